@@ -1,0 +1,13 @@
+# Every outside library comes from a Debian package (scripts/install-deps).
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+pkg_check_modules(SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
+pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
+find_package(box2d REQUIRED)
+find_package(Threads REQUIRED)
+if(CORVELLA_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+endif()
+if(CORVELLA_BUILD_BENCH)
+  find_package(benchmark REQUIRED)
+endif()

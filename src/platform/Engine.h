@@ -1,0 +1,125 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Clock.h"
+#include "platform/EngineSystem.h"
+#include "platform/Routine.h"
+#include "platform/Scene.h"
+#include "platform/Template.h"
+
+class Component;
+class KeyValueStore;
+
+/// Owns the current scene, the clock, the routines and delayed calls, the templates and the
+/// backends (engine systems), and runs the frame:
+/// 1 input, 2 fixed physics steps, 3 first starts and per-frame steps, 4 routines and delayed
+/// calls whose wait is over, 5 drawing, 6 end-of-frame routines, 7 deferred destruction and
+/// scene loads. The most recently constructed engine is the current one.
+class Engine {
+public:
+    Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+    ~Engine();
+
+    /// The engine that `Time`, `Resources` and the class-level helpers talk to.
+    static Engine& Current();
+    static bool HasCurrent();
+
+    /// Runs one frame that took `realDelta` seconds of real time.
+    void Frame(double realDelta);
+
+    Clock& GetClock() { return clock; }
+    const Clock& GetClock() const { return clock; }
+    TemplateRegistry& Templates() { return templates; }
+
+    /// The loaded scene; an empty one named "" until a scene is loaded.
+    Scene& CurrentScene() { return *scene; }
+    /// Registers how to build a scene by name.
+    void RegisterScene(std::string name, std::function<void(Scene&)> build);
+    /// Replaces the current scene with the named one at the end of this frame (at once when
+    /// no frame is running); false when no scene has that name.
+    bool LoadScene(std::string_view name);
+    /// Replaces the current scene with an empty one at once; returns it.
+    Scene& ResetScene(std::string name = "");
+
+    /// Engine-wide systems (input, drawing, audio), called before the scene's own.
+    template <class T>
+    T& AddSystem(std::unique_ptr<T> system) {
+        T& ref = *system;
+        systems.push_back(std::move(system));
+        return ref;
+    }
+    template <class T>
+    T* FindSystem() const {
+        for (const auto& s : systems) {
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        }
+        return nullptr;
+    }
+
+    /// The key-value store, if the application gave one.
+    KeyValueStore* Store() const { return store; }
+    void SetStore(KeyValueStore* s) { store = s; }
+
+    /// Requests the end of the run; the frame loop checks it between frames.
+    void Quit() { quitRequested = true; }
+    bool QuitRequested() const { return quitRequested; }
+
+    // --- routines and delayed calls (used through Component) -----------------------------
+    void StartRoutine(Component& owner, std::string_view name, Routine routine);
+    void StopRoutines(const Component& owner, std::string_view name);
+    void StopAllRoutines(const Component& owner);
+    int CountRoutines(const Component& owner, std::string_view name) const;
+    std::size_t RoutineCount() const;
+    void AddDelayedCall(Component& owner, std::string_view operation, float seconds);
+    /// Drops everything owned by a component that is being destroyed.
+    void ForgetComponent(const Component& owner);
+
+private:
+    struct RoutineEntry {
+        Routine::Handle handle;
+        Component* owner;
+        std::string name;
+        bool stopped = false;
+        bool running = false;
+    };
+    struct DelayedCall {
+        Component* owner;
+        std::string operation;
+        double dueTime;
+        unsigned long long frame;
+    };
+
+    void ResumeRoutines(bool endOfFrame);
+    void Resume(RoutineEntry& e);
+    void RunDelayedCalls();
+    void CompactRoutines();
+    void ApplySceneLoad();
+
+    Clock clock;
+    TemplateRegistry templates;
+    std::unique_ptr<Scene> scene;
+    std::map<std::string, std::function<void(Scene&)>, std::less<>> sceneBuilders;
+    std::string pendingScene;
+    bool inFrame = false;
+    std::vector<std::unique_ptr<EngineSystem>> systems;
+    std::vector<std::unique_ptr<RoutineEntry>> routines;
+    bool routinesDirty = false;
+    std::vector<DelayedCall> delayedCalls;
+    KeyValueStore* store = nullptr;
+    bool quitRequested = false;
+    Engine* previous = nullptr;
+};
+
+/// Templates of the current engine by resource name.
+namespace Resources {
+/// The template registered under `name`, or null.
+const Template* Load(std::string_view name);
+}  // namespace Resources

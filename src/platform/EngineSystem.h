@@ -1,0 +1,20 @@
+#pragma once
+
+/// A piece of the engine that takes part in the frame: input, physics, the UI's event
+/// handling, drawing, audio. The engine calls each hook at its place in the frame:
+/// ReadInput (1), FixedStep per physics step (2), PreUpdate before component updates (3),
+/// Draw (5), EndFrame after end-of-frame routines (6).
+class EngineSystem {
+public:
+    EngineSystem() = default;
+    EngineSystem(const EngineSystem&) = delete;
+    EngineSystem& operator=(const EngineSystem&) = delete;
+    virtual ~EngineSystem() = default;
+
+    virtual void ReadInput() {}
+    /// One physics step of `dt` game seconds.
+    virtual void FixedStep(float /*dt*/) {}
+    virtual void PreUpdate() {}
+    virtual void Draw() {}
+    virtual void EndFrame() {}
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstdint>
+
+/// The one random generator of the game. Seed it to repeat a run exactly.
+namespace Random {
+void Seed(std::uint64_t seed);
+/// Uniform float in the closed range [min, max].
+float Range(float min, float max);
+/// Uniform integer in the half-open range [min, maxExclusive); min when the range is empty.
+int Range(int min, int maxExclusive);
+}  // namespace Random
