@@ -38,6 +38,10 @@ public:
     Clock& GetClock() { return clock; }
     const Clock& GetClock() const { return clock; }
     TemplateRegistry& Templates() { return templates; }
+    /// Sets the game time scale; traces `timescale` when the value changes.
+    void SetTimeScale(float scale);
+    /// True between the start and the end of `Frame`.
+    bool InFrame() const { return inFrame; }
 
     /// The loaded scene; an empty one named "" until a scene is loaded.
     Scene& CurrentScene() { return *scene; }

@@ -155,4 +155,5 @@ private:
     bool activeSelf = true;
     bool activeInHierarchy = true;
     bool pendingDestroy = false;
+    bool reaped = false;  // its destroy hooks ran; deleted at once
 };
