@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <limits>
 
 #include "platform/Component.h"
 #include "platform/Trace.h"
@@ -132,6 +133,19 @@ void Engine::Resume(RoutineEntry& e) {
     if (e.handle.done() || e.stopped) {
         e.stopped = true;
         routinesDirty = true;
+        return;
+    }
+    NoteWait(e);
+}
+
+void Engine::NoteWait(const RoutineEntry& e) {
+    const auto& p = e.handle.promise();
+    switch (p.waitKind) {
+        case WaitKind::GameSeconds: earliestGameDue = std::min(earliestGameDue, p.waitUntil); break;
+        case WaitKind::EndOfFrame: anyEndOfFrameWait = true; break;
+        case WaitKind::NextFrame:
+        case WaitKind::RealSeconds: anyFrameOrRealWait = true; break;
+        case WaitKind::None: break;
     }
 }
 
@@ -171,12 +185,24 @@ void Engine::ResumeRoutines(bool endOfFrame) {
     const unsigned long long frame = clock.FrameCount();
     const double now = clock.Time();
     const double realNow = clock.RealTime();
+    if (endOfFrame ? !anyEndOfFrameWait : (!anyFrameOrRealWait && now < earliestGameDue)) return;
+    // The scan finds every wait anew; resumed routines note their next waits as they go.
+    if (endOfFrame) {
+        anyEndOfFrameWait = false;
+    } else {
+        anyFrameOrRealWait = false;
+        earliestGameDue = std::numeric_limits<double>::infinity();
+    }
     // Routines started during this pass wait for the next one.
     const std::size_t count = routines.size();
     for (std::size_t i = 0; i < count; ++i) {
         RoutineEntry& e = *routines[i];
         if (e.stopped || e.running) continue;
         const auto& p = e.handle.promise();
+        if (!endOfFrame && p.waitKind == WaitKind::EndOfFrame) {
+            anyEndOfFrameWait = true;  // kept for the end-of-frame pass
+            continue;
+        }
         bool due = false;
         switch (p.waitKind) {
             case WaitKind::EndOfFrame: due = endOfFrame; break;
@@ -185,7 +211,11 @@ void Engine::ResumeRoutines(bool endOfFrame) {
             case WaitKind::RealSeconds: due = !endOfFrame && frame > p.waitFrame && realNow >= p.waitUntil; break;
             case WaitKind::None: break;
         }
-        if (due) Resume(e);
+        if (due) {
+            Resume(e);
+        } else {
+            NoteWait(e);
+        }
     }
 }
 

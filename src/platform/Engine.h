@@ -103,6 +103,7 @@ private:
 
     void ResumeRoutines(bool endOfFrame);
     void Resume(RoutineEntry& e);
+    void NoteWait(const RoutineEntry& e);
     void RunDelayedCalls();
     void CompactRoutines();
     void ApplySceneLoad();
@@ -116,6 +117,11 @@ private:
     std::vector<std::unique_ptr<EngineSystem>> systems;
     std::vector<std::unique_ptr<RoutineEntry>> routines;
     bool routinesDirty = false;
+    // Lets a frame skip the scan when no wait can be over: the earliest game-time deadline of
+    // all waits (never later than the true one) and whether any routine waits otherwise.
+    double earliestGameDue = 0.0;
+    bool anyFrameOrRealWait = true;
+    bool anyEndOfFrameWait = true;
     std::vector<DelayedCall> delayedCalls;
     KeyValueStore* store = nullptr;
     bool quitRequested = false;

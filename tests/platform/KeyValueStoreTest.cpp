@@ -1,0 +1,162 @@
+#include "platform/KeyValueStore.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+class TempFolder {
+public:
+    TempFolder() {
+        char pattern[] = "/tmp/corvella-store-XXXXXX";
+        path = ::mkdtemp(pattern);
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        fs::permissions(path, fs::perms::owner_all, ec);
+        fs::remove_all(path, ec);
+    }
+    fs::path path;
+};
+
+void WriteFile(const fs::path& p, const std::string& data) {
+    std::ofstream out(p, std::ios::binary);
+    out << data;
+}
+
+int CountBackups(const fs::path& folder) {
+    int n = 0;
+    for (const auto& e : fs::directory_iterator(folder)) {
+        if (e.path().filename().string().find(".bad-") != std::string::npos) ++n;
+    }
+    return n;
+}
+}  // namespace
+
+TEST(KeyValueStore, AFreshFolderGivesTheDefaultsAndValuesSurviveAReload) {
+    TempFolder dir;
+    {
+        KeyValueStore store(dir.path);
+        EXPECT_EQ(store.GetInt("HighScore", 10), 10);
+        EXPECT_FALSE(store.HasKey("HighScore"));
+        EXPECT_TRUE(store.SetInt("HighScore", 120));
+        EXPECT_TRUE(store.SetInt("Tut", 1));
+        EXPECT_TRUE(store.SetInt("Neg", -2147483647 - 1));
+        EXPECT_EQ(store.GetInt("HighScore", 10), 120);  // seen at once
+        EXPECT_TRUE(store.LastWriteSucceeded());
+    }
+    KeyValueStore again(dir.path);
+    EXPECT_EQ(again.GetInt("HighScore", 10), 120);
+    EXPECT_EQ(again.GetInt("Tut", 0), 1);
+    EXPECT_EQ(again.GetInt("Neg", 0), -2147483647 - 1);
+    EXPECT_TRUE(again.BackupPath().empty());
+}
+
+TEST(KeyValueStore, RefusesKeysThatCouldBreakTheFile) {
+    KeyValueStore store;
+    for (const char* bad : {"", "two words", "line\nfeed", "tab\there"}) {
+        EXPECT_FALSE(store.SetInt(bad, 1)) << bad;
+    }
+    EXPECT_FALSE(store.SetInt(std::string(KeyValueStore::kMaxKeyLength + 1, 'k'), 1));
+    EXPECT_TRUE(store.Values().empty());
+}
+
+TEST(KeyValueStore, EachKindOfUnreadableFileIsKeptAsideAndTheDefaultsLoad) {
+    const std::string good = KeyValueStore::Serialize({{"HighScore", 50}});
+    struct Case {
+        const char* what;
+        std::string data;
+    };
+    const Case cases[] = {
+        {"truncated", good.substr(0, good.size() - 4)},
+        {"NUL bytes", std::string("corvella-store 1\nHigh\0Score 5\nend 1\n", 36)},
+        {"not the format", "{\"HighScore\": 50}\n"},
+        {"value outside 32 bits", "corvella-store 1\nHighScore 2147483648\nend 1\n"},
+        {"count mismatch", "corvella-store 1\nHighScore 5\nend 2\n"},
+        {"a key twice", "corvella-store 1\nA 1\nA 2\nend 2\n"},
+        {"huge", std::string(KeyValueStore::kMaxFileBytes + 10, 'x')},
+        {"empty", ""},
+    };
+    for (const Case& c : cases) {
+        TempFolder dir;
+        const fs::path file = dir.path / KeyValueStore::kFileName;
+        WriteFile(file, c.data);
+        KeyValueStore store(dir.path);
+        EXPECT_EQ(store.GetInt("HighScore", 10), 10) << c.what;
+        ASSERT_FALSE(store.BackupPath().empty()) << c.what;
+        EXPECT_EQ(SafeFile::ReadAll(store.BackupPath(), 1u << 22).value_or("?"), c.data) << c.what;
+        EXPECT_EQ(CountBackups(dir.path), 1) << c.what;
+        store.SetInt("HighScore", 20);  // the game goes on and saves anew
+        EXPECT_EQ(KeyValueStore(dir.path).GetInt("HighScore", 10), 20) << c.what;
+    }
+}
+
+TEST(KeyValueStore, AFolderThatCannotBeWrittenKeepsValuesInMemoryAndTheOldFile) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    TempFolder dir;
+    { KeyValueStore(dir.path).SetInt("HighScore", 70); }
+    fs::permissions(dir.path, fs::perms::owner_read | fs::perms::owner_exec);
+    KeyValueStore store(dir.path);
+    EXPECT_TRUE(store.SetInt("HighScore", 80));
+    EXPECT_FALSE(store.LastWriteSucceeded());
+    EXPECT_EQ(store.GetInt("HighScore", 10), 80);
+    fs::permissions(dir.path, fs::perms::owner_all);
+    EXPECT_EQ(KeyValueStore(dir.path).GetInt("HighScore", 10), 70);
+}
+
+TEST(KeyValueStore, AFailedWriteLeavesTheOldFileWhole) {
+    TempFolder dir;
+    { KeyValueStore(dir.path).SetInt("HighScore", 70); }
+    // A folder where the temporary file should go makes the write fail, as a full disk would.
+    const fs::path file = dir.path / KeyValueStore::kFileName;
+    fs::create_directory(fs::path(file.string() + ".tmp-" + std::to_string(::getpid())));
+    KeyValueStore store(dir.path);
+    store.SetInt("HighScore", 90);
+    EXPECT_FALSE(store.LastWriteSucceeded());
+    EXPECT_EQ(KeyValueStore::Parse(SafeFile::ReadAll(file, 1 << 20).value())->at("HighScore"), 70);
+}
+
+// A writer killed at random moments never leaves an unreadable file or loses a value whose
+// write had returned.
+TEST(KeyValueStore, AWriterKilledAtRandomMomentsNeverLeavesABrokenFile) {
+    TempFolder dir;
+    std::mt19937 rng(1234);
+    int lastConfirmed = -1;
+    for (int round = 0; round < 25; ++round) {
+        int pipeFds[2];
+        ASSERT_EQ(::pipe(pipeFds), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(pipeFds[0]);
+            KeyValueStore store(dir.path);
+            for (int v = store.GetInt("n", 0) + 1;; ++v) {
+                store.SetInt("n", v);
+                store.SetInt("pad" + std::to_string(v % 7), v);
+                if (::write(pipeFds[1], &v, sizeof v) != static_cast<ssize_t>(sizeof v)) ::_exit(1);
+            }
+        }
+        ::close(pipeFds[1]);
+        const int confirmations = std::uniform_int_distribution<int>(1, 12)(rng);
+        for (int i = 0; i < confirmations; ++i) {
+            int v = 0;
+            ASSERT_EQ(::read(pipeFds[0], &v, sizeof v), static_cast<ssize_t>(sizeof v));
+            lastConfirmed = v;
+        }
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        ::close(pipeFds[0]);
+
+        KeyValueStore store(dir.path);
+        ASSERT_TRUE(store.BackupPath().empty()) << "round " << round << " left an unreadable file";
+        ASSERT_GE(store.GetInt("n", 0), lastConfirmed) << "round " << round << " lost a confirmed value";
+    }
+}
