@@ -1,0 +1,170 @@
+#include "platform/tween/Tween.h"
+
+#include <cctype>
+
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Scene.h"
+#include "platform/tween/TweenSystem.h"
+
+namespace {
+std::string Lower(std::string_view key) {
+    std::string out(key);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+TweenSystem& SystemOf(GameObject& target) { return target.GetScene().GetSystem<TweenSystem>(); }
+
+TweenSystem* CurrentSystem() {
+    if (!Engine::HasCurrent()) return nullptr;
+    return Engine::Current().CurrentScene().FindSystem<TweenSystem>();
+}
+
+TweenId AddScale(GameObject& target, Vec3 from, Vec3 to, TweenOptions options) {
+    TweenSystem::Spec spec;
+    spec.target = &target;
+    spec.kind = TweenKind::ScaleTo;
+    spec.fromScale = from;
+    spec.toScale = to;
+    spec.options = std::move(options);
+    return SystemOf(target).Add(std::move(spec));
+}
+
+float CurrentX(const GameObject& target, bool isLocal) {
+    return isLocal ? target.LocalPosition().x : target.Position().x;
+}
+
+void SetX(GameObject& target, float x, bool isLocal) {
+    if (isLocal) {
+        Vec3 p = target.LocalPosition();
+        p.x = x;
+        target.SetLocalPosition(p);
+    } else {
+        Vec3 p = target.Position();
+        p.x = x;
+        target.SetPosition(p);
+    }
+}
+
+TweenId AddMove(GameObject& target, float from, float to, TweenOptions options) {
+    TweenSystem::Spec spec;
+    spec.target = &target;
+    spec.kind = TweenKind::MoveTo;
+    spec.from = from;
+    spec.to = to;
+    spec.options = std::move(options);
+    return SystemOf(target).Add(std::move(spec));
+}
+}  // namespace
+
+TweenArgs& TweenArgs::Set(std::string_view key, Value value) {
+    std::string lower = Lower(key);
+    for (auto& [k, v] : entries) {
+        if (k == lower) {
+            v = std::move(value);
+            return *this;
+        }
+    }
+    entries.emplace_back(std::move(lower), std::move(value));
+    return *this;
+}
+
+const TweenArgs::Value* TweenArgs::Find(std::string_view key) const {
+    const std::string lower = Lower(key);
+    for (const auto& [k, v] : entries) {
+        if (k == lower) return &v;
+    }
+    return nullptr;
+}
+
+namespace Tween {
+
+TweenId ScaleFrom(GameObject& target, Vec3 scale, TweenOptions options) {
+    const Vec3 end = target.LocalScale();
+    target.SetLocalScale(scale);
+    return AddScale(target, scale, end, std::move(options));
+}
+
+TweenId ScaleTo(GameObject& target, Vec3 scale, TweenOptions options) {
+    return AddScale(target, target.LocalScale(), scale, std::move(options));
+}
+
+TweenId MoveFrom(GameObject& target, float x, TweenOptions options) {
+    const float end = CurrentX(target, options.isLocal);
+    SetX(target, x, options.isLocal);
+    return AddMove(target, x, end, std::move(options));
+}
+
+TweenId MoveTo(GameObject& target, float x, TweenOptions options) {
+    return AddMove(target, CurrentX(target, options.isLocal), x, std::move(options));
+}
+
+TweenId Value(GameObject& target, float from, float to, std::string onUpdate, TweenOptions options) {
+    TweenSystem::Spec spec;
+    spec.target = &target;
+    spec.kind = TweenKind::Value;
+    spec.from = from;
+    spec.to = to;
+    spec.onUpdate = std::move(onUpdate);
+    spec.options = std::move(options);
+    return SystemOf(target).Add(std::move(spec));
+}
+
+TweenId Request(GameObject& target, TweenKind kind, const TweenArgs& args, std::string* error) {
+    auto fail = [&](const char* what) -> TweenId {
+        if (error) *error = what;
+        return 0;
+    };
+    TweenOptions options;
+    if (const float* t = args.Get<float>("time")) options.time = *t;
+    if (const Ease* e = args.Get<Ease>("easetype")) options.ease = *e;
+    if (const bool* l = args.Get<bool>("islocal")) options.isLocal = *l;
+    if (const bool* r = args.Get<bool>("ignoretimescale")) options.ignoreTimeScale = *r;
+
+    switch (kind) {
+        case TweenKind::ScaleFrom:
+        case TweenKind::ScaleTo: {
+            const Vec3* scale = args.Get<Vec3>("scale");
+            if (!scale) return fail("a scale tween needs \"scale\" as a Vec3");
+            return kind == TweenKind::ScaleFrom ? ScaleFrom(target, *scale, std::move(options))
+                                                : ScaleTo(target, *scale, std::move(options));
+        }
+        case TweenKind::MoveFrom:
+        case TweenKind::MoveTo: {
+            const float* x = args.Get<float>("x");
+            if (!x) return fail("a move tween needs \"x\" as a number");
+            return kind == TweenKind::MoveFrom ? MoveFrom(target, *x, std::move(options))
+                                               : MoveTo(target, *x, std::move(options));
+        }
+        case TweenKind::Value: {
+            const float* from = args.Get<float>("from");
+            const float* to = args.Get<float>("to");
+            const std::string* op = args.Get<std::string>("onupdate");
+            if (!from || !to) return fail("a value tween needs \"From\" and \"To\" as numbers");
+            if (!op || op->empty()) return fail("a value tween needs \"onupdate\", the name of a value operation");
+            return Value(target, *from, *to, *op, std::move(options));
+        }
+    }
+    return fail("unknown tween kind");
+}
+
+bool IsRunning(TweenId id) {
+    const TweenSystem* s = CurrentSystem();
+    return s != nullptr && s->IsRunning(id);
+}
+
+void Stop(TweenId id) {
+    if (TweenSystem* s = CurrentSystem()) s->Stop(id);
+}
+
+void StopAll(GameObject& target) {
+    if (TweenSystem* s = target.GetScene().FindSystem<TweenSystem>()) s->StopAll(target);
+}
+
+int Count(const GameObject& target) {
+    const TweenSystem* s = target.GetScene().FindSystem<TweenSystem>();
+    return s ? s->Count(target) : 0;
+}
+
+}  // namespace Tween

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/EngineSystem.h"
+#include "platform/Math.h"
+#include "platform/tween/Tween.h"
+
+class GameObject;
+class Scene;
+
+/// The running tweens of one scene; advances them in PreUpdate. Reached through the functions
+/// of `Tween`, which create it on first use.
+class TweenSystem final : public EngineSystem {
+public:
+    /// One requested tween: the values at its start and end, resolved when it was made.
+    struct Spec {
+        GameObject* target = nullptr;
+        TweenKind kind = TweenKind::Value;
+        Vec3 fromScale;
+        Vec3 toScale;
+        float from = 0.0f;  ///< x for moves, the number for values
+        float to = 0.0f;
+        std::string onUpdate;
+        TweenOptions options;
+    };
+
+    explicit TweenSystem(Scene& scene);
+
+    TweenId Add(Spec spec);
+    bool IsRunning(TweenId id) const;
+    void Stop(TweenId id);
+    void StopAll(const GameObject& target);
+    int Count(const GameObject& target) const;
+    /// Drops the tweens of an object that is being destroyed.
+    void Forget(const GameObject& target);
+
+    void PreUpdate() override;
+    void EndFrame() override;
+
+private:
+    struct Running {
+        TweenId id = 0;
+        Spec spec;
+        float elapsed = 0.0f;
+        bool dead = false;
+    };
+
+    void Apply(Running& r, bool last);
+    static bool SameProperty(const Spec& a, const Spec& b);
+
+    std::vector<Running> running;
+    std::vector<GameObject*> needAnchor;  // targets to watch for destruction, added in EndFrame
+    TweenId nextId = 1;
+};
