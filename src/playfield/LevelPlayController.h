@@ -1,0 +1,182 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Math.h"
+#include "platform/Routine.h"
+
+class GameObject;
+class Paddle;
+class ParticleSystem;
+class RichText;
+class Text;
+struct Template;
+
+/// Runs the levels of a game: builds each level (box, target, balls, labels), re-releases lost
+/// balls at intervals, plays the completion sequence, stores the best score, throws and pools
+/// the power-ups and their bursts, and judges the loss of a level's last ball and power-up.
+/// The balls, the box, the floor and the power-ups reach it through `instance`.
+class LevelPlayController final : public Component {
+public:
+    static LevelPlayController* instance;
+
+    // Names matched letter for letter when started, stopped or loaded.
+    static constexpr const char* kOnLevelComplete = "OnLevelComplete";
+    static constexpr const char* kLevelReInitailize = "LevelReInitailize";
+    static constexpr const char* kBoxPrefix = "Box_";
+    static constexpr const char* kBulletPrefix = "Bullet_";
+    static constexpr const char* kRewardedVideo = "rewardedVideo";
+
+    static constexpr int kBoxLookCount = 7;        ///< Box_0 … Box_6
+    static constexpr int kLookSwitchLevels = 25;   ///< a new look every 25 levels …
+    static constexpr int kLastLookSwitchLevel = 150;  ///< … up to level 150
+    static constexpr int kMaxGunLevel = 5;         ///< Bullet_1 … Bullet_5
+    static constexpr int kGunPrefabIndex = 4;      ///< the gun's place in `powerupsPrefabs`
+    static constexpr int kStartPowerupsCount = 2;
+    static constexpr int kHighScoreDefault = 10;
+    static constexpr int kScorePerLevel = 10;
+
+    // --- level state, read and changed by the ball, the box and the power-ups -------------
+    /// The current level, from 1.
+    int level = 0;
+    /// The count still to knock off the box in this level; the box shows it and lowers it.
+    int levelTarget = 0;
+    /// The balls in play in this level.
+    std::vector<GameObject*> levelBalls;
+    /// The power-ups in play in this level.
+    std::vector<GameObject*> curLevelPowerUps;
+    /// The bullets fired by the paddle in this game.
+    std::vector<GameObject*> bullets;
+    /// The current bullet template; null while the gun is off.
+    const Template* bulletPrefab = nullptr;
+    /// The ball power already given in this level.
+    bool isBallYellow = false;
+    bool isBallGreen = false;
+    bool isIncreaseSize = false;
+    bool isDecreaseSize = false;
+
+    // --- set by the scene ------------------------------------------------------------------
+    const Template* ballPrefab = nullptr;
+    /// The burst of a completed box; plays by itself when copied.
+    const Template* breakParticlesPrefab = nullptr;
+    /// The power-up templates to draw from; index 4 is the gun.
+    std::vector<const Template*> powerupsPrefabs;
+    /// The burst of a power-up, a bomb ball or a missile; plays by itself when copied.
+    const Template* powerBreakParticlesPrefab = nullptr;
+    Paddle* paddle = nullptr;
+    GameObject* ballParent = nullptr;
+    GameObject* boxParent = nullptr;
+    GameObject* boxParticleParent = nullptr;
+    GameObject* powerUpsParent = nullptr;
+    /// Balls and power-ups are released at its world position.
+    GameObject* ballSpawnPos = nullptr;
+    Text* levelNum = nullptr;
+    Text* besttxt = nullptr;
+    /// Shown on every fifth completed level; hides itself again.
+    RichText* greetingTxt = nullptr;
+    /// The greetings to choose from; at least one.
+    std::vector<std::string> greetings;
+
+    LevelPlayController();
+
+    // --- level flow --------------------------------------------------------------------------
+    /// Handler of OnGameStart: builds level 1.
+    void StartGame();
+    /// Handler of OnLevelComplete: starts the completion sequence.
+    void LevelComplete();
+    /// Handler of OnGameOver: stores the best score and hides the box.
+    void GameOver();
+    void ResetLists();
+    /// Adds `count` inactive balls to the pool.
+    void createBalls(int count);
+    /// Adds the balls of a growth level, releases every inactive ball of the pool at the spawn
+    /// point and, from level 2 on, throws this release's power-ups.
+    void SpawnBalls();
+    /// Shows the box of the current level, loading a new look on level 1 and every 25th level.
+    void CreateLevelBox();
+    /// Destroys the held boxes and loads the template "Box_<i>" (null when there is none).
+    void SelectBoxPrefab(int i);
+    void CreateNewLevel();
+    /// Stores level × 10 under "HighScore" when it beats the stored best.
+    void SetHighScore();
+    void UpdateLevelNumber();
+    void CreateBoxParticles();
+
+    // --- power-ups -----------------------------------------------------------------------------
+    /// Throws this release's power-ups from the spawn point.
+    void CreatePowers();
+    /// The gun power: one gun level up, bullet template "Bullet_<level>", up to level 5.
+    void SetBulletPrefab();
+    void YellowPower();
+    void GreenPower();
+    void IncreaseSizePower();
+    void DecreaseSizePower();
+    /// Returns every ball in play to the plain ball.
+    void ResettingBall();
+    /// Plays a burst at the world position `pos` (its own z kept), reusing the last one of the
+    /// pool once it has finished.
+    void CreatePowerBreakParticles(Vec3 pos);
+
+    // --- loss of a level -----------------------------------------------------------------------
+    /// Called with a ball or power-up that leaves play (the caller deactivates it). When it
+    /// was the last of both in a level that is not completing, offers the second chance or
+    /// ends the game.
+    void RemoveBallFromLevelBallsAndPowerUps(GameObject* removableObject);
+
+    // --- read by tests and the trace -----------------------------------------------------------
+    const std::vector<GameObject*>& Balls() const { return balls; }
+    const std::vector<GameObject*>& LevelPowerUps() const { return levelPowerUps; }
+    GameObject* LevelBox() const { return levelBox; }
+    const std::vector<ParticleSystem*>& BoxParticles() const { return boxParticles; }
+    const std::vector<ParticleSystem*>& PowerBreakParticles() const { return powerBreakParticles; }
+    int StartTarget() const { return startTarget; }
+    int BallWaitTime() const { return ballwaitTime; }
+    int PowerupsCount() const { return powerupsCount; }
+    int BulletPowerCounter() const { return bulletPowerCounter; }
+    /// The look number of the box template in use, -1 before the first game.
+    int BoxLook() const { return boxLook; }
+    bool IsLevelComplete() const { return isLevelComplete; }
+    bool IsSecondChance() const { return isSecondChance; }
+    bool IsSecondChanceOver() const { return isSecondChanceOver; }
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    /// Completion sequence: 0.3 s, burst and box away, then 0.5 s, next level. Stopped by a
+    /// game start.
+    Routine OnLevelComplete();
+    /// Releases lost balls again every `ballwaitTime` seconds of game time; ends at its first
+    /// step after the game is over, or when a game start or a declined offer stops it.
+    Routine LevelReInitailize();
+
+    GameObject* GetPowerUP(const Template& power);
+    bool RewardedVideoReady() const;
+    void TraceLevel() const;
+    void ShowBest();
+
+    int startTarget = 0;
+    int levelUpBall = 5;
+    int ballIncreaseLevel = 5;
+    int ballwaitTime = 0;
+    std::vector<GameObject*> balls;
+    std::vector<GameObject*> boxes;
+    GameObject* levelBox = nullptr;
+    const Template* boxPrefab = nullptr;
+    int boxPrefabIndex = 0;
+    int boxLook = -1;
+    bool isLevelComplete = false;
+    std::vector<ParticleSystem*> boxParticles;
+
+    std::vector<GameObject*> levelPowerUps;
+    int powerupsCount = 0;
+    std::vector<ParticleSystem*> powerBreakParticles;
+    int bulletPowerCounter = 0;
+
+    bool isSecondChance = false;
+    bool isSecondChanceOver = false;
+};
