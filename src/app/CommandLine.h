@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+/// Everything the command line can ask of a run.
+struct RunOptions {
+    static constexpr double kDefaultDt = 1.0 / 60.0;
+    static constexpr int kDefaultWindowWidth = 540;
+    static constexpr int kDefaultWindowHeight = 960;
+
+    bool headless = false;
+    /// Script file; "-" reads standard input. Empty: no script.
+    std::string scriptPath;
+    /// Trace file; "-" writes standard output. Empty: no trace.
+    std::string tracePath;
+    std::optional<std::uint64_t> seed;
+    /// Empty: the per-user data folder.
+    std::string dataDir;
+    /// Real seconds each headless frame stands for.
+    double dt = kDefaultDt;
+    /// Stop after this many seconds of real time.
+    std::optional<double> seconds;
+    bool autoplay = false;
+    bool noAds = false;
+    int windowWidth = kDefaultWindowWidth;
+    int windowHeight = kDefaultWindowHeight;
+    bool showVersion = false;
+    bool showHelp = false;
+};
+
+/// The outcome of reading the command line: the options, or the one-line reason they were
+/// refused (without the program's name).
+struct CommandLineResult {
+    RunOptions options;
+    std::string error;
+    bool Ok() const { return error.empty(); }
+};
+
+/// Reads `corvella [--headless] [--script FILE|-] [--trace FILE|-] [--seed N] [--data-dir DIR]
+/// [--dt SECONDS] [--seconds S] [--autoplay] [--no-ads] [--window WxH] [--version] [--help]`.
+/// A value may follow its flag as the next argument or after '='.
+namespace CommandLine {
+CommandLineResult Parse(const std::vector<std::string>& args);
+/// The text `--help` prints.
+std::string HelpText();
+/// The line `--version` prints.
+std::string VersionText();
+}  // namespace CommandLine

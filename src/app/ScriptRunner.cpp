@@ -1,0 +1,180 @@
+#include "app/ScriptRunner.h"
+
+#include <utility>
+
+#include "app/ScriptActions.h"
+#include "platform/Trace.h"
+
+namespace {
+// Frame deltas summed in floating point fall a hair short of a round number of seconds.
+constexpr double kTimeTolerance = 1e-9;
+
+std::string Seconds(double s) { return TraceEvent::Number(s) + " s"; }
+}  // namespace
+
+ScriptRunner::ScriptRunner(std::istream& input, ScriptActions& a) : in(input), actions(a) {}
+
+ScriptRunner::~ScriptRunner() { StopListening(); }
+
+ScriptRunner::State ScriptRunner::BeforeFrame() {
+    while (state == State::Running) {
+        if (pending.Active()) {
+            if (pending.until) {
+                if (matched) {
+                    FinishPending();
+                    continue;
+                }
+                if (elapsed + kTimeTolerance >= pending.limit) {
+                    Fail(untilCommand.line, "until: no '" + untilCommand.match.Describe() + "' event within " +
+                                                Seconds(pending.limit));
+                    break;
+                }
+                return state;
+            }
+            if (pending.bySeconds ? elapsed + kTimeTolerance >= pending.seconds : pending.frames <= 0) {
+                FinishPending();
+                continue;
+            }
+            return state;
+        }
+        std::string text;
+        if (!std::getline(in, text)) {
+            state = State::Finished;
+            break;
+        }
+        ++lineNumber;
+        ScriptLine parsed = ScriptParser::Parse(text, lineNumber);
+        if (!parsed.error.empty()) {
+            Fail(lineNumber, parsed.error);
+            break;
+        }
+        if (parsed.command) Execute(*parsed.command);
+    }
+    return state;
+}
+
+void ScriptRunner::AfterFrame(double realDelta) {
+    if (!pending.Active()) return;
+    if (pending.frames > 0) --pending.frames;
+    elapsed += realDelta;
+}
+
+void ScriptRunner::OnTraceEvent(const TraceEvent& event) {
+    if (listening && !matched && untilCommand.match.Matches(event)) matched = true;
+}
+
+void ScriptRunner::Fail(int line, std::string message, int exitStatus) {
+    StopListening();
+    pending = Pending{};
+    state = State::Failed;
+    failure = ScriptFailure{line, std::move(message), exitStatus};
+}
+
+void ScriptRunner::WaitFrames(long long frames, std::function<void()> then) {
+    pending = Pending{};
+    pending.frames = frames;
+    pending.then = std::move(then);
+    elapsed = 0.0;
+    if (frames <= 0) FinishPending();
+}
+
+void ScriptRunner::WaitSeconds(double seconds, std::function<void()> then) {
+    pending = Pending{};
+    pending.bySeconds = true;
+    pending.seconds = seconds;
+    pending.then = std::move(then);
+    elapsed = 0.0;
+}
+
+void ScriptRunner::StartUntil(const ScriptCommand& c) {
+    pending = Pending{};
+    pending.until = true;
+    pending.limit = c.seconds;
+    untilCommand = c;
+    matched = false;
+    elapsed = 0.0;
+    // Only listen while waiting: with nobody listening, tracing costs nothing.
+    listening = true;
+    Trace::AddSink(this);
+}
+
+void ScriptRunner::StopListening() {
+    if (listening) Trace::RemoveSink(this);
+    listening = false;
+}
+
+void ScriptRunner::FinishPending() {
+    StopListening();
+    std::function<void()> then = std::move(pending.then);
+    pending = Pending{};
+    if (then) then();
+}
+
+void ScriptRunner::Execute(const ScriptCommand& c) {
+    switch (c.kind) {
+        case ScriptCommandKind::Wait: WaitSeconds(c.seconds); break;
+        case ScriptCommandKind::Frames: WaitFrames(c.frames); break;
+        case ScriptCommandKind::Until: StartUntil(c); break;
+        case ScriptCommandKind::Click: {
+            const std::optional<Vec2> centre = actions.FindButton(c.text);
+            if (!centre) {
+                Fail(c.line, "click: no active, uncovered button named '" + c.text +
+                                 "'; buttons are named after their handlers (see the list of button names)");
+                return;
+            }
+            // Down in one frame, up in the next, as a finger would.
+            actions.TouchDown(*centre);
+            WaitFrames(1, [this, centre] {
+                actions.TouchMove(*centre);
+                actions.TouchUp();
+                WaitFrames(1);
+            });
+            break;
+        }
+        case ScriptCommandKind::Touch: actions.TouchDown(c.point); break;
+        case ScriptCommandKind::Move: actions.TouchMove(c.point); break;
+        case ScriptCommandKind::Release: actions.TouchUp(); break;
+        case ScriptCommandKind::TouchWorld:
+        case ScriptCommandKind::MoveWorld: {
+            const std::optional<Vec2> px = actions.WorldToScreen(c.point);
+            if (!px) {
+                Fail(c.line, "no camera in the scene to place a world position; use touch X Y in window pixels");
+                return;
+            }
+            if (c.kind == ScriptCommandKind::TouchWorld) {
+                actions.TouchDown(*px);
+            } else {
+                actions.TouchMove(*px);
+            }
+            break;
+        }
+        case ScriptCommandKind::Key:
+            actions.PressKey(c.key);
+            WaitFrames(1);
+            break;
+        case ScriptCommandKind::Hold: {
+            const Key key = c.key;
+            actions.HoldKey(key, true);
+            WaitSeconds(c.seconds, [this, key] { actions.HoldKey(key, false); });
+            break;
+        }
+        case ScriptCommandKind::Axis: actions.SetAxis(c.point.x); break;
+        case ScriptCommandKind::AdsReady: {
+            std::string refused = actions.SetAdsReady(c.flag);
+            if (!refused.empty()) Fail(c.line, "ads ready: " + refused);
+            break;
+        }
+        case ScriptCommandKind::AdsResult: actions.SetAdsResult(c.adsResult); break;
+        case ScriptCommandKind::AdsLength: actions.SetAdsLength(static_cast<float>(c.seconds)); break;
+        case ScriptCommandKind::GamesSignedIn: actions.SetGamesSignedIn(c.flag); break;
+        case ScriptCommandKind::Store: actions.StoreInt(c.text, c.value); break;
+        case ScriptCommandKind::Autoplay: actions.SetAutoplay(c.flag); break;
+        case ScriptCommandKind::Dump: actions.Dump(c.flag); break;
+        case ScriptCommandKind::Screenshot: {
+            std::string why = actions.Screenshot(c.text);
+            if (!why.empty()) Fail(c.line, "screenshot: " + why, 1);
+            break;
+        }
+        case ScriptCommandKind::Quit: state = State::Quit; break;
+    }
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <functional>
+#include <istream>
+#include <string>
+
+#include "app/ScriptCommand.h"
+#include "platform/Trace.h"
+
+class ScriptActions;
+
+/// Why a script stopped the run.
+struct ScriptFailure {
+    int line = 0;
+    std::string message;
+    /// 2 for a script error (bad line, an `until` that ran out, no such button), 1 for any
+    /// other failure (a screenshot that could not be written).
+    int exitStatus = 2;
+};
+
+/// Runs a script's commands between frames, one line at a time as they are read, so a
+/// script on standard input can be written while the game runs. Commands that take frames
+/// (wait, frames, until, click, key, hold) hold the script until their frames have run.
+class ScriptRunner final : public TraceSink {
+public:
+    enum class State { Running, Finished, Quit, Failed };
+
+    ScriptRunner(std::istream& in, ScriptActions& actions);
+    ~ScriptRunner() override;
+
+    /// Runs the commands that take no frames, up to one that needs frames, the end of the
+    /// script, `quit` or a failure. Call before every frame; Running means: run a frame.
+    State BeforeFrame();
+    /// Counts a frame that ran for `realDelta` seconds of real time.
+    void AfterFrame(double realDelta);
+
+    State CurrentState() const { return state; }
+    const ScriptFailure& Failure() const { return failure; }
+    /// The line of the command being run (0 before the first).
+    int Line() const { return lineNumber; }
+
+    void OnTraceEvent(const TraceEvent& event) override;
+
+private:
+    struct Pending {
+        long long frames = 0;
+        double seconds = 0.0;
+        bool bySeconds = false;
+        bool until = false;
+        double limit = 0.0;
+        /// Runs when the wait is over; may start a new one.
+        std::function<void()> then;
+        bool Active() const { return frames > 0 || bySeconds || until; }
+    };
+
+    void Execute(const ScriptCommand& c);
+    void Fail(int line, std::string message, int exitStatus = 2);
+    void WaitFrames(long long frames, std::function<void()> then = nullptr);
+    void WaitSeconds(double seconds, std::function<void()> then = nullptr);
+    void StartUntil(const ScriptCommand& c);
+    void StopListening();
+    void FinishPending();
+
+    std::istream& in;
+    ScriptActions& actions;
+    State state = State::Running;
+    ScriptFailure failure;
+    int lineNumber = 0;
+    Pending pending;
+    ScriptCommand untilCommand;
+    bool matched = false;
+    bool listening = false;
+    double elapsed = 0.0;
+};
