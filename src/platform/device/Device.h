@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string_view>
+
+/// Services of the device the game runs on: opening a link and ending the application.
+namespace Device {
+/// Asks the system to open `url` in the application that handles it (the browser, the
+/// store). Only http, https and market links without spaces or control characters are
+/// handed on; others are refused with a message on stderr. Writes an `openurl` event either
+/// way (with `opened`). Without the system opener (headless runs, tests) the link is only
+/// traced. Returns false when the link is refused.
+bool OpenUrl(std::string_view url);
+/// Ends the application: writes a `quit` event and asks the current engine to leave its frame
+/// loop after this frame. Everything the game keeps is already on disk.
+void Quit();
+/// Lets `OpenUrl` hand links to the desktop (SDL's URL opener); off by default.
+void UseSystemUrlOpener(bool on);
+/// Whether `url` is a link `OpenUrl` would hand on.
+bool IsOpenableUrl(std::string_view url);
+}  // namespace Device
