@@ -1,0 +1,81 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/EngineSystem.h"
+#include "platform/Math.h"
+
+class b2World;
+class ContactReports;
+class GameObject;
+class PhysicsBody;
+class Scene;
+
+/// The 2D physics world of one scene, on Box2D. The frame loop calls `FixedStep` once per
+/// physics step; each step first takes over what code changed on the objects (positions set by
+/// code, scales, sizes), then steps Box2D, writes the bodies' positions back to their objects
+/// and finally delivers the step's contact reports, so handlers may change anything. Obtained
+/// through `scene.GetSystem<PhysicsWorld>()`.
+class PhysicsWorld final : public EngineSystem {
+public:
+    static constexpr int kLayerCount = 32;
+    static constexpr int kVelocityIterations = 8;
+    static constexpr int kPositionIterations = 3;
+    static constexpr Vec2 kDefaultGravity{0.0f, -9.81f};
+
+    explicit PhysicsWorld(Scene& scene);
+    ~PhysicsWorld() override;
+
+    Scene& GetScene() const { return *scene; }
+
+    Vec2 Gravity() const;
+    /// World units per second squared. A non-finite value is refused.
+    void SetGravity(Vec2 g);
+
+    /// Whether colliders on objects of `layerA` and `layerB` (`GameObject::layer`, 0..31) touch;
+    /// all layers touch by default. Objects whose layer is out of that range touch everything.
+    void SetLayersCollide(int layerA, int layerB, bool collide);
+    bool LayersCollide(int layerA, int layerB) const;
+
+    /// One physics step of `dt` seconds: sync from the objects, Box2D, write back, reports.
+    void FixedStep(float dt) override;
+    /// Steps taken since the world was made.
+    long long StepCount() const { return stepCount; }
+
+    /// Non-finite velocities, positions, impulses, forces and scales, and collider sizes that are
+    /// not finite and above zero, refused so far.
+    /// In debug builds each refusal also fails an assertion that names the value.
+    int NonFiniteRefusals() const { return nonFiniteRefusals; }
+    /// Counts a refused value; called by the bodies and colliders. Asserts in debug builds.
+    void RefuseNonFinite(const char* what);
+
+    /// The Box2D world underneath, for benchmarks and diagnostics only: bodies made or
+    /// changed through it bypass this layer's bookkeeping and reports.
+    b2World& Box2DWorld() { return *world; }
+    /// Bodies in the world now (objects active in the hierarchy with physics components).
+    std::size_t SimulatedBodyCount() const { return live.size(); }
+
+    // --- used by Rigidbody2D, Collider2D and PhysicsBody --------------------------------
+    /// The physics side of `object`, made on first use.
+    PhysicsBody& BodyFor(GameObject& object);
+    /// Forgets a body that no component uses any more.
+    void Release(PhysicsBody& body);
+    void BodyEntered(PhysicsBody& body);
+    void BodyLeft(PhysicsBody& body);
+    /// Bit `b` of entry `a`: layers a and b touch.
+    const std::array<std::uint32_t, kLayerCount>& LayerMasks() const { return layerMasks; }
+
+private:
+    Scene* scene;
+    std::unique_ptr<b2World> world;
+    std::unique_ptr<ContactReports> reports;
+    std::unordered_map<const GameObject*, std::unique_ptr<PhysicsBody>> bodies;
+    std::vector<PhysicsBody*> live;  // bodies in the world; each knows its index
+    std::array<std::uint32_t, kLayerCount> layerMasks;
+    long long stepCount = 0;
+    int nonFiniteRefusals = 0;
+};
