@@ -1,0 +1,129 @@
+#include "playfield/GamePlayController.h"
+
+#include <cstdint>
+
+#include "audio/ClipNames.h"
+#include "audio/SoundManager.h"
+#include "core/EventManager.h"
+#include "core/Prefs.h"
+#include "core/StoredKeys.h"
+#include "platform/Clock.h"
+#include "platform/GameObject.h"
+#include "platform/Random.h"
+
+
+#include "playfield/LevelPlayController.h"
+#include "screens/GameManager.h"
+#include "services/GPGSIds.h"
+#include "services/googlePlayScript.h"
+
+GamePlayController* GamePlayController::instance = nullptr;
+
+namespace {
+void SetShown(GameObject* o, bool on) {
+    if (o != nullptr) o->SetActive(on);
+}
+
+}  // namespace
+
+GamePlayController::GamePlayController() {
+    DefineOperation(kExecuteGameOver, &GamePlayController::ExecuteGameOver);
+}
+
+void GamePlayController::Awake() { instance = this; }
+
+void GamePlayController::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void GamePlayController::OnEnable() {
+    EventManager* events = EventManager::GetInstance();
+    events->OnGameStart.Add(this, &GamePlayController::OnStartGame);
+    events->OnGameOver.Add(this, &GamePlayController::OnGameOver);
+}
+
+void GamePlayController::OnDisable() {
+    EventManager* events = EventManager::GetInstance();
+    events->OnGameStart.Remove(this, &GamePlayController::OnStartGame);
+    events->OnGameOver.Remove(this, &GamePlayController::OnGameOver);
+}
+
+void GamePlayController::OnStartGame() {
+    if (SoundManager::instance != nullptr) SoundManager::instance->PlayBgMusic(ClipNames::kMenu);
+    highScore = Prefs::GetInt(StoredKeys::kHighScore, LevelPlayController::kHighScoreDefault);
+    ResetGamePlaycontroller();
+}
+
+void GamePlayController::ResetGamePlaycontroller() {
+    isGameOver = false;
+    SetShown(bridge, false);
+    SetShown(helperPaddle, false);
+    StopRoutine(kHelperPaddle);
+    StopRoutine(kBridgeAdjustement);
+}
+
+void GamePlayController::EnableBridge() {
+    StopRoutine(kBridgeAdjustement);
+    StartRoutine(kBridgeAdjustement, BridgeAdjustement());
+}
+
+void GamePlayController::EnableHelperPaddle() {
+    StopRoutine(kHelperPaddle);
+    StartRoutine(kHelperPaddle, HelperPaddle());
+}
+
+Routine GamePlayController::BridgeAdjustement() {
+    SetShown(bridge, true);
+    co_await WaitForSeconds{timeforBridgeVisible};
+    SetShown(bridge, false);
+}
+
+Routine GamePlayController::HelperPaddle() {
+    SetShown(helperPaddle, true);
+    co_await WaitForSeconds{timeForHelperPaddle};
+    SetShown(helperPaddle, false);
+}
+
+void GamePlayController::OnGameOver() {
+    isGameOver = true;
+    AddLeaderBoardScore();
+    Invoke(kExecuteGameOver, kGameOverDelay);
+}
+
+void GamePlayController::AddLeaderBoardScore() {
+    if (LevelPlayController::instance == nullptr) return;
+    googlePlayScript::AddScoreToLeaderboard(GPGSIds::leaderboard_best_score,
+                                            static_cast<std::int64_t>(LevelPlayController::instance->level));
+}
+
+void GamePlayController::ExecuteGameOver() {
+    // The bridge and helper-paddle routines go on; one that ends later hides its object again.
+    SetShown(bridge, false);
+    SetShown(helperPaddle, false);
+    if (SoundManager::instance != nullptr) SoundManager::instance->StopBgMusic();
+    if (GameManager::instance != nullptr) GameManager::instance->OnGameOver(GamePlayScreen);
+}
+
+void GamePlayController::Pause() {
+    if (isGameOver) return;
+    if (GameManager::instance != nullptr) GameManager::instance->PlayButtonClickSound();
+    Time::SetTimeScale(0.0f);
+    if (GameManager::instance != nullptr) GameManager::instance->PauseGame();
+}
+
+void GamePlayController::Unlock_Acheievemnt(int level) {
+    const char* id = nullptr;
+    switch (level) {
+        case 25: id = GPGSIds::achievement_good_job; break;
+        case 50: id = GPGSIds::achievement_fantastic; break;
+        case 100: id = GPGSIds::achievement_mind_blowing; break;
+        case 125: id = GPGSIds::achievement_extraordinary; break;
+        case 150: id = GPGSIds::achievement_champ; break;
+        default: return;
+    }
+    googlePlayScript::UnlockAchievement(id);
+}
+
+void GamePlayController::ChangeBg() {}
+
+Routine GamePlayController::FadeInandOutUIScreen(CanvasGroup*, CanvasGroup*) { co_return; }

@@ -1,0 +1,288 @@
+#include "playfield/LevelPlayController.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/EventManager.h"
+#include "core/Prefs.h"
+#include "core/StoredKeys.h"
+#include "platform/Clock.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Random.h"
+#include "platform/Scene.h"
+#include "platform/Template.h"
+#include "platform/Trace.h"
+#include "audio/ClipNames.h"
+#include "audio/SoundManager.h"
+#include "playfield/GamePlayController.h"
+#include "playfield/Paddle.h"
+#include "screens/GameManager.h"
+
+LevelPlayController* LevelPlayController::instance = nullptr;
+
+namespace {
+constexpr float kCompletionBurstDelay = 0.3f;  // greeting and shrink, then the box bursts
+constexpr float kCompletionNextDelay = 0.5f;   // the burst, then the next level
+constexpr int kTargetStepMin = 5;              // each level adds 5 to 14 to the target
+constexpr int kTargetStepMaxExclusive = 15;
+constexpr int kBallBurstLevel = 2;             // level 2 adds 10 balls per release
+constexpr int kBallBurstCount = 10;
+constexpr int kNoGrowthEvery = 15;
+constexpr int kGrowthBelowLevel = 100;
+constexpr int kPowersFromLevel = 2;
+constexpr int kSlowRespawnLevel = 20;
+constexpr int kWaitLevel1 = 2;
+constexpr int kWaitToLevel19 = 12;
+constexpr int kWaitFromLevel20 = 20;
+
+bool GameIsOver() { return GamePlayController::instance != nullptr && GamePlayController::instance->isGameOver; }
+
+// Deactivates and destroys an object, so it leaves play now rather than at the end of the frame.
+void Discard(GameObject* o) {
+    if (o == nullptr || o->IsDestroyed()) return;
+    o->SetActive(false);
+    o->GetScene().Destroy(*o);
+}
+}  // namespace
+
+LevelPlayController::LevelPlayController() = default;
+
+void LevelPlayController::Awake() { instance = this; }
+
+void LevelPlayController::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void LevelPlayController::OnEnable() {
+    EventManager* events = EventManager::GetInstance();
+    events->OnGameStart.Add(this, &LevelPlayController::StartGame);
+    events->OnGameOver.Add(this, &LevelPlayController::GameOver);
+    events->OnLevelComplete.Add(this, &LevelPlayController::LevelComplete);
+}
+
+void LevelPlayController::OnDisable() {
+    EventManager* events = EventManager::GetInstance();
+    events->OnGameStart.Remove(this, &LevelPlayController::StartGame);
+    events->OnGameOver.Remove(this, &LevelPlayController::GameOver);
+    events->OnLevelComplete.Remove(this, &LevelPlayController::LevelComplete);
+}
+
+void LevelPlayController::StartGame() {
+    isBallYellow = false;
+    isBallGreen = false;
+    isIncreaseSize = false;
+    isDecreaseSize = false;
+    isLevelComplete = false;
+    StopRoutine(kOnLevelComplete);
+    // A new game inherits nothing from the one before: a re-spawn routine of the old game
+    // would keep releasing balls beside the new one (it ends only at a step that finds the
+    // game over, and a restart from pause never sets that), and a second-chance flag left
+    // set by a restart during the rebuild after a watched video would make the first
+    // completed level rebuild level 1 and withhold this game's second chance.
+    StopRoutine(kLevelReInitailize);
+    isSecondChance = false;
+
+    startTarget = 1;
+    level = 1;
+    powerupsCount = kStartPowerupsCount;
+    bulletPrefab = nullptr;
+    bulletPowerCounter = 0;
+    isSecondChanceOver = false;
+    ResetLists();
+    UpdateLevelNumber();
+    levelTarget = startTarget;
+    ShowBest();
+    if (paddle != nullptr) {
+        paddle->SetPaddle();
+        paddle->SetSize();
+    }
+    CreateLevelBox();
+    createBalls(level);
+    ballwaitTime = 0;
+    SpawnBalls();
+    TraceLevel();
+    StartRoutine(kLevelReInitailize, LevelReInitailize());
+}
+
+void LevelPlayController::ResetLists() {
+    for (GameObject* ball : balls) Discard(ball);
+    balls.clear();
+    levelBalls.clear();
+    for (GameObject* p : levelPowerUps) p->SetActive(false);
+    for (GameObject* p : curLevelPowerUps) p->SetActive(false);
+    curLevelPowerUps.clear();
+    for (GameObject* box : boxes) box->SetActive(false);
+}
+
+void LevelPlayController::UpdateLevelNumber() {
+}
+
+void LevelPlayController::ShowBest() {
+}
+
+void LevelPlayController::createBalls(int count) {
+    if (ballPrefab == nullptr) return;
+    Scene& scene = gameObject->GetScene();
+    for (int n = 0; n < count; ++n) {
+        // Built inactive, so the new ball never enters play before it is released.
+        SceneBuild build(scene);
+        GameObject& ball = scene.Instantiate(*ballPrefab, ballParent);
+        ball.SetActive(false);
+        balls.push_back(&ball);
+    }
+}
+
+void LevelPlayController::SpawnBalls() {
+    if (!isSecondChance) {
+        if (level == kBallBurstLevel) {
+            createBalls(kBallBurstCount);
+        } else if (level % kNoGrowthEvery != 0 && level < kGrowthBelowLevel && level % ballIncreaseLevel == 0) {
+            createBalls(levelUpBall);
+        }
+    }
+    const Vec3 spawn = ballSpawnPos != nullptr ? ballSpawnPos->Position() : Vec3{};
+    // Indexed: activating a ball runs its code, which must not see a moving iterator.
+    for (std::size_t n = 0; n < balls.size(); ++n) {
+        GameObject* ball = balls[n];
+        if (ball->ActiveSelf()) continue;
+        levelBalls.push_back(ball);
+        ball->SetPosition(spawn);
+        ball->SetActive(true);
+    }
+    if (level >= kPowersFromLevel) CreatePowers();
+}
+
+void LevelPlayController::CreateLevelBox() {
+    if (level == 1) {
+        boxPrefabIndex = 1;
+        SelectBoxPrefab(0);
+    } else if (level <= kLastLookSwitchLevel && level % kLookSwitchLevels == 0) {
+        // After a second chance on a multiple of 25 the switches run one look ahead, and the
+        // one on level 150 would ask for a look 7 that does not exist: the last look stays.
+        SelectBoxPrefab(std::min(boxPrefabIndex, kBoxLookCount - 1));
+        ++boxPrefabIndex;
+    }
+    if (!boxes.empty()) {
+        levelBox = boxes.front();
+        levelBox->SetActive(true);
+    } else if (boxPrefab != nullptr) {
+        levelBox = &gameObject->GetScene().Instantiate(*boxPrefab, boxParent);
+        boxes.push_back(levelBox);
+    } else {
+        levelBox = nullptr;
+    }
+}
+
+void LevelPlayController::SelectBoxPrefab(int i) {
+    // The list holds the same box once per level it stood in; destroy each object once.
+    for (GameObject* box : boxes) Discard(box);
+    boxes.clear();
+    levelBox = nullptr;
+    const std::string name = kBoxPrefix + std::to_string(i);
+    boxPrefab = Resources::Load(name);
+    boxLook = boxPrefab != nullptr ? i : -1;
+}
+
+void LevelPlayController::LevelComplete() { StartRoutine(kOnLevelComplete, OnLevelComplete()); }
+
+Routine LevelPlayController::OnLevelComplete() {
+    isLevelComplete = true;
+    if (paddle != nullptr) paddle->DecreasePaddleSize();
+    co_await WaitForSeconds{kCompletionBurstDelay};
+    if (SoundManager::instance != nullptr) SoundManager::instance->PlaySfxMusic(ClipNames::kBoxBurst);
+    if (!isSecondChance && levelBox != nullptr) {
+        levelBox->SetActive(false);
+        CreateBoxParticles();
+    }
+    if (levelBox != nullptr) boxes.push_back(levelBox);
+    ResettingBall();
+    isBallYellow = false;
+    isBallGreen = false;
+    isDecreaseSize = false;
+    isIncreaseSize = false;
+    co_await WaitForSeconds{kCompletionNextDelay};
+    CreateNewLevel();
+}
+
+void LevelPlayController::CreateBoxParticles() {
+}
+
+void LevelPlayController::CreateNewLevel() {
+    if (GamePlayController::instance != nullptr) GamePlayController::instance->ChangeBg();
+    if (!isSecondChance) {
+        ++level;
+        startTarget += Random::Range(kTargetStepMin, kTargetStepMaxExclusive);
+        levelTarget = startTarget;
+    }
+    SetHighScore();
+    UpdateLevelNumber();
+    isLevelComplete = false;
+    CreateLevelBox();
+    SpawnBalls();
+    TraceLevel();
+    isSecondChance = false;
+}
+
+void LevelPlayController::SetHighScore() {
+    const int stored = Prefs::GetInt(StoredKeys::kHighScore, kHighScoreDefault);
+    if (level * kScorePerLevel <= stored) return;
+    Prefs::SetInt(StoredKeys::kHighScore, level * kScorePerLevel);
+    ShowBest();
+    if (GamePlayController::instance != nullptr) GamePlayController::instance->Unlock_Acheievemnt(level);
+}
+
+void LevelPlayController::GameOver() {
+    SetHighScore();
+    bulletPrefab = nullptr;
+    bulletPowerCounter = 0;
+    if (levelBox != nullptr) levelBox->SetActive(false);
+}
+
+Routine LevelPlayController::LevelReInitailize() {
+    for (;;) {
+        co_await WaitForSeconds{static_cast<double>(ballwaitTime)};
+        if (GameIsOver()) co_return;
+        ballwaitTime = level == 1 ? kWaitLevel1 : (level < kSlowRespawnLevel ? kWaitToLevel19 : kWaitFromLevel20);
+        SpawnBalls();
+    }
+}
+
+void LevelPlayController::RemoveBallFromLevelBallsAndPowerUps(GameObject* removableObject) {
+    if (auto it = std::find(levelBalls.begin(), levelBalls.end(), removableObject); it != levelBalls.end()) {
+        levelBalls.erase(it);
+    }
+    if (auto it = std::find(curLevelPowerUps.begin(), curLevelPowerUps.end(), removableObject);
+        it != curLevelPowerUps.end()) {
+        curLevelPowerUps.erase(it);
+    }
+    Trace::Write("lost", [&](TraceEvent& e) {
+        e.Field("name", removableObject != nullptr ? removableObject->name : std::string());
+        e.Field("tag", removableObject != nullptr ? removableObject->tag : std::string());
+        e.Field("balls", static_cast<int>(levelBalls.size()));
+        e.Field("powerups", static_cast<int>(curLevelPowerUps.size()));
+    });
+    if (isLevelComplete || !levelBalls.empty() || !curLevelPowerUps.empty()) return;
+    if (!RewardedVideoReady() || isSecondChance || isSecondChanceOver) {
+        EventManager::GetInstance()->CallGameOver();
+        return;
+    }
+    Time::SetTimeScale(0.0f);
+    if (GameManager::instance != nullptr) GameManager::instance->RewardScreen();
+}
+
+bool LevelPlayController::RewardedVideoReady() const {
+    // The scene has no rewarded-video service yet, so no video is ever ready and the loss of
+    // a level ends the game.
+    return false;
+}
+
+void LevelPlayController::TraceLevel() const {
+    Trace::Write("level", [&](TraceEvent& e) {
+        e.Field("level", level);
+        e.Field("target", levelTarget);
+        e.Field("look", boxLook);
+        e.Field("balls", static_cast<int>(levelBalls.size()));
+        e.Field("secondChance", isSecondChance);
+    });
+}

@@ -1,0 +1,108 @@
+// The power-up operations of the level flow: throwing power-ups from their pool, the gun's
+// bullet template, the ball powers and the pooled bursts.
+#include <string>
+
+#include "platform/GameObject.h"
+#include "platform/Random.h"
+#include "platform/Scene.h"
+#include "platform/Template.h"
+#include "platform/Engine.h"
+#include "playfield/Ball.h"
+#include "playfield/LevelPlayController.h"
+
+namespace {
+constexpr int kMorePowerUpsEvery = 20;
+
+// Calls `op` on the `Ball` of every active object of `list`, in order.
+template <class Op>
+void ForEachActiveBall(const std::vector<GameObject*>& list, Op op) {
+    for (std::size_t n = 0; n < list.size(); ++n) {
+        if (!list[n]->ActiveInHierarchy()) continue;
+        if (Ball* ball = list[n]->GetComponent<Ball>()) op(*ball);
+    }
+}
+}  // namespace
+
+void LevelPlayController::CreatePowers() {
+    if (level % kMorePowerUpsEvery == 0) ++powerupsCount;
+    if (powerupsCount < 1) return;
+    const int count = static_cast<int>(powerupsPrefabs.size());
+    if (count == 0) return;
+    const Vec3 spawn = ballSpawnPos != nullptr ? ballSpawnPos->Position() : Vec3{};
+    for (int n = 0; n < powerupsCount; ++n) {
+        int i = Random::Range(0, count);
+        if (i == kGunPrefabIndex && bulletPowerCounter >= kMaxGunLevel) {
+            // The gun is at its top level: draw among the templates after it instead.
+            if (count <= kGunPrefabIndex + 1) continue;
+            i = Random::Range(kGunPrefabIndex + 1, count);
+        }
+        const Template* power = powerupsPrefabs[static_cast<std::size_t>(i)];
+        if (power == nullptr) continue;
+        GameObject* p = GetPowerUP(*power);
+        p->SetPosition(spawn);
+        p->SetActive(true);
+    }
+}
+
+GameObject* LevelPlayController::GetPowerUP(const Template& power) {
+    for (GameObject* p : levelPowerUps) {
+        if (p->name == power.name && !p->ActiveInHierarchy()) {
+            curLevelPowerUps.push_back(p);
+            return p;
+        }
+    }
+    // A fresh copy at the origin, named as its template so the walk above finds it later; its
+    // push comes at its first start, after the caller has moved it to the spawn point.
+    GameObject& p = gameObject->GetScene().Instantiate(power, nullptr);
+    p.name = power.name;
+    p.SetActive(true);
+    p.SetParent(powerUpsParent, true);
+    levelPowerUps.push_back(&p);
+    curLevelPowerUps.push_back(&p);
+    return &p;
+}
+
+void LevelPlayController::SetBulletPrefab() {
+    ++bulletPowerCounter;
+    if (bulletPowerCounter > kMaxGunLevel) return;
+    // The bullets in flight are of the old template.
+    for (GameObject* b : bullets) {
+        if (b == nullptr || b->IsDestroyed()) continue;
+        b->SetActive(false);
+        b->GetScene().Destroy(*b);
+    }
+    bullets.clear();
+    bulletPrefab = Resources::Load(kBulletPrefix + std::to_string(bulletPowerCounter));
+}
+
+void LevelPlayController::YellowPower() {
+    if (isBallYellow) return;
+    isBallYellow = true;
+    isBallGreen = false;
+    ForEachActiveBall(levelBalls, [](Ball& b) { b.BecomeYellow(); });
+}
+
+void LevelPlayController::GreenPower() {
+    if (isBallGreen) return;
+    isBallYellow = false;
+    isBallGreen = true;
+    ForEachActiveBall(levelBalls, [](Ball& b) { b.BecomeGreen(); });
+}
+
+void LevelPlayController::IncreaseSizePower() {
+    if (isIncreaseSize) return;
+    isIncreaseSize = true;
+    ForEachActiveBall(levelBalls, [](Ball& b) { b.IncreaseSize(); });
+}
+
+void LevelPlayController::DecreaseSizePower() {
+    if (isDecreaseSize) return;
+    isDecreaseSize = true;
+    ForEachActiveBall(levelBalls, [](Ball& b) { b.DecreaseSize(); });
+}
+
+void LevelPlayController::ResettingBall() {
+    ForEachActiveBall(levelBalls, [](Ball& b) { b.ResetBall(); });
+}
+
+void LevelPlayController::CreatePowerBreakParticles(Vec3) {}
