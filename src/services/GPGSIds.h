@@ -1,13 +1,15 @@
 #pragma once
 
+#include "content/services/ServiceConfig.h"
+
 /// The identifiers under which the game's achievements and leaderboard are registered with
-/// the games service.
+/// the games service (their values are configuration, kept in ServiceConfig).
 class GPGSIds {
 public:
-    static constexpr const char* achievement_good_job = "corvella_achievement_good_job";
-    static constexpr const char* achievement_fantastic = "corvella_achievement_fantastic";
-    static constexpr const char* achievement_mind_blowing = "corvella_achievement_mind_blowing";
-    static constexpr const char* achievement_extraordinary = "corvella_achievement_extraordinary";
-    static constexpr const char* achievement_champ = "corvella_achievement_champ";
-    static constexpr const char* leaderboard_best_score = "corvella_leaderboard_best_score";
+    static constexpr const char* achievement_good_job = ServiceConfig::kAchievementGoodJob;
+    static constexpr const char* achievement_fantastic = ServiceConfig::kAchievementFantastic;
+    static constexpr const char* achievement_mind_blowing = ServiceConfig::kAchievementMindBlowing;
+    static constexpr const char* achievement_extraordinary = ServiceConfig::kAchievementExtraordinary;
+    static constexpr const char* achievement_champ = ServiceConfig::kAchievementChamp;
+    static constexpr const char* leaderboard_best_score = ServiceConfig::kLeaderboardBestScore;
 };

@@ -1,0 +1,176 @@
+#include "platform/games/LocalGamesService.h"
+
+#include <iostream>
+#include <system_error>
+
+#include "platform/Engine.h"
+#include "platform/KeyValueStore.h"
+#include "platform/Trace.h"
+#include "platform/automation/ServiceControls.h"
+#include "platform/games/Social.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+// The `games` trace event and its actions.
+constexpr const char* kGamesEvent = "games";
+constexpr const char* kSignIn = "signin";
+constexpr const char* kAchievement = "achievement";
+constexpr const char* kIncrement = "increment";
+constexpr const char* kLeaderboard = "leaderboard";
+constexpr const char* kShowAchievements = "showAchievements";
+constexpr const char* kShowLeaderboard = "showLeaderboard";
+
+void TraceRequest(const char* action, std::string_view id, bool ok, const char* refusal) {
+    Trace::Write(kGamesEvent, [&](TraceEvent& e) {
+        e.Field("action", action);
+        if (!id.empty()) e.Field("id", id);
+        e.Field("ok", ok);
+        if (refusal != nullptr) e.Field("refused", refusal);
+    });
+}
+}  // namespace
+
+LocalGamesService::LocalGamesService(fs::path dataFolder, GamesCatalog games) : catalog(std::move(games)) {
+    if (!dataFolder.empty()) {
+        file = dataFolder / kFileName;
+        Load();
+    }
+    ServiceControls::AttachGames(this);
+}
+
+LocalGamesService::~LocalGamesService() {
+    ServiceControls::DetachGames(this);
+    Social::Forget(this);
+}
+
+void LocalGamesService::Load() {
+    std::error_code ec;
+    if (!fs::exists(file, ec)) return;  // nothing unlocked or submitted yet
+    if (auto text = SafeFile::ReadAll(file, kMaxFileBytes)) {
+        if (auto parsed = GamesRecord::Parse(*text)) {
+            record = std::move(*parsed);
+            return;
+        }
+    }
+    backup = SafeFile::KeepAside(file);
+    if (backup.empty()) {
+        std::cerr << "corvella: the games record " << file.string()
+                  << " is unreadable and could not be moved aside; leaving it untouched and keeping "
+                     "achievements in memory for this run (move or delete the file to start afresh)\n";
+        // Never overwrite a file we could not keep aside.
+        file.clear();
+        return;
+    }
+    std::cerr << "corvella: the games record " << file.string() << " is unreadable; kept it as "
+              << backup.string() << " and starting with no achievements\n";
+}
+
+bool LocalGamesService::Save() {
+    if (file.empty()) return true;
+    std::string error;
+    const bool ok = SafeFile::WriteAtomically(file, record.Serialize(), &error);
+    if (!ok && !toldWriteFailure) {
+        toldWriteFailure = true;
+        std::cerr << "corvella: cannot save achievements in " << file.string() << " (" << error
+                  << "); keeping them in memory for this run (check that the data folder is writable)\n";
+    }
+    return ok;
+}
+
+void LocalGamesService::Initialize(const GamesClientConfiguration& /*configuration*/) { initialized = true; }
+
+void LocalGamesService::Activate() { Social::SetActive(this); }
+
+const char* LocalGamesService::RefusalFor(std::string_view id, bool isAchievement) const {
+    if (!initialized) return "not initialised";
+    if (!signedIn) return "signed out";
+    if (!GamesRecord::IsValidId(id)) return "bad identifier";
+    if (!catalog.Empty()) {
+        const auto* entry = isAchievement ? catalog.FindAchievement(id) : catalog.FindLeaderboard(id);
+        if (entry == nullptr) return "unknown identifier";
+    }
+    return nullptr;
+}
+
+void LocalGamesService::Answer(GamesCompletion done, bool success) {
+    if (done) answers.emplace_back(std::move(done), success);
+}
+
+void LocalGamesService::Authenticate(GamesCompletion done) {
+    const char* refusal = !initialized ? "not initialised" : !signInAllowed ? "sign-in failed" : nullptr;
+    if (refusal == nullptr) signedIn = true;
+    TraceRequest(kSignIn, {}, refusal == nullptr, refusal);
+    Answer(std::move(done), refusal == nullptr);
+}
+
+void LocalGamesService::ReportProgress(std::string_view achievementId, double percent, GamesCompletion done) {
+    const char* refusal = RefusalFor(achievementId, true);
+    bool ok = refusal == nullptr;
+    if (ok) {
+        record.ReportProgress(achievementId, percent);
+        ok = Save();
+    }
+    Trace::Write(kGamesEvent, [&](TraceEvent& e) {
+        e.Field("action", kAchievement).Field("id", achievementId).Field("percent", percent).Field("ok", ok);
+        if (refusal != nullptr) e.Field("refused", refusal);
+    });
+    Answer(std::move(done), ok);
+}
+
+void LocalGamesService::IncrementAchievement(std::string_view achievementId, std::int32_t steps, GamesCompletion done) {
+    const char* refusal = RefusalFor(achievementId, true);
+    bool ok = refusal == nullptr;
+    if (ok) {
+        record.Increment(achievementId, steps);
+        ok = Save();
+    }
+    Trace::Write(kGamesEvent, [&](TraceEvent& e) {
+        e.Field("action", kIncrement).Field("id", achievementId).Field("steps", steps).Field("ok", ok);
+        if (refusal != nullptr) e.Field("refused", refusal);
+    });
+    Answer(std::move(done), ok);
+}
+
+void LocalGamesService::ReportScore(std::int64_t score, std::string_view leaderboardId, GamesCompletion done) {
+    const char* refusal = RefusalFor(leaderboardId, false);
+    bool ok = refusal == nullptr;
+    if (ok) {
+        record.AddScore(leaderboardId, score);
+        ok = Save();
+    }
+    Trace::Write(kGamesEvent, [&](TraceEvent& e) {
+        e.Field("action", kLeaderboard).Field("id", leaderboardId).Field("score", static_cast<long long>(score));
+        e.Field("ok", ok);
+        if (refusal != nullptr) e.Field("refused", refusal);
+    });
+    Answer(std::move(done), ok);
+}
+
+void LocalGamesService::ShowAchievementsUI() { Show(ScreenKind::Achievements); }
+
+void LocalGamesService::ShowLeaderboardUI() { Show(ScreenKind::Leaderboard); }
+
+void LocalGamesService::Show(ScreenKind kind) {
+    const char* action = kind == ScreenKind::Achievements ? kShowAchievements : kShowLeaderboard;
+    const char* refusal = !initialized ? "not initialised" : !signedIn ? "signed out" : nullptr;
+    TraceRequest(action, {}, refusal == nullptr, refusal);
+    if (refusal != nullptr) return;
+}
+
+void LocalGamesService::SetSignedIn(bool on) {
+    signInAllowed = on;
+    signedIn = on;
+}
+
+void LocalGamesService::PreUpdate() {
+    if (answers.empty()) return;
+    // A handler may make a new request; its answer waits for the next frame.
+    auto due = std::move(answers);
+    answers.clear();
+    for (auto& [done, success] : due) done(success);
+}
+
+void LocalGamesService::ScreenClosed(const GamesScreen* closed) {
+    if (screen == closed) screen = nullptr;
+}
