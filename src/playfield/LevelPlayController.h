@@ -13,6 +13,7 @@ class ParticleSystem;
 class RichText;
 class Text;
 struct Template;
+enum class ShowResult;
 
 /// Runs the levels of a game: builds each level (box, target, balls, labels), re-releases lost
 /// balls at intervals, plays the completion sequence, stores the best score, throws and pools
@@ -124,6 +125,17 @@ public:
     /// was the last of both in a level that is not completing, offers the second chance or
     /// ends the game.
     void RemoveBallFromLevelBallsAndPowerUps(GameObject* removableObject);
+
+    // --- second chance (LevelPlayControllerSecondChance.cpp) ----------------------------------
+    /// The reward screen's yes: shows the rewarded video when one is ready.
+    void YesReward();
+    /// The reward screen's no, and the back key on it: the game ends.
+    void NoReward();
+    /// Receives the end of the shown video; only a finished video, while the offer is still
+    /// open, grants the second chance.
+    void HandleShowResult(ShowResult result);
+    /// Grants the second chance: the level is rebuilt with the box's count unchanged.
+    void GiveReward();
 
     // --- read by tests and the trace -----------------------------------------------------------
     const std::vector<GameObject*>& Balls() const { return balls; }

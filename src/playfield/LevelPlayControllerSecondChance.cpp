@@ -1,0 +1,59 @@
+#include "core/EventManager.h"
+#include "platform/Clock.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/ads/RewardedAds.h"
+#include "playfield/GamePlayController.h"
+#include "playfield/LevelPlayController.h"
+#include "screens/GameManager.h"
+
+namespace {
+void Click() {
+    if (GameManager::instance != nullptr) GameManager::instance->PlayButtonClickSound();
+}
+
+// A video's result can arrive after the player has already declined (a script may answer no
+// while a long video runs) or even in a later game: only an offer that is still up, with the
+// game frozen behind it, may be granted.
+bool OfferIsOpen() {
+    if (GamePlayController::instance != nullptr && GamePlayController::instance->isGameOver) return false;
+    if (Time::timeScale() != 0.0f) return false;
+    const GameManager* screens = GameManager::instance;
+    return screens == nullptr ||
+           (screens->lastScreen != nullptr && screens->lastScreen == screens->GetUIScreen(GameManager::kRewardScreen));
+}
+}  // namespace
+
+void LevelPlayController::YesReward() {
+    Click();
+    RewardedAds& ads = RewardedAds::Of(gameObject->GetScene().GetEngine());
+    if (!ads.IsReady(kRewardedVideo)) return;  // the offer stays; the player may try again
+    // Through `instance`, so a result that arrives after this scene has gone reaches nobody.
+    ads.Show(kRewardedVideo, [](ShowResult result) {
+        if (instance != nullptr) instance->HandleShowResult(result);
+    });
+}
+
+void LevelPlayController::HandleShowResult(ShowResult result) {
+    // Failed or skipped: the offer stays up with the game frozen.
+    if (result == ShowResult::Finished && OfferIsOpen()) GiveReward();
+}
+
+void LevelPlayController::GiveReward() {
+    isSecondChance = true;
+    isSecondChanceOver = true;
+    Time::SetTimeScale(1.0f);
+    EventManager* events = EventManager::GetInstance();
+    events->CallDisableRewardScreen();
+    events->CallLevelComplete();
+}
+
+void LevelPlayController::NoReward() {
+    Time::SetTimeScale(1.0f);
+    StopRoutine(kLevelReInitailize);
+    Click();
+    if (GamePlayController::instance != nullptr) GamePlayController::instance->isGameOver = true;
+    EventManager* events = EventManager::GetInstance();
+    events->CallDisableRewardScreen();
+    events->CallGameOver();
+}
