@@ -18,7 +18,7 @@ ScriptRunner::~ScriptRunner() { StopListening(); }
 
 ScriptRunner::State ScriptRunner::BeforeFrame() {
     while (state == State::Running) {
-        if (pending.Active()) {
+        if (pending.active) {
             if (pending.until) {
                 if (matched) {
                     FinishPending();
@@ -54,7 +54,7 @@ ScriptRunner::State ScriptRunner::BeforeFrame() {
 }
 
 void ScriptRunner::AfterFrame(double realDelta) {
-    if (!pending.Active()) return;
+    if (!pending.active) return;
     if (pending.frames > 0) --pending.frames;
     elapsed += realDelta;
 }
@@ -72,14 +72,15 @@ void ScriptRunner::Fail(int line, std::string message, int exitStatus) {
 
 void ScriptRunner::WaitFrames(long long frames, std::function<void()> then) {
     pending = Pending{};
+    pending.active = true;
     pending.frames = frames;
     pending.then = std::move(then);
     elapsed = 0.0;
-    if (frames <= 0) FinishPending();
 }
 
 void ScriptRunner::WaitSeconds(double seconds, std::function<void()> then) {
     pending = Pending{};
+    pending.active = true;
     pending.bySeconds = true;
     pending.seconds = seconds;
     pending.then = std::move(then);
@@ -88,6 +89,7 @@ void ScriptRunner::WaitSeconds(double seconds, std::function<void()> then) {
 
 void ScriptRunner::StartUntil(const ScriptCommand& c) {
     pending = Pending{};
+    pending.active = true;
     pending.until = true;
     pending.limit = c.seconds;
     untilCommand = c;

@@ -43,6 +43,7 @@ public:
 
 private:
     struct Pending {
+        bool active = false;
         long long frames = 0;
         double seconds = 0.0;
         bool bySeconds = false;
@@ -50,7 +51,6 @@ private:
         double limit = 0.0;
         /// Runs when the wait is over; may start a new one.
         std::function<void()> then;
-        bool Active() const { return frames > 0 || bySeconds || until; }
     };
 
     void Execute(const ScriptCommand& c);
