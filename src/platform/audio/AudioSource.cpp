@@ -5,6 +5,8 @@
 #include "platform/Scene.h"
 #include "platform/audio/AudioSystem.h"
 
+void AudioSource::Awake() { System(); }
+
 AudioSystem* AudioSource::System() {
     if (system == nullptr) {
         if (gameObject == nullptr) return nullptr;

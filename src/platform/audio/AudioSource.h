@@ -29,6 +29,10 @@ public:
     /// True while the own clip or a one-shot is sounding.
     bool IsPlaying() const;
 
+    /// The source's id in the audio system (what recorded requests carry).
+    int Id() const { return id; }
+
+    void Awake() override;
     void OnDisable() override;
     void OnDestroy() override;
 
@@ -37,5 +41,5 @@ private:
 
     const AudioClip* clip = nullptr;
     AudioSystem* system = nullptr;  // the engine's, found on first use
-    int id = 0;                     // 0 until the source first plays
+    int id = 0;                     // given when the source is created
 };

@@ -1,0 +1,96 @@
+#include "platform/audio/MixerAudio.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSystem.h"
+
+namespace {
+/// Chooses an audio driver for this test and puts the caller's choice back afterwards.
+class AudioDriver {
+public:
+    explicit AudioDriver(const char* driver) {
+        if (const char* old = std::getenv("SDL_AUDIODRIVER")) previous = old, hadPrevious = true;
+        setenv("SDL_AUDIODRIVER", driver, 1);
+    }
+    ~AudioDriver() {
+        if (hadPrevious) {
+            setenv("SDL_AUDIODRIVER", previous.c_str(), 1);
+        } else {
+            unsetenv("SDL_AUDIODRIVER");
+        }
+    }
+
+private:
+    std::string previous;
+    bool hadPrevious = false;
+};
+
+AudioClip Tone(std::string name, int rate, double seconds) {
+    std::vector<float> pcm(static_cast<std::size_t>(rate * seconds));
+    for (std::size_t i = 0; i < pcm.size(); ++i) pcm[i] = (i / 20 % 2 == 0) ? 0.3f : -0.3f;
+    return AudioClip(std::move(name), rate, std::move(pcm));
+}
+}  // namespace
+
+TEST(MixerAudio, PlaysOneShotsOverTheOwnSoundAndStopsOnlyItsOwnSource) {
+    AudioDriver dummy("dummy");
+    std::string error;
+    auto mixer = MixerAudio::Open(&error);
+    ASSERT_NE(mixer, nullptr) << error;
+    AudioClip track = Tone("track", 22050, 5.0);  // converted to whatever rate the device runs at
+    AudioClip blip = Tone("blip", 44100, 5.0);
+    AudioRequest first;
+    first.source = 1;
+    AudioRequest second;
+    second.source = 2;
+
+    mixer->Play(first, &track);
+    mixer->Play(first, &track);  // replaces the own sound, not added to it
+    EXPECT_EQ(mixer->PlayingChannels(), 1);
+    mixer->PlayOneShot(first, blip);
+    mixer->PlayOneShot(first, blip);
+    mixer->PlayOneShot(second, blip);
+    EXPECT_EQ(mixer->PlayingChannels(), 4);
+    mixer->Play(first, nullptr);  // own sound off, one-shots on
+    EXPECT_EQ(mixer->PlayingChannels(), 3);
+    mixer->Stop(first);
+    EXPECT_EQ(mixer->PlayingChannels(), 1);
+    mixer->RemoveSource(2);
+    EXPECT_EQ(mixer->PlayingChannels(), 0);
+}
+
+TEST(MixerAudio, ManyOverlappingEffectsGetMoreChannels) {
+    AudioDriver dummy("dummy");
+    auto mixer = MixerAudio::Open(nullptr);
+    ASSERT_NE(mixer, nullptr);
+    AudioClip blip = Tone("blip", 22050, 5.0);
+    AudioRequest r;
+    r.source = 1;
+    for (int i = 0; i < 40; ++i) mixer->PlayOneShot(r, blip);
+    EXPECT_EQ(mixer->PlayingChannels(), 40);
+}
+
+TEST(MixerAudio, WithNoDeviceTheGameRunsSilentAndSaysSoInOneLine) {
+    AudioDriver none("no-such-driver");
+    testing::internal::CaptureStderr();
+    auto audio = CreateAudio(false);
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_NE(audio, nullptr);
+    EXPECT_TRUE(audio->Silent());
+    EXPECT_NE(audio->Recorder(), nullptr);
+    EXPECT_NE(said.find("no audio device"), std::string::npos) << said;
+    EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+}
+
+TEST(MixerAudio, HeadlessNeverOpensADeviceNorSaysAnything) {
+    AudioDriver none("no-such-driver");
+    testing::internal::CaptureStderr();
+    auto audio = CreateAudio(true);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(audio->Silent());
+}
