@@ -1,0 +1,37 @@
+#include "services/ShareScreenShot.h"
+
+#include <string>
+
+#include "content/services/ServiceConfig.h"
+#include "platform/share/ScreenshotFile.h"
+#include "screens/GameManager.h"
+#include "services/ShareMessage.h"
+
+void ShareScreenShot::Start() { shareRequest.emplace(); }
+
+void ShareScreenShot::OnDisable() { isProcessing = false; }
+
+void ShareScreenShot::ShareScreen() {
+    if (GameManager::instance != nullptr) GameManager::instance->PlayButtonClickSound();
+    if (!isProcessing) StartRoutine(kTakeScrrenShot, TakeScrrenShot());
+}
+
+Routine ShareScreenShot::TakeScrrenShot() {
+    isProcessing = true;
+    co_await WaitForEndOfFrame{};
+    const std::string message = ShareMessage::Build(kGameName, ServiceConfig::kShareSheetStoreUrl);
+    // A button may be pressed before the component's first frame; the request is made then.
+    if (!shareRequest) shareRequest.emplace();
+    shareRequest->SetTitle(kGameName).SetText(message);
+    std::string error;
+    const std::string destination = ScreenshotFile::Save(&error);
+    if (destination.empty()) {
+        ShareMessage::ReportFailure(error);
+        isProcessing = false;
+        co_return;
+    }
+    shareRequest->AddFile(destination);
+    shareRequest->Share();
+    ShareMessage::TraceShare(destination, message, ShareMessage::kViaSheet, shareRequest->Files().size());
+    isProcessing = false;
+}
