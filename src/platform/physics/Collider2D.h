@@ -11,7 +11,7 @@ class b2Fixture;
 /// The material and placement of a collider; passed to the collider constructors.
 struct ColliderDef {
     /// Centre relative to the object, in the object's local units (scaled with it).
-    Vec2 offset;
+    Vec2 offset{};
     float friction = 0.4f;
     /// Restitution: 0 does not bounce, 1 leaves with the speed it came in with.
     float bounciness = 0.0f;

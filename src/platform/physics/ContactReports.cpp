@@ -78,7 +78,6 @@ void ContactReports::CollectStays(b2World& w) {
         if (fa.IsSensor() || fb.IsSensor()) continue;
         const b2Body& ba = *fa.GetBody();
         const b2Body& bb = *fb.GetBody();
-        if (!ba.IsAwake() && !bb.IsAwake()) continue;
         if (!begunNow.empty() && std::binary_search(begunNow.begin(), begunNow.end(), c)) continue;
         Collider2D& a = ColliderOf(fa);
         Collider2D& b = ColliderOf(fb);

@@ -25,7 +25,7 @@ public:
     void BeginStep() { recording = true; }
     void EndStep() { recording = false; }
     /// Adds a stay report for every contact still touching after the step that did not begin
-    /// in it, skipping contacts whose bodies are both asleep.
+    /// in it (resting bodies that Box2D put to sleep included).
     void CollectStays(b2World& world);
     /// Hands every report of the step to the components and forgets them.
     void Deliver();
