@@ -11,10 +11,6 @@ class SpriteRenderer;
 /// renderer's previous material when disabled.
 class SpriteOutline final : public Component {
 public:
-    static constexpr const char* kMaterialName = "Sprite-Outline";
-    static constexpr const char* kOutlineSizeProperty = "_OutlineSize";
-    static constexpr const char* kOutlineColorProperty = "_OutlineColor";
-
     /// `renderer` null: the sprite renderer on the component's own object, found on first use.
     explicit SpriteOutline(float outlineSize = 1.0f, SpriteRenderer* renderer = nullptr);
 
