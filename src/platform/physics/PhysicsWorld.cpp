@@ -79,7 +79,7 @@ void PhysicsWorld::RefuseNonFinite(const char* what) {
     ++nonFiniteRefusals;
     // Box2D spreads a NaN to every body it touches; stop at the first one in debug builds.
     std::fprintf(stderr, "physics: %s\n", what);
-    assert(false && "a non-finite value reached the physics layer (see the message above)");
+    assert(!assertOnRefusal && "a non-finite value reached the physics layer (see the message above)");
 }
 
 PhysicsBody& PhysicsWorld::BodyFor(GameObject& object) {

@@ -50,8 +50,11 @@ public:
     /// not finite and above zero, refused so far.
     /// In debug builds each refusal also fails an assertion that names the value.
     int NonFiniteRefusals() const { return nonFiniteRefusals; }
-    /// Counts a refused value; called by the bodies and colliders. Asserts in debug builds.
+    /// Counts a refused value and names it on stderr; called by the bodies and colliders.
+    /// Fails an assertion in debug builds unless `SetAssertOnRefusal(false)`.
     void RefuseNonFinite(const char* what);
+    /// Lets a test of the refusals run on in a debug build.
+    void SetAssertOnRefusal(bool on) { assertOnRefusal = on; }
 
     /// The Box2D world underneath, for benchmarks and diagnostics only: bodies made or
     /// changed through it bypass this layer's bookkeeping and reports.
@@ -78,4 +81,5 @@ private:
     std::array<std::uint32_t, kLayerCount> layerMasks;
     long long stepCount = 0;
     int nonFiniteRefusals = 0;
+    bool assertOnRefusal = true;
 };

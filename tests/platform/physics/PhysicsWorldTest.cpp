@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "PhysicsScene.h"
+
+using namespace physics_test;
+
+namespace {
+
+TEST(Physics2D, StepsFollowTheGameClock) {
+    PhysicsScene s;
+    GameObject& ball = s.Ball("ball", {0, 0});
+    s.engine.Frame(0.1);
+    EXPECT_EQ(s.world.StepCount(), 5);
+
+    s.engine.SetTimeScale(0.0f);
+    s.Frames(30);
+    EXPECT_EQ(s.world.StepCount(), 5) << "time scale 0 gives no steps";
+    const float y = ball.Position().y;
+    EXPECT_LT(y, 0.0f);
+
+    s.engine.SetTimeScale(1.0f);
+    s.engine.Frame(10.0);
+    EXPECT_EQ(s.world.StepCount(), 10) << "a 10-second stall gives at most 5 steps";
+    EXPECT_LT(ball.Position().y, y);
+}
+
+TEST(Physics2D, ABodyFallsUnderGravityScaledPerBody) {
+    PhysicsScene s;
+    s.world.SetGravity({0, -10.0f});
+    GameObject& plain = s.Ball("plain", {0, 0});
+    GameObject& light = s.Ball("light", {2, 0}, 0.9f, BodyDef{.gravityScale = 0.5f});
+    GameObject& floating = s.Ball("floating", {4, 0}, 0.9f, BodyDef{.gravityScale = 0.0f});
+    s.engine.Frame(0.1);  // 5 steps
+    const float vPlain = plain.GetComponent<Rigidbody2D>()->Velocity().y;
+    EXPECT_NEAR(vPlain, -1.0f, 1e-4f);
+    EXPECT_NEAR(light.GetComponent<Rigidbody2D>()->Velocity().y, -0.5f, 1e-4f);
+    EXPECT_EQ(floating.Position().y, 0.0f);
+    EXPECT_LT(plain.Position().y, light.Position().y);
+}
+
+TEST(Physics2D, ImpulseAndForceChangeVelocityByMass) {
+    PhysicsScene s;
+    s.world.SetGravity({});
+    GameObject& o = s.Ball("ball", {0, 0}, 0.9f, BodyDef{.mass = 2.0f});
+    Rigidbody2D& rb = *o.GetComponent<Rigidbody2D>();
+    EXPECT_FLOAT_EQ(rb.Mass(), 2.0f);
+    rb.AddImpulse({1.0f, 3.0f});
+    EXPECT_NEAR(rb.Velocity().x, 0.5f, 1e-6f);
+    EXPECT_NEAR(rb.Velocity().y, 1.5f, 1e-6f);
+
+    rb.SetVelocity({});
+    rb.AddForce({0, 4.0f});  // one step: 4 × 0.02 ÷ 2
+    s.engine.Frame(0.1);
+    EXPECT_NEAR(rb.Velocity().y, 0.04f, 1e-6f) << "the force acts for one step only";
+}
+
+TEST(Physics2D, LinearDragSlowsABody) {
+    PhysicsScene s;
+    s.world.SetGravity({});
+    GameObject& dragged = s.Ball("dragged", {0, 0}, 0.9f, BodyDef{.linearDrag = 2.0f});
+    GameObject& free = s.Ball("free", {0, 3}, 0.9f);
+    dragged.GetComponent<Rigidbody2D>()->SetVelocity({5, 0});
+    free.GetComponent<Rigidbody2D>()->SetVelocity({5, 0});
+    s.Frames(60);
+    EXPECT_FLOAT_EQ(free.GetComponent<Rigidbody2D>()->Velocity().x, 5.0f);
+    EXPECT_LT(dragged.GetComponent<Rigidbody2D>()->Velocity().x, 1.0f);
+}
+
+TEST(Physics2D, LayerTableDecidesWhatTouches) {
+    constexpr int kBalls = 8;
+    for (bool collide : {true, false}) {
+        Log log;
+        PhysicsScene s;
+        s.world.SetGravity({});
+        s.world.SetLayersCollide(kBalls, kBalls, collide);
+        EXPECT_EQ(s.world.LayersCollide(kBalls, kBalls), collide);
+        EXPECT_TRUE(s.world.LayersCollide(kBalls, 0));
+        GameObject& a = s.Ball("a", {-1, 0});
+        GameObject& b = s.Ball("b", {1, 0});
+        a.layer = kBalls;
+        b.layer = kBalls;
+        a.AddComponent<ContactLog>(log);
+        a.GetComponent<Rigidbody2D>()->SetVelocity({3, 0});
+        b.GetComponent<Rigidbody2D>()->SetVelocity({-3, 0});
+        s.Frames(40);
+        EXPECT_EQ(log.Count(Got::Enter, "b"), collide ? 1 : 0) << "collide " << collide;
+        EXPECT_EQ(a.Position().x < b.Position().x, collide) << "they bounce apart or pass through";
+    }
+}
+
+TEST(Physics2D, ChangingTheLayerTableStopsContactsAlreadyTouching) {
+    Log log;
+    PhysicsScene s;
+    GameObject& ball = s.Ball("ball", {0, 0.3f}, 0.0f);
+    ball.layer = 3;
+    ball.AddComponent<ContactLog>(log);
+    s.StaticBox("box", {0, 0}, {2, 0.2f});
+    s.Frames(30);
+    ASSERT_GT(log.Count(Got::Stay, "box"), 0);
+    s.world.SetLayersCollide(3, 0, false);
+    s.Frames(30);
+    EXPECT_LT(ball.Position().y, -1.0f) << "the ball drops through the box";
+}
+
+// Box2D spreads a NaN to every body it touches, so every way of handing one in is refused.
+struct NonFiniteCase {
+    const char* name;
+    void (*hand)(GameObject& ball);
+};
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+class NonFiniteValue : public ::testing::TestWithParam<NonFiniteCase> {};
+
+TEST_P(NonFiniteValue, IsRefusedCountedAndLeavesTheBodyAsItWas) {
+    PhysicsScene s;
+    s.world.SetAssertOnRefusal(false);
+    s.world.SetGravity({});
+    GameObject& ball = s.Ball("ball", {1, 2});
+    Rigidbody2D& rb = *ball.GetComponent<Rigidbody2D>();
+    rb.SetVelocity({3, 4});
+    s.Frames(2);
+    const Vec2 velocity = rb.Velocity();
+    const Vec2 position = rb.Position();
+
+    GetParam().hand(ball);
+    EXPECT_EQ(s.world.Gravity(), Vec2{});
+    EXPECT_EQ(rb.Velocity(), velocity);
+    s.engine.Frame(0.02);  // one step
+    EXPECT_EQ(s.world.NonFiniteRefusals(), 1);
+    EXPECT_EQ(rb.Velocity(), velocity);
+    EXPECT_NEAR(rb.Position().x, position.x + velocity.x * 0.02f, 1e-5f);
+    EXPECT_NEAR(rb.Position().y, position.y + velocity.y * 0.02f, 1e-5f);
+    EXPECT_TRUE(ball.Position().IsFinite()) << "the object is put back where its body is";
+}
+
+TEST(Physics2D, NonFiniteValueFailsAnAssertionInDebugBuilds) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    PhysicsScene s;
+    GameObject& ball = s.Ball("ball", {0, 0});
+    EXPECT_DEBUG_DEATH(ball.GetComponent<Rigidbody2D>()->SetVelocity({kNaN, 0}),
+                       "non-finite velocity refused by Rigidbody2D::SetVelocity");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics2D, NonFiniteValue,
+    ::testing::Values(NonFiniteCase{"Velocity", [](GameObject& b) { b.GetComponent<Rigidbody2D>()->SetVelocity({kNaN, 0}); }},
+                      NonFiniteCase{"Impulse", [](GameObject& b) { b.GetComponent<Rigidbody2D>()->AddImpulse({0, kInf}); }},
+                      NonFiniteCase{"Force", [](GameObject& b) { b.GetComponent<Rigidbody2D>()->AddForce({kNaN, kNaN}); }},
+                      NonFiniteCase{"Position", [](GameObject& b) { b.SetPosition(Vec3{kNaN, 0, 0}); }},
+                      NonFiniteCase{"Scale", [](GameObject& b) { b.SetLocalScale(Vec3{kInf, 1, 1}); }},
+                      NonFiniteCase{"Gravity", [](GameObject& b) { b.GetScene().GetSystem<PhysicsWorld>().SetGravity({0, kNaN}); }},
+                      NonFiniteCase{"Radius", [](GameObject& b) { b.GetComponent<CircleCollider2D>()->SetRadius(kNaN); }}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+}  // namespace
