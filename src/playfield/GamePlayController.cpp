@@ -10,8 +10,8 @@
 #include "platform/Clock.h"
 #include "platform/GameObject.h"
 #include "platform/Random.h"
-
-
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
 #include "playfield/LevelPlayController.h"
 #include "screens/GameManager.h"
 #include "services/GPGSIds.h"
@@ -24,6 +24,7 @@ void SetShown(GameObject* o, bool on) {
     if (o != nullptr) o->SetActive(on);
 }
 
+CanvasGroup* GroupOf(Image* image) { return image != nullptr ? image->gameObject->GetComponent<CanvasGroup>() : nullptr; }
 }  // namespace
 
 GamePlayController::GamePlayController() {
@@ -124,6 +125,36 @@ void GamePlayController::Unlock_Acheievemnt(int level) {
     googlePlayScript::UnlockAchievement(id);
 }
 
-void GamePlayController::ChangeBg() {}
+void GamePlayController::ChangeBg() {
+    if (bgColors.empty()) return;
+    bgColorIndex = Random::Range(0, static_cast<int>(bgColors.size()));
+    const Color next = bgColors[static_cast<std::size_t>(bgColorIndex)];
+    CanvasGroup* group1 = GroupOf(Bg1);
+    CanvasGroup* group2 = GroupOf(Bg2);
+    if (group1 == nullptr || group2 == nullptr) return;
+    if (group1->alpha == 1.0f) {
+        Bg2->color = next;
+        StartRoutine(kFadeInandOutUIScreen, FadeInandOutUIScreen(group2, group1));
+    } else {
+        Bg1->color = next;
+        StartRoutine(kFadeInandOutUIScreen, FadeInandOutUIScreen(group1, group2));
+    }
+}
 
-Routine GamePlayController::FadeInandOutUIScreen(CanvasGroup*, CanvasGroup*) { co_return; }
+Routine GamePlayController::FadeInandOutUIScreen(CanvasGroup* image1, CanvasGroup* image2) {
+    float i = 0.0f;
+    float j = 1.0f;
+    co_await WaitForEndOfFrame{};
+    for (;;) {
+        image1->alpha = i;
+        image2->alpha = j;
+        i += kFadeStep;
+        j -= kFadeStep;
+        if (i > 1.0f) {
+            image1->alpha = 1.0f;
+            image2->alpha = 0.0f;
+            co_return;
+        }
+        co_await WaitForEndOfFrame{};
+    }
+}

@@ -13,6 +13,9 @@
 #include "platform/Scene.h"
 #include "platform/Template.h"
 #include "platform/Trace.h"
+#include "platform/ads/RewardedAds.h"
+#include "platform/ui/RichText.h"
+#include "platform/ui/Text.h"
 #include "audio/ClipNames.h"
 #include "audio/SoundManager.h"
 #include "playfield/GamePlayController.h"
@@ -26,6 +29,7 @@ constexpr float kCompletionBurstDelay = 0.3f;  // greeting and shrink, then the 
 constexpr float kCompletionNextDelay = 0.5f;   // the burst, then the next level
 constexpr int kTargetStepMin = 5;              // each level adds 5 to 14 to the target
 constexpr int kTargetStepMaxExclusive = 15;
+constexpr int kGreetingEvery = 5;
 constexpr int kBallBurstLevel = 2;             // level 2 adds 10 balls per release
 constexpr int kBallBurstCount = 10;
 constexpr int kNoGrowthEvery = 15;
@@ -89,6 +93,7 @@ void LevelPlayController::StartGame() {
     bulletPrefab = nullptr;
     bulletPowerCounter = 0;
     isSecondChanceOver = false;
+    if (greetingTxt != nullptr) greetingTxt->gameObject->SetActive(false);
     ResetLists();
     UpdateLevelNumber();
     levelTarget = startTarget;
@@ -116,9 +121,13 @@ void LevelPlayController::ResetLists() {
 }
 
 void LevelPlayController::UpdateLevelNumber() {
+    if (levelNum != nullptr) levelNum->SetText(std::to_string(level));
 }
 
 void LevelPlayController::ShowBest() {
+    if (besttxt != nullptr) {
+        besttxt->SetText(std::to_string(Prefs::GetInt(StoredKeys::kHighScore, kHighScoreDefault)));
+    }
 }
 
 void LevelPlayController::createBalls(int count) {
@@ -189,6 +198,10 @@ void LevelPlayController::LevelComplete() { StartRoutine(kOnLevelComplete, OnLev
 Routine LevelPlayController::OnLevelComplete() {
     isLevelComplete = true;
     if (paddle != nullptr) paddle->DecreasePaddleSize();
+    if (level % kGreetingEvery == 0 && greetingTxt != nullptr && !greetings.empty()) {
+        greetingTxt->SetText(greetings[static_cast<std::size_t>(Random::Range(0, static_cast<int>(greetings.size())))]);
+        greetingTxt->gameObject->SetActive(true);
+    }
     co_await WaitForSeconds{kCompletionBurstDelay};
     if (SoundManager::instance != nullptr) SoundManager::instance->PlaySfxMusic(ClipNames::kBoxBurst);
     if (!isSecondChance && levelBox != nullptr) {
@@ -272,9 +285,14 @@ void LevelPlayController::RemoveBallFromLevelBallsAndPowerUps(GameObject* remova
 }
 
 bool LevelPlayController::RewardedVideoReady() const {
-    // The scene has no rewarded-video service yet, so no video is ever ready and the loss of
-    // a level ends the game.
-    return false;
+    const RewardedAds* ads = RewardedAds::Find(gameObject->GetScene().GetEngine());
+    if (ads == nullptr || !ads->IsReady(kRewardedVideo)) return false;
+    // An offer needs its screen: without one the game would stand frozen behind nothing, so a
+    // scene without the reward screen ends the game instead.
+    const GameManager* screens = GameManager::instance;
+    return screens != nullptr && (screens->GetUIScreen(GameManager::kRewardScreen) != nullptr ||
+                                  Resources::Load(std::string(GameManager::kScreenTemplatePrefix) +
+                                                  GameManager::kRewardScreen) != nullptr);
 }
 
 void LevelPlayController::TraceLevel() const {

@@ -8,7 +8,7 @@
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
 #include "platform/Template.h"
-
+#include "platform/ui/Canvas.h"
 #include "playfield/GamePlayController.h"
 
 GameManager* GameManager::instance = nullptr;
@@ -31,7 +31,7 @@ GameObject* GameManager::SpawnUIScreen(std::string_view name) {
     if (screen == nullptr) {
         const Template* t = Resources::Load(std::string(kScreenTemplatePrefix) + std::string(name));
         if (t == nullptr) return nullptr;
-        GameObject* canvas = nullptr;
+        GameObject* canvas = UICanvas != nullptr ? UICanvas->gameObject : nullptr;
         screen = &gameObject->GetScene().Instantiate(*t, canvas);
         screen->name = std::string(name);
         GameScreens.push_back(screen);
