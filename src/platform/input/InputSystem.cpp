@@ -1,0 +1,277 @@
+#include "platform/input/InputSystem.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Engine.h"
+#include "platform/video/Video.h"
+
+namespace {
+constexpr float kStickDeadZone = 0.2f;
+
+std::optional<Key> KeyOfSdl(SDL_Keycode code) {
+    switch (code) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+            return Key::Back;
+        case SDLK_LEFT: return Key::Left;
+        case SDLK_RIGHT: return Key::Right;
+        case SDLK_UP: return Key::Up;
+        case SDLK_DOWN: return Key::Down;
+        case SDLK_a: return Key::A;
+        case SDLK_d: return Key::D;
+        case SDLK_SPACE: return Key::Space;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return Key::Enter;
+        case SDLK_F11: return Key::F11;
+        default: return std::nullopt;
+    }
+}
+
+VideoSystem* CurrentVideo() { return Engine::HasCurrent() ? Engine::Current().FindSystem<VideoSystem>() : nullptr; }
+
+Vec2 WindowToScreen(int x, int y) {
+    const Vec2 p{static_cast<float>(x), static_cast<float>(y)};
+    VideoSystem* video = CurrentVideo();
+    return video ? video->WindowToScreen(p) : p;
+}
+}  // namespace
+
+InputSystem::InputSystem(bool readsDevices) : readDevices(readsDevices) {
+    if (!readDevices) return;
+    // One finger, one touch: no mouse events from touches and no touches from the mouse.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
+        SDL_Log("input: game controllers unavailable (%s); keyboard, mouse and touch still work", SDL_GetError());
+        SDL_InitSubSystem(SDL_INIT_EVENTS);
+    }
+}
+
+InputSystem::~InputSystem() {
+    for (void* c : controllers) SDL_GameControllerClose(static_cast<SDL_GameController*>(c));
+    if (readDevices) SDL_QuitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+}
+
+InputSystem* InputSystem::Find(const Engine& engine) { return engine.FindSystem<InputSystem>(); }
+
+InputSystem& InputSystem::Of(Engine& engine) {
+    if (InputSystem* found = Find(engine)) return *found;
+    return engine.AddSystem(std::make_unique<InputSystem>(false));
+}
+
+const Touch* InputSystem::FindTouch(int fingerId) const {
+    for (const Touch& t : touches) {
+        if (t.fingerId == fingerId) return &t;
+    }
+    return nullptr;
+}
+
+float InputSystem::Axis(std::string_view axisName) const {
+    if (axisName != Input::kHorizontal) return 0.0f;
+    if (axisOverride) return std::clamp(*axisOverride, -1.0f, 1.0f);
+    float keyboard = 0.0f;
+    if (KeyHeld(Key::Right) || KeyHeld(Key::D)) keyboard += 1.0f;
+    if (KeyHeld(Key::Left) || KeyHeld(Key::A)) keyboard -= 1.0f;
+    return std::clamp(keyboard + stickAxis, -1.0f, 1.0f);
+}
+
+void InputSystem::InjectTouchDown(Vec2 screenPx) { pending.push_back({EventKind::PointerDown, kPrimaryPointer, screenPx}); }
+void InputSystem::InjectTouchMove(Vec2 screenPx) { pending.push_back({EventKind::PointerMove, kPrimaryPointer, screenPx}); }
+void InputSystem::InjectTouchUp() { pending.push_back({EventKind::PointerUp, kPrimaryPointer, {}}); }
+
+void InputSystem::InjectKeyDown(Key key) {
+    Event e{EventKind::KeyDown};
+    e.key = key;
+    e.oneFrame = true;
+    pending.push_back(e);
+}
+
+void InputSystem::SetKeyHeld(Key key, bool held) {
+    Event e{held ? EventKind::KeyDown : EventKind::KeyUp};
+    e.key = key;
+    pending.push_back(e);
+}
+
+void InputSystem::SetAxisOverride(std::optional<float> value) { axisOverride = value; }
+
+int InputSystem::FreeFingerId() const {
+    for (int id = 0;; ++id) {
+        if (FindTouch(id) == nullptr) return id;
+    }
+}
+
+void InputSystem::BeginFrame() {
+    for (std::size_t i = touches.size(); i-- > 0;) {
+        if (fingers[i].ended) {
+            touches.erase(touches.begin() + static_cast<std::ptrdiff_t>(i));
+            fingers.erase(fingers.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        touches[i].phase = TouchPhase::Stationary;
+        touches[i].deltaPosition = {};
+        fingers[i].began = fingers[i].moved = false;
+    }
+    for (KeyState& k : keys) k.down = k.up = false;
+}
+
+bool InputSystem::Apply(const Event& e) {
+    auto live = [&]() -> int {
+        for (std::size_t i = 0; i < fingers.size(); ++i) {
+            if (fingers[i].source == e.source && !fingers[i].ended) return static_cast<int>(i);
+        }
+        return -1;
+    };
+    switch (e.kind) {
+        case EventKind::PointerDown: {
+            if (live() >= 0) return true;  // already down
+            for (const Finger& f : fingers) {
+                if (f.source == e.source) return false;  // lifted this frame: down again next frame
+            }
+            Touch t;
+            t.fingerId = FreeFingerId();
+            t.position = e.position;
+            t.phase = TouchPhase::Began;
+            touches.push_back(t);
+            fingers.push_back({e.source, true, false, false});
+            return true;
+        }
+        case EventKind::PointerMove: {
+            const int i = live();
+            if (i < 0) return true;
+            Touch& t = touches[static_cast<std::size_t>(i)];
+            t.deltaPosition += e.position - t.position;
+            t.position = e.position;
+            if (!fingers[static_cast<std::size_t>(i)].began) t.phase = TouchPhase::Moved;
+            return true;
+        }
+        case EventKind::PointerUp: {
+            const int i = live();
+            if (i < 0) return true;
+            Finger& f = fingers[static_cast<std::size_t>(i)];
+            if (f.began) return false;  // seen down for one frame first
+            f.ended = true;
+            touches[static_cast<std::size_t>(i)].phase = TouchPhase::Ended;
+            return true;
+        }
+        case EventKind::KeyDown: {
+            KeyState& k = keys[Index(e.key)];
+            if (!k.held) k.down = true;
+            k.held = true;
+            if (e.oneFrame) {
+                Event up{EventKind::KeyUp};
+                up.key = e.key;
+                nextFrame.push_back(up);
+            }
+            return true;
+        }
+        case EventKind::KeyUp: {
+            KeyState& k = keys[Index(e.key)];
+            if (k.held) k.up = true;
+            k.held = false;
+            return true;
+        }
+    }
+    return true;
+}
+
+void InputSystem::ReadInput() {
+    BeginFrame();
+    if (readDevices) DrainDevices();
+    std::vector<Event> queue;
+    queue.swap(nextFrame);
+    queue.insert(queue.end(), pending.begin(), pending.end());
+    pending.clear();
+    for (std::size_t i = 0; i < queue.size(); ++i) {
+        if (!Apply(queue[i])) {
+            pending.assign(queue.begin() + static_cast<std::ptrdiff_t>(i), queue.end());
+            break;
+        }
+    }
+}
+
+void InputSystem::DrainDevices() {
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev) != 0) {
+        switch (ev.type) {
+            case SDL_QUIT:
+                if (Engine::HasCurrent()) Engine::Current().Quit();
+                break;
+            case SDL_WINDOWEVENT:
+                if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    for (int k = 0; k < kKeyCount; ++k) {
+                        if (keys[static_cast<std::size_t>(k)].held) SetKeyHeld(static_cast<Key>(k), false);
+                    }
+                }
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                if (ev.key.repeat != 0) break;
+                const std::optional<Key> key = KeyOfSdl(ev.key.keysym.sym);
+                if (!key) break;
+                if (ev.type == SDL_KEYDOWN && *key == Key::F11) {
+                    if (VideoSystem* video = CurrentVideo()) video->ToggleFullscreen();
+                }
+                SetKeyHeld(*key, ev.type == SDL_KEYDOWN);
+                break;
+            }
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
+                pending.push_back({ev.type == SDL_MOUSEBUTTONDOWN ? EventKind::PointerDown : EventKind::PointerUp,
+                                   kPrimaryPointer, WindowToScreen(ev.button.x, ev.button.y)});
+                break;
+            case SDL_MOUSEMOTION:
+                if (ev.motion.which == SDL_TOUCH_MOUSEID || (ev.motion.state & SDL_BUTTON_LMASK) == 0) break;
+                pending.push_back({EventKind::PointerMove, kPrimaryPointer, WindowToScreen(ev.motion.x, ev.motion.y)});
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                const EventKind kind = ev.type == SDL_FINGERDOWN   ? EventKind::PointerDown
+                                       : ev.type == SDL_FINGERUP   ? EventKind::PointerUp
+                                                                   : EventKind::PointerMove;
+                const Vec2 normalized{ev.tfinger.x, ev.tfinger.y};
+                VideoSystem* video = CurrentVideo();
+                const Vec2 p = video ? video->NormalizedToScreen(normalized) : normalized;
+                // SDL finger ids are non-negative; the primary pointer keeps the negative one.
+                pending.push_back({kind, static_cast<std::int64_t>(ev.tfinger.fingerId) & INT64_MAX, p});
+                break;
+            }
+            case SDL_CONTROLLERDEVICEADDED:
+                if (SDL_GameController* c = SDL_GameControllerOpen(ev.cdevice.which)) controllers.push_back(c);
+                break;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                for (std::size_t i = 0; i < controllers.size(); ++i) {
+                    auto* c = static_cast<SDL_GameController*>(controllers[i]);
+                    if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) == ev.cdevice.which) {
+                        SDL_GameControllerClose(c);
+                        controllers.erase(controllers.begin() + static_cast<std::ptrdiff_t>(i));
+                        break;
+                    }
+                }
+                break;
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP:
+                if (ev.cbutton.button == SDL_CONTROLLER_BUTTON_BACK || ev.cbutton.button == SDL_CONTROLLER_BUTTON_B) {
+                    SetKeyHeld(Key::Back, ev.type == SDL_CONTROLLERBUTTONDOWN);
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    // The stick and the pad's arrows are read as they stand at the start of the frame.
+    stickAxis = 0.0f;
+    for (void* handle : controllers) {
+        auto* c = static_cast<SDL_GameController*>(handle);
+        float v = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX) / 32767.0f;
+        if (std::fabs(v) < kStickDeadZone) v = 0.0f;
+        if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) v += 1.0f;
+        if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_LEFT)) v -= 1.0f;
+        if (std::fabs(v) > std::fabs(stickAxis)) stickAxis = std::clamp(v, -1.0f, 1.0f);
+    }
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/EngineSystem.h"
+#include "platform/input/Input.h"
+
+class Engine;
+
+/// The engine-wide input: the touches, keys and axes of each frame. In ReadInput it takes the
+/// events that came in since the last frame, in order: those a script injected and, when it
+/// reads devices, SDL's (mouse, touch screen, keyboard, game controllers, and the window's
+/// close and resize). Injected events take exactly the path of real ones.
+///
+/// A touch that goes down and up between two frames is seen down in one frame and up in the
+/// next, so the UI and the game always see the press.
+class InputSystem final : public EngineSystem {
+public:
+    /// With `readDevices`, SDL's event queue is drained every frame (a window must exist for
+    /// mouse and keyboard events); headless runs read injected events only.
+    explicit InputSystem(bool readDevices);
+    ~InputSystem() override;
+
+    /// The engine's input system, or null.
+    static InputSystem* Find(const Engine& engine);
+    /// The engine's input system; one that reads no devices is added when there is none.
+    static InputSystem& Of(Engine& engine);
+
+    void ReadInput() override;
+
+    // --- the current frame ---------------------------------------------------------------
+    const std::vector<Touch>& Touches() const { return touches; }
+    /// The touch of a finger id in this frame, or null.
+    const Touch* FindTouch(int fingerId) const;
+    float Axis(std::string_view axisName) const;
+    bool KeyDown(Key key) const { return keys[Index(key)].down; }
+    bool KeyHeld(Key key) const { return keys[Index(key)].held; }
+    bool KeyUp(Key key) const { return keys[Index(key)].up; }
+
+    // --- injection (scripts, the autopilot, tests); effective at the next ReadInput -------
+    /// The first finger (the one the mouse drives) goes down at a screen pixel position.
+    void InjectTouchDown(Vec2 screenPx);
+    void InjectTouchMove(Vec2 screenPx);
+    void InjectTouchUp();
+    /// Presses the key for one frame: down at the next ReadInput, up at the one after.
+    void InjectKeyDown(Key key);
+    void SetKeyHeld(Key key, bool held);
+    /// Holds the "Horizontal" axis at a value (clamped to −1..1) until cleared with nullopt.
+    void SetAxisOverride(std::optional<float> value);
+
+private:
+    static constexpr int kKeyCount = static_cast<int>(Key::F11) + 1;
+    static constexpr std::int64_t kPrimaryPointer = -1;  // the mouse and injected touches
+
+    enum class EventKind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp };
+    struct Event {
+        EventKind kind;
+        std::int64_t source = kPrimaryPointer;  // SDL finger id for real touches
+        Vec2 position;
+        Key key = Key::Back;
+        bool oneFrame = false;  // a key press whose release follows in the next frame
+    };
+    struct KeyState {
+        bool held = false;
+        bool down = false;
+        bool up = false;
+    };
+    struct Finger {
+        std::int64_t source;
+        bool began = false;  // went down this frame
+        bool moved = false;
+        bool ended = false;
+    };
+
+    static int Index(Key key) { return static_cast<int>(key); }
+    void BeginFrame();
+    /// Applies one event; false when it must wait for the next frame.
+    bool Apply(const Event& e);
+    void DrainDevices();
+    int FreeFingerId() const;
+
+    bool readDevices;
+    std::vector<Event> pending;
+    std::vector<Event> nextFrame;  // the releases of one-frame key presses
+    std::vector<Touch> touches;
+    std::vector<Finger> fingers;  // parallel to touches
+    std::array<KeyState, kKeyCount> keys{};
+    float stickAxis = 0.0f;
+    std::optional<float> axisOverride;
+    std::vector<void*> controllers;  // SDL_GameController handles
+};

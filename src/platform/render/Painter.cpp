@@ -1,0 +1,189 @@
+#include "platform/render/Painter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/render/ShapeRaster.h"
+
+namespace {
+constexpr std::size_t kMaxShapeTextures = 1536;
+constexpr unsigned long long kKeepFrames = 240;
+constexpr int kMaxTextureSide = 4096;
+
+std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+}  // namespace
+
+std::uint32_t PaintColor::Rgb(Color c) {
+    return (static_cast<std::uint32_t>(Byte(c.r)) << 16) | (static_cast<std::uint32_t>(Byte(c.g)) << 8) | Byte(c.b);
+}
+
+std::uint8_t PaintColor::Alpha(Color c) { return Byte(c.a); }
+
+Painter::Painter(SDL_Renderer* target) : renderer(target), texts(target) {
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+}
+
+Painter::~Painter() {
+    for (auto& [k, s] : shapes) SDL_DestroyTexture(s.texture);
+}
+
+int Painter::SizeStep(float px) {
+    const int n = std::clamp(static_cast<int>(std::lround(px)), 1, kMaxTextureSide);
+    if (n <= 64) return n;
+    int step = 1;
+    while ((n / step) >= 64) step *= 2;  // 64..127 by 2, 128..255 by 4, ...
+    step /= 2;
+    return std::max(step, 1) * static_cast<int>(std::lround(static_cast<float>(n) / static_cast<float>(std::max(step, 1))));
+}
+
+void Painter::BeginFrame(const OutputTransform& t, int w, int h) {
+    transform = t;
+    pictureWidth = w;
+    pictureHeight = h;
+    ++frame;
+    const bool letterboxed = t.offsetX > 0.5f || t.offsetY > 0.5f;
+    if (letterboxed) {
+        const SDL_Rect clip{static_cast<int>(std::lround(t.offsetX)), static_cast<int>(std::lround(t.offsetY)),
+                            static_cast<int>(std::lround(static_cast<float>(w) * t.scale)),
+                            static_cast<int>(std::lround(static_cast<float>(h) * t.scale))};
+        SDL_RenderSetClipRect(renderer, nullptr);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        SDL_RenderSetClipRect(renderer, &clip);
+    } else {
+        SDL_RenderSetClipRect(renderer, nullptr);
+    }
+}
+
+void Painter::EndFrame() {
+    texts.EndFrame(frame);
+    if (shapes.size() <= kMaxShapeTextures) return;
+    for (auto it = shapes.begin(); it != shapes.end();) {
+        if (it->second.lastUsed + kKeepFrames < frame || (shapes.size() > 2 * kMaxShapeTextures && it->second.lastUsed < frame)) {
+            SDL_DestroyTexture(it->second.texture);
+            it = shapes.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void Painter::Clear(Color background) {
+    SDL_SetRenderDrawColor(renderer, Byte(background.r), Byte(background.g), Byte(background.b), 255);
+    SDL_RenderFillRect(renderer, nullptr);
+}
+
+void Painter::FillRect(float x, float y, float w, float h, Color color) {
+    const std::uint8_t a = PaintColor::Alpha(color);
+    if (a == 0 || w <= 0.0f || h <= 0.0f) return;
+    const Vec2 p0 = ToOutput({x, y});
+    const Vec2 p1 = ToOutput({x + w, y + h});
+    const int x0 = static_cast<int>(std::lround(p0.x)), y0 = static_cast<int>(std::lround(p0.y));
+    const SDL_Rect r{x0, y0, static_cast<int>(std::lround(p1.x)) - x0, static_cast<int>(std::lround(p1.y)) - y0};
+    if (r.w <= 0 || r.h <= 0) return;
+    SDL_SetRenderDrawColor(renderer, Byte(color.r), Byte(color.g), Byte(color.b), a);
+    SDL_RenderFillRect(renderer, &r);
+}
+
+Painter::ShapeTexture* Painter::Shape(const ShapeStyle& style, int w, int h, float grow, std::uint32_t rgb) {
+    const auto growQ = static_cast<std::uint64_t>(std::clamp(std::lround(grow * 4.0f), 0L, 65535L));
+    const auto roundQ = static_cast<std::uint64_t>(std::clamp(std::lround(style.roundness * 100.0f), 0L, 255L));
+    const auto ringQ = static_cast<std::uint64_t>(std::clamp(std::lround(style.ringThickness * 100.0f), 0L, 255L));
+    const ShapeKey key{static_cast<std::uint64_t>(style.shape) | (roundQ << 8) | (ringQ << 16) | (growQ << 24) |
+                           (static_cast<std::uint64_t>(rgb & 0xFFFFFFu) << 40),
+                       static_cast<std::uint64_t>(w) | (static_cast<std::uint64_t>(h) << 16)};
+    auto it = shapes.find(key);
+    if (it != shapes.end()) {
+        it->second.lastUsed = frame;
+        return &it->second;
+    }
+    const float g = static_cast<float>(growQ) / 4.0f;
+    const int margin = static_cast<int>(std::ceil(g)) + 1;  // room for the growth and the soft edge
+    const int texW = std::min(w + 2 * margin, kMaxTextureSide), texH = std::min(h + 2 * margin, kMaxTextureSide);
+    ShapeRaster::Rasterize(style, static_cast<float>(w), static_cast<float>(h), g, texW, texH, rgb, scratch);
+    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, texW, texH);
+    if (texture == nullptr) return nullptr;
+    SDL_UpdateTexture(texture, nullptr, scratch.data(), texW * 4);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    ShapeTexture& entry = shapes[key];
+    entry.texture = texture;
+    entry.width = texW;
+    entry.height = texH;
+    entry.lastUsed = frame;
+    return &entry;
+}
+
+void Painter::Copy(SDL_Texture* texture, std::uint8_t& currentAlpha, std::uint8_t alpha, const SDL_Rect& dst,
+                   float angle) {
+    if (alpha != currentAlpha) {
+        SDL_SetTextureAlphaMod(texture, alpha);
+        currentAlpha = alpha;
+    }
+    if (std::fabs(angle) < 0.01f) {
+        SDL_RenderCopy(renderer, texture, nullptr, &dst);
+    } else {
+        SDL_RenderCopyEx(renderer, texture, nullptr, &dst, -static_cast<double>(angle), nullptr, SDL_FLIP_NONE);
+    }
+}
+
+void Painter::DrawShape(const ShapeStyle& style, Color color, Vec2 centre, Vec2 size, float angle, float grow,
+                        Vec2 stretch) {
+    const std::uint8_t alpha = PaintColor::Alpha(color);
+    if (alpha == 0) return;
+    const float s = transform.scale;
+    const Vec2 outSize{std::fabs(size.x) * s, std::fabs(size.y) * s};
+    const float outGrow = std::max(grow, 0.0f) * s;
+    if (outSize.x < 0.25f || outSize.y < 0.25f) return;
+    if (style.shape == SpriteShape::Rect && std::fabs(angle) < 0.01f) {
+        const Vec2 half = size * 0.5f;
+        FillRect(centre.x - half.x - grow, centre.y - half.y - grow, size.x + 2 * grow, size.y + 2 * grow, color);
+        return;
+    }
+    const float sx = std::max(std::fabs(stretch.x), 1e-3f), sy = std::max(std::fabs(stretch.y), 1e-3f);
+    const int w = SizeStep(outSize.x / sx), h = SizeStep(outSize.y / sy);
+    ShapeTexture* tex = Shape(style, w, h, outGrow / std::min(sx, sy), PaintColor::Rgb(color));
+    if (tex == nullptr) return;
+    // Drawn at the texture's own size unless the wanted size differs by half a pixel or more.
+    const float fx = outSize.x / static_cast<float>(w), fy = outSize.y / static_cast<float>(h);
+    const int dw = static_cast<int>(std::lround(static_cast<float>(tex->width) * fx));
+    const int dh = static_cast<int>(std::lround(static_cast<float>(tex->height) * fy));
+    const Vec2 c = ToOutput(centre);
+    const SDL_Rect dst{static_cast<int>(std::lround(c.x - static_cast<float>(dw) * 0.5f)),
+                       static_cast<int>(std::lround(c.y - static_cast<float>(dh) * 0.5f)), dw, dh};
+    Copy(tex->texture, tex->alphaMod, alpha, dst, angle);
+}
+
+void Painter::DrawText(const TextBlock& block, int fontPx, Vec2 origin, float scale, float alpha, float angle,
+                       Vec2 pivot, int outlinePx, Color outlineColor) {
+    if (alpha <= 0.0f || block.lines.empty()) return;
+    const float rad = angle * kPi / 180.0f;
+    const float c = std::cos(rad), sn = std::sin(rad);
+    const bool turned = std::fabs(angle) >= 0.01f;
+    auto place = [&](TextCache::Rendered* r, float localX, float localY, float a) {
+        if (r == nullptr) return;
+        const float w = static_cast<float>(r->width) * scale, h = static_cast<float>(r->height) * scale;
+        Vec2 centre{origin.x + localX * scale + w * 0.5f, origin.y + localY * scale + h * 0.5f};
+        if (turned) {
+            const Vec2 d = centre - pivot;  // screen y grows downwards
+            centre = pivot + Vec2{d.x * c + d.y * sn, -d.x * sn + d.y * c};
+        }
+        const Vec2 out = ToOutput(centre);
+        const int dw = std::max(1, static_cast<int>(std::lround(w * transform.scale)));
+        const int dh = std::max(1, static_cast<int>(std::lround(h * transform.scale)));
+        const SDL_Rect dst{static_cast<int>(std::lround(out.x - static_cast<float>(dw) * 0.5f)),
+                           static_cast<int>(std::lround(out.y - static_cast<float>(dh) * 0.5f)), dw, dh};
+        Copy(r->texture, r->alphaMod, Byte(a), dst, angle);
+    };
+    for (std::size_t i = 0; i < block.lines.size(); ++i) {
+        const float y = static_cast<float>(i) * block.lineHeight;
+        for (const TextPiece& piece : block.lines[i].pieces) {
+            if (outlinePx > 0) {
+                place(texts.Get(piece.text, fontPx, piece.bold, PaintColor::Rgb(outlineColor), outlinePx),
+                      piece.x - static_cast<float>(outlinePx), y - static_cast<float>(outlinePx),
+                      outlineColor.a * piece.color.a * alpha);
+            }
+            place(texts.Get(piece.text, fontPx, piece.bold, PaintColor::Rgb(piece.color), 0), piece.x, y,
+                  piece.color.a * alpha);
+        }
+    }
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Math.h"
+#include "platform/render/SpriteShape.h"
+#include "platform/render/TextCache.h"
+#include "platform/render/TextLayout.h"
+
+/// Where the picture sits in the renderer's output: output pixel = picture pixel × scale +
+/// offset (a window letterboxes and scales the picture; a headless surface is the picture).
+struct OutputTransform {
+    float scale = 1.0f;
+    float offsetX = 0.0f;
+    float offsetY = 0.0f;
+    int outputWidth = 0;
+    int outputHeight = 0;
+};
+
+/// Engine-internal: draws shapes and text on an SDL renderer, in picture pixels (origin top
+/// left, y down). Shapes come from textures generated once per shape, size step and colour
+/// and drawn unmodulated, so drawing a sprite is one copy of a ready texture; only an alpha
+/// below 1 modulates at draw time.
+class Painter {
+public:
+    explicit Painter(SDL_Renderer* renderer);
+    ~Painter();
+    Painter(const Painter&) = delete;
+    Painter& operator=(const Painter&) = delete;
+
+    SDL_Renderer* Renderer() const { return renderer; }
+    void BeginFrame(const OutputTransform& transform, int pictureWidth, int pictureHeight);
+    /// Ages the texture caches; call after drawing a frame.
+    void EndFrame();
+
+    /// The letterbox bars black, the picture in `background`.
+    void Clear(Color background);
+    /// An unrotated rectangle, top-left corner at (x, y).
+    void FillRect(float x, float y, float w, float h, Color color);
+    /// A shape of `size` picture pixels centred at `centre`, turned `angle` degrees counter-
+    /// clockwise, grown outwards by `grow` pixels. `stretch` is the part of `size` that comes
+    /// from a passing animation: the texture is made for size ÷ stretch and scaled, so an
+    /// animated scale does not make new textures every frame.
+    void DrawShape(const ShapeStyle& style, Color color, Vec2 centre, Vec2 size, float angle = 0.0f,
+                   float grow = 0.0f, Vec2 stretch = {1.0f, 1.0f});
+    /// A laid-out text block whose top-left corner (before turning) is at `origin`; `scale`
+    /// picture pixels per font pixel; turned `angle` degrees counter-clockwise about `pivot`;
+    /// an outline of `outlinePx` font pixels in `outlineColor` behind the glyphs when above 0.
+    void DrawText(const TextBlock& block, int fontPx, Vec2 origin, float scale, float alpha, float angle, Vec2 pivot,
+                  int outlinePx = 0, Color outlineColor = {0, 0, 0, 1});
+
+    TextCache& Texts() { return texts; }
+    /// Picture pixels to output pixels.
+    float OutputScale() const { return transform.scale; }
+    std::size_t ShapeTextureCount() const { return shapes.size(); }
+    unsigned long long FrameNumber() const { return frame; }
+
+    /// The texture size step for a wanted size in pixels: exact up to 64, then steps of
+    /// about 3 %, so shapes that grow slowly reuse textures.
+    static int SizeStep(float px);
+
+private:
+    struct ShapeKey {
+        std::uint64_t a;
+        std::uint64_t b;
+        bool operator==(const ShapeKey&) const = default;
+    };
+    struct ShapeKeyHash {
+        std::size_t operator()(const ShapeKey& k) const {
+            return static_cast<std::size_t>(k.a * 0x9E3779B97F4A7C15ull ^ (k.b + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full);
+        }
+    };
+    struct ShapeTexture {
+        SDL_Texture* texture = nullptr;
+        int width = 0;
+        int height = 0;
+        std::uint8_t alphaMod = 255;
+        unsigned long long lastUsed = 0;
+    };
+
+    ShapeTexture* Shape(const ShapeStyle& style, int w, int h, float grow, std::uint32_t rgb);
+    void Copy(SDL_Texture* texture, std::uint8_t& currentAlpha, std::uint8_t alpha, const SDL_Rect& dst, float angle);
+    Vec2 ToOutput(Vec2 picture) const {
+        return {picture.x * transform.scale + transform.offsetX, picture.y * transform.scale + transform.offsetY};
+    }
+
+    SDL_Renderer* renderer;
+    TextCache texts;
+    OutputTransform transform;
+    int pictureWidth = 0;
+    int pictureHeight = 0;
+    std::unordered_map<ShapeKey, ShapeTexture, ShapeKeyHash> shapes;
+    std::vector<std::uint32_t> scratch;
+    unsigned long long frame = 0;
+};
+
+namespace PaintColor {
+/// 0xRRGGBB of a colour.
+std::uint32_t Rgb(Color c);
+/// The alpha of a colour as a byte.
+std::uint8_t Alpha(Color c);
+}  // namespace PaintColor

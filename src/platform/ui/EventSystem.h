@@ -1,0 +1,76 @@
+#pragma once
+
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/EngineSystem.h"
+#include "platform/Math.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/UiFrame.h"
+
+class Button;
+class Canvas;
+class GameObject;
+class Scene;
+
+/// One drawn UI element of the current layout.
+struct UiNode {
+    GameObject* object = nullptr;
+    Graphic* graphic = nullptr;
+    UiDraw draw;
+    /// The nearest button on its object or above it, or null.
+    Button* button = nullptr;
+    /// Whether that button takes presses now (interactable, under interactable groups).
+    bool clickable = false;
+    /// Whether it stops pointers (raycastTarget, under groups that block).
+    bool blocks = false;
+};
+
+/// The UI of one scene: lays out its canvases, finds what a pointer is over, and turns
+/// presses and releases of the touches into button clicks (in PreUpdate, before the
+/// components' per-frame steps). What is drawn later is on top: canvases by sorting order,
+/// then later siblings and children.
+class EventSystem final : public EngineSystem {
+public:
+    explicit EventSystem(Scene& scene);
+
+    /// The event system of the current engine's scene, created on first use.
+    static EventSystem& Current();
+
+    /// True when the touch with this finger id is over a UI element that blocks pointers.
+    /// False when no such finger touches the screen this frame.
+    bool IsPointerOverGameObject(int fingerId);
+    /// The active, interactable button whose object is named `objectName` and whose centre is
+    /// not covered by another pointer-blocking element; the top-most one when several are. Its
+    /// centre in picture pixels goes to `centrePx`. Null when there is none.
+    Button* FindClickableButton(std::string_view objectName, Vec2& centrePx);
+    /// The top-most pointer-blocking element at a point, or null.
+    const UiNode* Raycast(Vec2 screenPx);
+
+    /// The elements to draw, in drawing order, laid out for the screen as it is now.
+    const std::vector<UiNode>& BuildLayout();
+
+    void AddCanvas(Canvas& canvas);
+    void RemoveCanvas(Canvas& canvas);
+    void ForgetButton(Button& button);
+
+    void PreUpdate() override;
+
+private:
+    struct Walk {
+        UiFrame frame;
+        float alpha;
+        Button* button;
+        bool interactable;
+        bool blocks;
+    };
+    void Visit(GameObject& object, Walk walk);
+    /// The layout of this frame (rebuilt when stale).
+    const std::vector<UiNode>& Layout();
+
+    std::vector<Canvas*> canvases;
+    std::vector<UiNode> nodes;
+    unsigned long long layoutFrame = ~0ull;
+    std::vector<std::pair<int, Button*>> pressed;  // finger id → the button it went down on
+};

@@ -1,0 +1,76 @@
+#include <algorithm>
+
+#include "platform/video/Video.h"
+#include "platform/video/VideoTarget.h"
+
+namespace {
+constexpr const char* kTitle = "Corvella";
+
+/// A desktop window; the picture is scaled uniformly into it and letterboxed.
+class WindowTarget final : public VideoTarget {
+public:
+    WindowTarget(SDL_Window* w, SDL_Renderer* r) : window(w), renderer(r) {}
+    ~WindowTarget() override {
+        SDL_DestroyRenderer(renderer);
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    SDL_Renderer* Renderer() const override { return renderer; }
+    OutputTransform Transform(int pictureWidth, int pictureHeight) const override {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer, &w, &h);
+        return Letterbox(w, h, pictureWidth, pictureHeight);
+    }
+    void Present() override { SDL_RenderPresent(renderer); }
+    void ToggleFullscreen() override {
+        const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+    Vec2 WindowToOutput(Vec2 p) const override {
+        // On high-density displays the output has more pixels than the window has points.
+        int ww = 0, wh = 0, ow = 0, oh = 0;
+        SDL_GetWindowSize(window, &ww, &wh);
+        SDL_GetRendererOutputSize(renderer, &ow, &oh);
+        if (ww <= 0 || wh <= 0) return p;
+        return {p.x * static_cast<float>(ow) / static_cast<float>(ww), p.y * static_cast<float>(oh) / static_cast<float>(wh)};
+    }
+    Vec2 NormalizedToOutput(Vec2 n) const override {
+        int ow = 0, oh = 0;
+        SDL_GetRendererOutputSize(renderer, &ow, &oh);
+        return {n.x * static_cast<float>(ow), n.y * static_cast<float>(oh)};
+    }
+
+private:
+    SDL_Window* window;
+    SDL_Renderer* renderer;
+};
+}  // namespace
+
+std::unique_ptr<VideoTarget> VideoTarget::OpenWindow(const VideoConfig& config, std::string* error) {
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (error) *error = std::string("no display available (") + SDL_GetError() + "); run with --headless to play without a window";
+        return nullptr;
+    }
+    SDL_Window* window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width, config.height,
+                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window == nullptr) {
+        if (error) *error = std::string("cannot open a window (") + SDL_GetError() + "); run with --headless to play without a window";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    SDL_SetWindowMinimumSize(window, std::max(config.width / 4, 1), std::max(config.height / 4, 1));
+    Uint32 flags = SDL_RENDERER_ACCELERATED;
+    if (config.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags);
+    if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer == nullptr) {
+        if (error) *error = std::string("cannot draw in the window (") + SDL_GetError() + "); run with --headless to play without a window";
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    return std::make_unique<WindowTarget>(window, renderer);
+}
