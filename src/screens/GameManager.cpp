@@ -1,47 +1,169 @@
 #include "screens/GameManager.h"
 
+#include <algorithm>
+#include <iostream>
 #include <string>
 
 #include "audio/ClipNames.h"
 #include "audio/SoundManager.h"
+#include "core/EventManager.h"
+#include "core/Prefs.h"
+#include "core/StoredKeys.h"
+#include "platform/Clock.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
-#include "platform/Template.h"
+#include "platform/Trace.h"
+#include "platform/ads/RewardedAds.h"
+#include "platform/input/Input.h"
+#include "platform/tween/Tween.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 #include "playfield/GamePlayController.h"
+#include "playfield/LevelPlayController.h"
+#include "screens/ExtentionMethods.h"
+#include "screens/ScreenActivity.h"
 
 GameManager* GameManager::instance = nullptr;
 
-void GameManager::Awake() { instance = this; }
+namespace {
+/// The screens that slide in and out; every other screen scales.
+bool Slides(std::string_view name) { return name == GameManager::kHelpScreen || name == GameManager::kShop; }
+
+std::string_view NameOf(const GameObject* screen) { return screen != nullptr ? std::string_view(screen->name) : ""; }
+}  // namespace
+
+void GameManager::Awake() {
+    instance = this;
+    for (GameObject* screen : GameScreens) {
+        if (screen != nullptr && screen->GetComponent<ScreenActivity>() == nullptr) {
+            screen->AddComponent<ScreenActivity>();
+        }
+    }
+}
+
+void GameManager::OnEnable() {
+    EventManager* events = EventManager::GetInstance();
+    events->OnDisableRewardScreen.Add(this, &GameManager::RewardScreenDisable);
+    events->OnRestart.Add(this, &GameManager::Restart);
+}
+
+void GameManager::OnDisable() {
+    EventManager* events = EventManager::GetInstance();
+    events->OnDisableRewardScreen.Remove(this, &GameManager::RewardScreenDisable);
+    events->OnRestart.Remove(this, &GameManager::Restart);
+}
+
+void GameManager::Start() {
+    SpawnUIScreen(kMenuScreen);
+    InitalizeAds();
+}
+
+void GameManager::Update() {
+    // Read at any time scale: the back key also leaves the frozen screens.
+    if (Input::GetKeyDown(Key::Back)) OnBackButtonPressed();
+}
 
 void GameManager::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
+// --- finding and showing screens -------------------------------------------------------------
+
 GameObject* GameManager::GetUIScreen(std::string_view name) const {
-    for (GameObject* screen : GameScreens) {
-        if (screen != nullptr && screen->name == name) return screen;
+    auto it = std::find_if(GameScreens.begin(), GameScreens.end(),
+                           [name](const GameObject* s) { return s != nullptr && s->name == name; });
+    return it != GameScreens.end() ? *it : nullptr;
+}
+
+GameObject* GameManager::CreateScreen(std::string_view name) {
+    const std::string path = std::string(kScreenTemplatePrefix) + std::string(name);
+    const Template* screenTemplate = Resources::Load(path);
+    if (screenTemplate == nullptr) {
+        std::cerr << "corvella: no template named '" << path
+                  << "'; screen templates are registered by RegisterScreenTemplates in content/screens/\n";
+        return nullptr;
     }
-    return nullptr;
+    GameObject* parent = UICanvas != nullptr ? UICanvas->gameObject : nullptr;
+    GameObject& screen = gameObject->GetScene().Instantiate(*screenTemplate, parent);
+    screen.name = std::string(name);
+    GameScreens.push_back(&screen);
+    screen.SetLocalScale({1.0f, 1.0f, 1.0f});
+    screen.SetLocalPosition({0.0f, 0.0f, 0.0f});
+    if (auto* rect = screen.GetComponent<RectTransform>()) rect->sizeDelta = {0.0f, 0.0f};
+    screen.AddComponent<ScreenActivity>();
+    return &screen;
 }
 
 GameObject* GameManager::SpawnUIScreen(std::string_view name) {
     GameObject* screen = GetUIScreen(name);
-    if (screen == nullptr) {
-        const Template* t = Resources::Load(std::string(kScreenTemplatePrefix) + std::string(name));
-        if (t == nullptr) return nullptr;
-        GameObject* canvas = UICanvas != nullptr ? UICanvas->gameObject : nullptr;
-        screen = &gameObject->GetScene().Instantiate(*t, canvas);
-        screen->name = std::string(name);
-        GameScreens.push_back(screen);
-        screen->SetLocalScale(Vec3{1.0f, 1.0f, 1.0f});
-        screen->SetLocalPosition(Vec3{});
-    }
+    if (screen == nullptr) screen = CreateScreen(name);
+    if (screen == nullptr) return nullptr;
+    // Readies the object for tweening: a move by no distance over no time.
+    Tween::MoveTo(*screen, screen->LocalPosition().x, TweenOptions(0.0f).Local());
+    ExtentionMethods::OnWindowLoad(*screen, Slides(name));
     screen->SetActive(true);
-    lastScreen = screen;
+    SetCurrent(screen);
     return screen;
 }
+
+void GameManager::SetCurrent(GameObject* screen) {
+    if (screen == lastScreen) return;
+    lastScreen = screen;
+    Trace::Write("screen", [&](TraceEvent& e) { e.Field("name", NameOf(screen)); });
+}
+
+void GameManager::MakeCurrent(std::string_view name) { SetCurrent(GetUIScreen(name)); }
+
+void GameManager::Deactivate(GameObject* screen) {
+    if (screen != nullptr) screen->SetActive(false);
+}
+
+void GameManager::ScaleOut(GameObject* screen) {
+    if (screen != nullptr) ExtentionMethods::OnWindowRemove(*screen, false);
+}
+
+void GameManager::SlideOut(GameObject* screen) {
+    if (screen != nullptr) ExtentionMethods::OnWindowRemove(*screen, true);
+}
+
+void GameManager::OnBackButtonPressed() {
+    const std::string_view current = NameOf(lastScreen);
+    if (current == kMenuScreen) {
+        SpawnUIScreen(kQuitScreen);
+    } else if (current == kQuitScreen) {
+        ScaleOut(lastScreen);
+        MakeCurrent(kMenuScreen);
+    } else if (current == kHelpScreen) {
+        SlideOut(lastScreen);
+        MakeCurrent(kSetting);
+    } else if (current == kShop) {
+        SlideOut(lastScreen);
+        MakeCurrent(kMenuScreen);
+    } else if (current == kSetting) {
+        ScaleOut(lastScreen);
+        MakeCurrent(kMenuScreen);
+    } else if (current == kPauseScreen) {
+        Time::SetTimeScale(1.0f);
+        ScaleOut(lastScreen);
+        MakeCurrent(kGamePlayScreen);
+    } else if (current == kRewardScreen) {
+        Time::SetTimeScale(1.0f);
+        ScaleOut(lastScreen);
+        if (LevelPlayController::instance != nullptr) LevelPlayController::instance->NoReward();
+    } else if (current == kGamePlayScreen) {
+        PauseGame();
+    } else if (current == kGameOverScreen) {
+        ExitToMainScreenFromGameOver(lastScreen);
+    } else if (current == kTutorial) {
+        // Leaves without storing that the tutorial was seen: it comes again next game.
+        ScaleOut(lastScreen);
+        MakeCurrent(kGamePlayScreen);
+        Time::SetTimeScale(1.0f);
+    }
+}
+
+// --- the road of a game ----------------------------------------------------------------------
 
 void GameManager::PauseGame() {
     if (GamePlayController::instance == nullptr || !GamePlayController::instance->isGameOver) {
@@ -49,13 +171,102 @@ void GameManager::PauseGame() {
     }
 }
 
+void GameManager::StartGamePlay(GameObject* callingScreen) {
+    Deactivate(callingScreen);
+    SpawnUIScreen(kGamePlayScreen);
+    if (Prefs::GetInt(StoredKeys::kTut, StoredKeys::kTutDefault) == 0) {
+        SpawnUIScreen(kTutorial);
+        Time::SetTimeScale(0.0f);
+    }
+    EventManager::GetInstance()->CallGameStart();
+}
+
 void GameManager::OnGameOver(GameObject* currentScreen) {
-    if (currentScreen != nullptr) currentScreen->SetActive(false);
+    Deactivate(currentScreen);
     SpawnUIScreen(kGameOverScreen);
+}
+
+void GameManager::ExitToMainScreenFromGameOver(GameObject* callingScreen) {
+    Deactivate(callingScreen);
+    SpawnUIScreen(kMenuScreen);
+}
+
+void GameManager::ExitToMainScreenFromPause(GameObject* callingScreen) {
+    Deactivate(callingScreen);
+    Deactivate(GetUIScreen(kGamePlayScreen));
+    SpawnUIScreen(kMenuScreen);
+}
+
+void GameManager::Restart(bool isFromPause) {
+    PlayButtonClickSound();
+    if (isFromPause) {
+        ScaleOut(GetUIScreen(kPauseScreen));
+    } else {
+        Deactivate(GetUIScreen(kGameOverScreen));
+    }
+    SpawnUIScreen(kGamePlayScreen);
+}
+
+void GameManager::OnRestartGameFromPause(GameObject* callingScreen) {
+    ScaleOut(callingScreen);
+    SpawnUIScreen(kGamePlayScreen);
+}
+
+void GameManager::OnRestartGameFromGameOver(GameObject* callingScreen) {
+    PlayButtonClickSound();
+    Deactivate(callingScreen);
+    SpawnUIScreen(kGamePlayScreen);
+}
+
+void GameManager::OnResume(GameObject* callingScreen) {
+    ScaleOut(callingScreen);
+    MakeCurrent(kGamePlayScreen);
+}
+
+// --- menu, settings, help, paddle selection, tutorial, quit, second chance --------------------
+
+void GameManager::OnSetting() { SpawnUIScreen(kSetting); }
+void GameManager::OnHelp() { SpawnUIScreen(kHelpScreen); }
+void GameManager::OnShop() { SpawnUIScreen(kShop); }
+
+void GameManager::OnHelpClose(GameObject* callingScreen) {
+    SlideOut(callingScreen);
+    MakeCurrent(kSetting);
+}
+
+void GameManager::OnSettingsClose(GameObject* callingScreen) {
+    ScaleOut(callingScreen);
+    MakeCurrent(kMenuScreen);
+}
+
+void GameManager::OnShopScreenClose(GameObject* callingScreen) {
+    SlideOut(callingScreen);
+    MakeCurrent(kMenuScreen);
+}
+
+void GameManager::TutorialClose() {
+    Prefs::SetInt(StoredKeys::kTut, 1);
+    ScaleOut(lastScreen);
+    MakeCurrent(kGamePlayScreen);
+}
+
+void GameManager::QuitScreenNoClicked() {
+    ScaleOut(lastScreen);
+    MakeCurrent(kMenuScreen);
 }
 
 void GameManager::RewardScreen() { SpawnUIScreen(kRewardScreen); }
 
+void GameManager::RewardScreenDisable() {
+    ScaleOut(GetUIScreen(kRewardScreen));
+    MakeCurrent(kGamePlayScreen);
+}
+
 void GameManager::PlayButtonClickSound() {
     if (SoundManager::instance != nullptr) SoundManager::instance->PlaySfxMusic(ClipNames::kTick);
+}
+
+void GameManager::InitalizeAds() {
+    RewardedAds& ads = RewardedAds::Of(gameObject->GetScene().GetEngine());
+    if (!ads.IsInitialized()) ads.Initialize(adsGameId, false);
 }

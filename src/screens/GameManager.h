@@ -10,8 +10,10 @@ class Canvas;
 class GameObject;
 
 /// The screen manager: owns every UI screen, creates a screen from its template on first use
-/// and finds it again by name, remembers the current screen, and shows pause and game over on
-/// behalf of the play field.
+/// and finds it again by name, remembers the current screen and answers the back key for it,
+/// starts a game and shows pause and game over on behalf of the play field, stops and
+/// restarts the game clock around the tutorial and the second-chance offer, plays the button
+/// click, and starts the advertising service when the scene starts.
 class GameManager final : public Component {
 public:
     static GameManager* instance;
@@ -31,28 +33,79 @@ public:
 
     /// The canvas every created screen is placed under.
     Canvas* UICanvas = nullptr;
-    /// Every screen the manager knows; created screens are appended, none is removed.
+    /// Every screen the manager knows; created screens are appended, none is removed. The
+    /// scene may place screens here from the start.
     std::vector<GameObject*> GameScreens;
-    /// The current screen, the one the back key acts on.
+    /// The current screen, the one the back key acts on. Written only by the manager.
     GameObject* lastScreen = nullptr;
     /// The advertising service's identifier for this game.
     std::string adsGameId;
 
+    // --- finding and showing screens ----------------------------------------------------------
     /// Finds the screen named `name` in `GameScreens`, or creates it from its template under the
-    /// canvas; activates it and makes it current. Null when there is neither a screen nor a
-    /// template of that name.
+    /// canvas; plays its opening, activates it and makes it current. Null, with a message on
+    /// stderr, when there is neither a screen nor a template of that name.
     GameObject* SpawnUIScreen(std::string_view name);
     /// The known screen named `name`, or null; never creates one.
     GameObject* GetUIScreen(std::string_view name) const;
+    /// Answers the back key for the current screen; called by the per-frame check.
+    void OnBackButtonPressed();
+
+    // --- the road of a game -------------------------------------------------------------------
     /// Shows the pause screen unless the game is over.
     void PauseGame();
+    /// Leaves `callingScreen` at once, shows the game-play screen (and, until the tutorial has
+    /// been closed once, the tutorial with the game clock stopped) and raises OnGameStart.
+    void StartGamePlay(GameObject* callingScreen);
     /// Takes `currentScreen` away at once and shows the game-over screen.
     void OnGameOver(GameObject* currentScreen);
+    void ExitToMainScreenFromGameOver(GameObject* callingScreen);
+    /// Takes the pause and game-play screens away at once and shows the menu.
+    void ExitToMainScreenFromPause(GameObject* callingScreen);
+    /// Handler of OnRestart: click; the pause screen scales out (from pause) or the game-over
+    /// screen goes at once; the game-play screen is shown.
+    void Restart(bool isFromPause);
+    void OnRestartGameFromPause(GameObject* callingScreen);
+    void OnRestartGameFromGameOver(GameObject* callingScreen);
+    /// Scales `callingScreen` out and makes the game-play screen current.
+    void OnResume(GameObject* callingScreen);
+
+    // --- menu, settings, help, paddle selection, tutorial, quit, second chance -----------------
+    void OnSetting();
+    void OnHelp();
+    void OnShop();
+    /// Slides the help screen out; the settings screen becomes current.
+    void OnHelpClose(GameObject* callingScreen);
+    /// Scales the settings screen out; the menu becomes current.
+    void OnSettingsClose(GameObject* callingScreen);
+    /// Slides the paddle selection out; the menu becomes current.
+    void OnShopScreenClose(GameObject* callingScreen);
+    /// Stores that the tutorial was seen, scales it out; the game-play screen becomes current.
+    void TutorialClose();
+    void QuitScreenNoClicked();
     /// Shows the second-chance offer; the caller has already stopped the game clock.
     void RewardScreen();
-    /// Plays the button click.
+    /// Handler of OnDisableRewardScreen: scales the offer out; the game-play screen becomes
+    /// current.
+    void RewardScreenDisable();
+    /// Plays the button click "tick".
     void PlayButtonClickSound();
+    /// Initialises the advertising service with `adsGameId` unless it already is.
+    void InitalizeAds();
 
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Start() override;
+    void Update() override;
     void OnDestroy() override;
+
+private:
+    GameObject* CreateScreen(std::string_view name);
+    /// `lastScreen` = the known screen of that name (null when none); traces a change.
+    void MakeCurrent(std::string_view name);
+    void SetCurrent(GameObject* screen);
+    static void Deactivate(GameObject* screen);
+    static void ScaleOut(GameObject* screen);
+    static void SlideOut(GameObject* screen);
 };

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/Component.h"
+
+/// Loads the game scene; for a binding in a scene.
+class SceneLoader final : public Component {
+public:
+    static constexpr const char* kGameScene = "Game";
+
+    /// Replaces the current scene with "Game" at the end of this frame.
+    void LoadGame();
+};

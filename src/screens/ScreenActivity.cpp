@@ -1,0 +1,16 @@
+#include "screens/ScreenActivity.h"
+
+#include "platform/GameObject.h"
+#include "platform/Trace.h"
+
+namespace {
+void TraceActive(const GameObject& screen, bool on) {
+    Trace::Write("active", [&](TraceEvent& e) {
+        e.Field("name", screen.name);
+        e.Field("on", on);
+    });
+}
+}  // namespace
+
+void ScreenActivity::OnEnable() { TraceActive(*gameObject, true); }
+void ScreenActivity::OnDisable() { TraceActive(*gameObject, false); }
