@@ -7,7 +7,8 @@
 /// units of a 1080 × 1920 reference screen: the scale is the largest that keeps the reference
 /// rectangle inside the picture, so a 9:16 picture is exactly 1080 × 1920 units and another
 /// shape gets more units along its longer side. Canvases are drawn by `sortingOrder`, then in
-/// the order they were created; within a canvas, later siblings and children draw on top.
+/// the order they were created; within a canvas, later siblings and children draw on top. A
+/// canvas with a negative `sortingOrder` is a background: it is drawn behind the world.
 class Canvas final : public Component {
 public:
     static constexpr Vec2 kReferenceResolution{1080.0f, 1920.0f};

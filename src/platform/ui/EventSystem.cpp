@@ -87,8 +87,10 @@ const std::vector<UiNode>& EventSystem::BuildLayout() {
         return a->CreationOrder() < b->CreationOrder();
     });
     const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+    behindWorldCount = 0;
     for (Canvas* c : roots) {
         Visit(*c->gameObject, {UiFrame::OfCanvas(w, h, c->ScaleFactor()), 1.0f, nullptr, true, true});
+        if (c->sortingOrder < 0) behindWorldCount = nodes.size();
     }
     layoutFrame = Time::frameCount();
     return nodes;

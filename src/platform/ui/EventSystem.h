@@ -50,6 +50,9 @@ public:
 
     /// The elements to draw, in drawing order, laid out for the screen as it is now.
     const std::vector<UiNode>& BuildLayout();
+    /// How many of the first elements of the last layout belong to canvases with a negative
+    /// sorting order, which are drawn behind the world (backgrounds).
+    std::size_t BehindWorldCount() const { return behindWorldCount; }
 
     void AddCanvas(Canvas& canvas);
     void RemoveCanvas(Canvas& canvas);
@@ -71,6 +74,7 @@ private:
 
     std::vector<Canvas*> canvases;
     std::vector<UiNode> nodes;
+    std::size_t behindWorldCount = 0;
     unsigned long long layoutFrame = ~0ull;
     std::vector<std::pair<int, Button*>> pressed;  // finger id → the button it went down on
 };
