@@ -11,6 +11,8 @@ namespace {
 constexpr int kTableBits = 11;
 constexpr int kTableSize = 1 << kTableBits;
 constexpr int kFilterUpdate = 32;  // samples between recomputing a gliding filter's coefficient
+constexpr float kKeepSeconds = 0.75f;  // rendered tones up to this long are kept for reuse
+constexpr std::size_t kSwellBlock = 64;  // samples over which a drone's slow swell is held linear
 
 using Table = std::array<float, kTableSize + 1>;  // one extra entry for interpolation
 
@@ -67,38 +69,34 @@ float LowPassCoefficient(double cutoff, int rate) {
     return static_cast<float>(1.0 - std::exp(-2.0 * std::numbers::pi * std::max(cutoff, 1.0) / rate));
 }
 
-// The envelope of a tone, stepped one sample at a time.
-class Envelope {
-public:
-    Envelope(const Tone& tone, int rate, std::size_t toneLength)
-        : attackSamples(std::max(0.0f, tone.attack) * static_cast<float>(rate)),
-          releaseSamples(std::max(0.0f, tone.release) * static_cast<float>(rate)),
-          decayStep(tone.decay > 0.0f ? std::exp(-1.0f / (tone.decay * static_cast<float>(rate))) : 1.0f),
-          gain(tone.gain),
-          length(toneLength) {}
+// A phase accumulator: a full cycle is 2^32, so wrapping is free.
+constexpr double kPhaseCycle = 4294967296.0;
+constexpr int kFracBits = 32 - kTableBits;
+constexpr float kFracScale = 1.0f / static_cast<float>(1u << kFracBits);
 
-    float Next(std::size_t i) {
-        const float fi = static_cast<float>(i);
-        float level = gain;
-        if (fi < attackSamples) {
-            level *= fi / attackSamples;
-        } else {
-            level *= fall;
-            fall *= decayStep;
+inline float Lookup(const Table& table, std::uint32_t phase) {
+    const std::uint32_t index = phase >> kFracBits;
+    const float frac = static_cast<float>(phase & ((1u << kFracBits) - 1)) * kFracScale;
+    return table[index] + frac * (table[index + 1] - table[index]);
+}
+
+// Shapes a rendered tone: a linear rise over the attack, an exponential fall after it and a
+// linear fade to silence over the release. Separate passes keep the loops free of branches.
+void ApplyEnvelope(std::vector<float>& pcm, const Tone& tone, int rate) {
+    const std::size_t n = pcm.size();
+    const auto attack = std::min(n, static_cast<std::size_t>(std::max(0.0f, tone.attack) * static_cast<float>(rate)));
+    for (std::size_t i = 0; i < attack; ++i) pcm[i] *= static_cast<float>(i) / static_cast<float>(attack);
+    if (tone.decay > 0.0f) {
+        const float step = std::exp(-1.0f / (tone.decay * static_cast<float>(rate)));
+        float fall = 1.0f;
+        for (std::size_t i = attack; i < n; ++i) {
+            pcm[i] *= fall;
+            fall *= step;
         }
-        const float left = static_cast<float>(length - 1 - i);
-        if (left < releaseSamples) level *= left / releaseSamples;
-        return level;
     }
-
-private:
-    float attackSamples;
-    float releaseSamples;
-    float decayStep;
-    float gain;
-    float fall = 1.0f;
-    std::size_t length;
-};
+    const auto release = std::min(n, static_cast<std::size_t>(std::max(0.0f, tone.release) * static_cast<float>(rate)));
+    for (std::size_t k = 0; k < release; ++k) pcm[n - 1 - k] *= static_cast<float>(k) / static_cast<float>(release);
+}
 }  // namespace
 
 SynthBuffer::SynthBuffer(int sampleRate, double seconds, bool looping)
@@ -110,61 +108,75 @@ const std::vector<float>& SynthBuffer::Render(const Tone& tone) {
     for (const Rendered& r : cache) {
         if (SameSound(r.tone, tone)) return r.pcm;
     }
-    const std::size_t length = static_cast<std::size_t>(std::llround(std::max(0.0f, tone.seconds) * static_cast<float>(rate)));
-    std::vector<float> pcm(length);
-    Envelope env(tone, rate, length);
+    const auto length = static_cast<std::size_t>(std::llround(std::max(0.0f, tone.seconds) * static_cast<float>(rate)));
+    // Long tones seldom repeat: they are rendered into the scratch buffer, which stays warm in
+    // the cache, and only short ones are kept for reuse.
+    const bool keep = length <= static_cast<std::size_t>(kKeepSeconds * static_cast<float>(rate));
+    std::vector<float>& pcm = keep ? cache.emplace_back().pcm : scratch;
+    pcm.resize(length);
     const double endHz = tone.freqEnd > 0.0f ? tone.freqEnd : tone.freq;
-    const double glide = length > 1 ? std::pow(endHz / tone.freq, 1.0 / static_cast<double>(length - 1)) : 1.0;
-    double hz = tone.freq;
+    const auto glide =
+        static_cast<float>(length > 1 ? std::pow(endHz / tone.freq, 1.0 / static_cast<double>(length - 1)) : 1.0);
+    const float gain = tone.gain;
 
     if (tone.wave == Wave::NoiseLow || tone.wave == Wave::NoiseHigh) {
         const bool high = tone.wave == Wave::NoiseHigh;
+        float hz = tone.freq;
         float low = 0.0f;
-        float coefficient = LowPassCoefficient(hz, rate);
+        float coefficient = 0.0f;
+        std::uint32_t state = noiseState;
         for (std::size_t i = 0; i < length; ++i) {
             if (i % kFilterUpdate == 0) coefficient = LowPassCoefficient(hz, rate);
-            noiseState ^= noiseState << 13;
-            noiseState ^= noiseState >> 17;
-            noiseState ^= noiseState << 5;
-            const float white = static_cast<float>(noiseState) * (2.0f / 4294967295.0f) - 1.0f;
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            const float white = static_cast<float>(static_cast<std::int32_t>(state)) * (1.0f / 2147483648.0f);
             low += coefficient * (white - low);
-            pcm[i] = (high ? white - low : low) * env.Next(i);
+            pcm[i] = (high ? white - low : low) * gain;
             hz *= glide;
         }
+        noiseState = state;
     } else {
         const Table& table = TableFor(tone.wave);
-        double phase = 0.0;  // in table entries
-        const double perHz = static_cast<double>(kTableSize) / rate;
+        std::uint32_t phase = 0;
+        float increment = static_cast<float>(tone.freq * kPhaseCycle / rate);
         for (std::size_t i = 0; i < length; ++i) {
-            const auto index = static_cast<std::size_t>(phase);
-            const float frac = static_cast<float>(phase - static_cast<double>(index));
-            const float v = table[index] + frac * (table[index + 1] - table[index]);
-            pcm[i] = v * env.Next(i);
-            phase += hz * perHz;
-            if (phase >= kTableSize) phase -= kTableSize;
-            hz *= glide;
+            pcm[i] = Lookup(table, phase) * gain;
+            phase += static_cast<std::uint32_t>(static_cast<std::int64_t>(increment));
+            increment *= glide;
         }
     }
-    Tone key = tone;
-    key.start = 0.0f;
-    cache.push_back(Rendered{key, std::move(pcm)});
-    return cache.back().pcm;
+    ApplyEnvelope(pcm, tone, rate);
+    if (keep) {
+        cache.back().tone = tone;
+        cache.back().tone.start = 0.0f;
+    }
+    return pcm;
 }
 
 void SynthBuffer::Mix(const std::vector<float>& pcm, std::int64_t at) {
     const auto size = static_cast<std::int64_t>(samples.size());
     if (size == 0) return;
-    for (std::size_t i = 0; i < pcm.size(); ++i) {
-        std::int64_t pos = at + static_cast<std::int64_t>(i);
-        if (loop) {
-            pos %= size;
-            if (pos < 0) pos += size;
-        } else if (pos < 0) {
-            continue;
-        } else if (pos >= size) {
-            break;
-        }
-        samples[static_cast<std::size_t>(pos)] += pcm[i];
+    std::size_t from = 0;  // first sample of pcm still to mix
+    if (loop) {
+        at %= size;
+        if (at < 0) at += size;
+    } else if (at >= size) {
+        return;
+    } else if (at < 0) {
+        from = static_cast<std::size_t>(-at);
+        at = 0;
+    }
+    // Copy in runs up to the end of the buffer; a loop carries on from its start.
+    auto pos = static_cast<std::size_t>(at);
+    while (from < pcm.size()) {
+        const std::size_t run = std::min(pcm.size() - from, samples.size() - pos);
+        float* out = samples.data() + pos;
+        const float* in = pcm.data() + from;
+        for (std::size_t i = 0; i < run; ++i) out[i] += in[i];
+        from += run;
+        if (!loop) break;
+        pos = 0;
     }
 }
 
@@ -176,21 +188,28 @@ void SynthBuffer::Add(const Tone& tone) {
 void SynthBuffer::AddDrone(Wave wave, float freq, float gain, int swellCycles, float swell) {
     const std::size_t n = samples.size();
     if (n == 0) return;
+    // Whole cycles over the loop: the phase comes back to where it began at the seam.
     const double loopSeconds = static_cast<double>(n) / rate;
     const double cycles = std::max(1.0, std::round(freq * loopSeconds));
+    const auto increment = static_cast<std::uint32_t>(std::llround(cycles * kPhaseCycle / static_cast<double>(n)));
+    const auto swellIncrement =
+        static_cast<std::uint32_t>(std::llround(std::max(0, swellCycles) * kPhaseCycle / static_cast<double>(n)));
     const Table& table = TableFor(wave);
     const Table& sine = TableFor(Wave::Sine);
-    for (std::size_t i = 0; i < n; ++i) {
-        const double t = static_cast<double>(i) / static_cast<double>(n);  // 0..1 over the loop
-        double phase = t * cycles;
-        phase = (phase - std::floor(phase)) * kTableSize;
-        const auto index = static_cast<std::size_t>(phase);
-        const float frac = static_cast<float>(phase - static_cast<double>(index));
-        const float v = table[index] + frac * (table[index + 1] - table[index]);
-        double swellPhase = t * swellCycles;
-        swellPhase = (swellPhase - std::floor(swellPhase)) * kTableSize;
-        const float level = gain * (1.0f + swell * sine[static_cast<std::size_t>(swellPhase)]);
-        samples[i] += v * level;
+    std::uint32_t phase = 0;
+    std::uint32_t swellPhase = 0;
+    float level = gain * (1.0f + swell * Lookup(sine, 0));
+    for (std::size_t block = 0; block < n; block += kSwellBlock) {
+        const std::size_t end = std::min(n, block + kSwellBlock);
+        swellPhase += swellIncrement * static_cast<std::uint32_t>(end - block);
+        const float next = gain * (1.0f + swell * Lookup(sine, swellPhase));
+        const float slope = (next - level) / static_cast<float>(end - block);
+        for (std::size_t i = block; i < end; ++i) {
+            samples[i] += Lookup(table, phase) * level;
+            phase += increment;
+            level += slope;
+        }
+        level = next;
     }
 }
 

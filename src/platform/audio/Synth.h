@@ -65,5 +65,6 @@ private:
     bool loop;
     std::vector<float> samples;
     std::vector<Rendered> cache;
+    std::vector<float> scratch;
     std::uint32_t noiseState = 0x9E3779B9u;
 };
