@@ -7,7 +7,9 @@
 #include "platform/KeyValueStore.h"
 #include "platform/Trace.h"
 #include "platform/automation/ServiceControls.h"
+#include "platform/games/GamesScreen.h"
 #include "platform/games/Social.h"
+#include "platform/input/Input.h"
 
 namespace fs = std::filesystem;
 
@@ -40,6 +42,7 @@ LocalGamesService::LocalGamesService(fs::path dataFolder, GamesCatalog games) : 
 }
 
 LocalGamesService::~LocalGamesService() {
+    if (screen != nullptr) screen->ForgetService();
     ServiceControls::DetachGames(this);
     Social::Forget(this);
 }
@@ -155,7 +158,10 @@ void LocalGamesService::Show(ScreenKind kind) {
     const char* action = kind == ScreenKind::Achievements ? kShowAchievements : kShowLeaderboard;
     const char* refusal = !initialized ? "not initialised" : !signedIn ? "signed out" : nullptr;
     TraceRequest(action, {}, refusal == nullptr, refusal);
-    if (refusal != nullptr) return;
+    if (refusal != nullptr || !Engine::HasCurrent()) return;
+    if (screen != nullptr) screen->Close();  // the newer screen takes its place
+    const auto screenKind = kind == ScreenKind::Achievements ? GamesScreen::Kind::Achievements : GamesScreen::Kind::Leaderboards;
+    screen = &GamesScreen::Open(Engine::Current().CurrentScene(), *this, screenKind);
 }
 
 void LocalGamesService::SetSignedIn(bool on) {
@@ -164,6 +170,11 @@ void LocalGamesService::SetSignedIn(bool on) {
 }
 
 void LocalGamesService::PreUpdate() {
+    // The back key closes the service's screen, as it closes a phone's service screen.
+    if (screen != nullptr && Input::GetKeyDown(Key::Back)) {
+        screen->Close();
+        screen = nullptr;
+    }
     if (answers.empty()) return;
     // A handler may make a new request; its answer waits for the next frame.
     auto due = std::move(answers);

@@ -1,0 +1,122 @@
+#include "platform/games/LocalGamesService.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include "../../services/ServiceTestSupport.h"
+
+namespace fs = std::filesystem;
+using service_test::TempFolder;
+
+namespace {
+const GamesCatalog kCatalog{
+    {{"ach_a", "A", "first"}, {"ach_b", "B", "second"}},
+    {{"board", "Board", "levels"}},
+};
+
+/// Remembers the one answer a request gets.
+struct Answer {
+    std::optional<bool> value;
+    int calls = 0;
+    GamesCompletion Handler() {
+        return [this](bool ok) {
+            value = ok;
+            ++calls;
+        };
+    }
+};
+
+LocalGamesService& SignedIn(LocalGamesService& service) {
+    service.Initialize(GamesClientConfiguration::Default());
+    service.Authenticate(nullptr);
+    return service;
+}
+
+std::string ReadText(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+}  // namespace
+
+TEST(LocalGamesService, KeepsUnlocksAndTheBestSubmissionsInTheDataFolderAcrossRuns) {
+    TempFolder dir;
+    {
+        LocalGamesService service(dir.path, kCatalog);
+        SignedIn(service);
+        Answer unlock;
+        service.ReportProgress("ach_a", 100.0, unlock.Handler());
+        service.ReportProgress("ach_b", 40.0, nullptr);
+        EXPECT_FALSE(unlock.value.has_value()) << "answers come later, not inside the request";
+        for (std::int64_t s : {5, 37, 3, 12, 1, 2, 8, 9, 10, 11, 4, 6}) service.ReportScore(s, "board", nullptr);
+        service.PreUpdate();
+        EXPECT_EQ(unlock.value, true);
+        service.PreUpdate();
+        EXPECT_EQ(unlock.calls, 1);
+    }
+    LocalGamesService again(dir.path, kCatalog);
+    EXPECT_TRUE(again.Record().IsUnlocked("ach_a"));
+    EXPECT_FALSE(again.Record().IsUnlocked("ach_b"));
+    EXPECT_EQ(again.Record().Scores("board"), (std::vector<std::int64_t>{37, 12, 11, 10, 9, 8, 6, 5, 4, 3}));
+    EXPECT_TRUE(again.BackupPath().empty());
+}
+
+TEST(LocalGamesService, RefusesThroughTheHandlerWhileSignedOutUninitialisedOrAskedForAnUnknownId) {
+    TempFolder dir;
+    LocalGamesService service(dir.path, kCatalog);
+    Answer early;
+    service.ReportScore(7, "board", early.Handler());  // before Initialize
+
+    service.Initialize(GamesClientConfiguration::Default());
+    service.SetSignedIn(false);
+    Answer signIn, progress, steps, score;
+    service.Authenticate(signIn.Handler());
+    service.ReportProgress("ach_a", 100.0, progress.Handler());
+    service.IncrementAchievement("ach_a", 3, steps.Handler());
+    service.ReportScore(7, "board", score.Handler());
+    service.ShowAchievementsUI();
+    service.ShowLeaderboardUI();
+    service.PreUpdate();
+    for (const Answer* a : {&early, &signIn, &progress, &steps, &score}) EXPECT_EQ(a->value, false);
+    EXPECT_FALSE(service.IsAuthenticated());
+    EXPECT_EQ(service.OpenScreen(), nullptr);
+    EXPECT_TRUE(service.Record().achievements.empty());
+    EXPECT_TRUE(service.Record().Scores("board").empty());
+    EXPECT_FALSE(fs::exists(service.FilePath())) << "a refused request writes nothing";
+
+    service.SetSignedIn(true);
+    Answer unknown, known;
+    service.ReportScore(7, "no_such_board", unknown.Handler());
+    service.ReportScore(7, "board", known.Handler());
+    service.PreUpdate();
+    EXPECT_EQ(unknown.value, false);
+    EXPECT_EQ(known.value, true);
+}
+
+TEST(LocalGamesService, AnUnreadableRecordIsKeptAsideWithOneLineAndTheServiceStartsAfresh) {
+    TempFolder dir;
+    const fs::path file = dir.path / LocalGamesService::kFileName;
+    {
+        LocalGamesService service(dir.path, kCatalog);
+        SignedIn(service).ReportScore(9, "board", nullptr);
+    }
+    // Cut short: the end line that counts the entries is missing.
+    std::string text = ReadText(file);
+    text.resize(text.rfind("end"));
+    std::ofstream(file, std::ios::binary) << text;
+
+    testing::internal::CaptureStderr();
+    LocalGamesService service(dir.path, kCatalog);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_TRUE(service.Record().Scores("board").empty());
+    ASSERT_FALSE(service.BackupPath().empty());
+    EXPECT_EQ(ReadText(service.BackupPath()), text) << "what the player had is kept as it was";
+
+    SignedIn(service).ReportScore(4, "board", nullptr);
+    EXPECT_EQ(LocalGamesService(dir.path, kCatalog).Record().Scores("board"), (std::vector<std::int64_t>{4}));
+}
