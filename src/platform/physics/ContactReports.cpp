@@ -36,10 +36,11 @@ ContactReports::ContactReports(PhysicsWorld& w) : world(&w) {
 }
 
 bool ContactReports::ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) {
-    const int la = ColliderOf(*fixtureA).gameObject->layer;
-    const int lb = ColliderOf(*fixtureB).gameObject->layer;
-    if (la < 0 || la >= PhysicsWorld::kLayerCount || lb < 0 || lb >= PhysicsWorld::kLayerCount) return true;
-    return ((world->LayerMasks()[static_cast<std::size_t>(la)] >> lb) & 1u) != 0;
+    // Called for every pair of overlapping bounds Box2D finds, so it reads only the fixtures.
+    const unsigned short la = fixtureA->GetFilterData().categoryBits;
+    const unsigned short lb = fixtureB->GetFilterData().categoryBits;
+    if (la == kAnyLayer || lb == kAnyLayer) return true;
+    return ((world->LayerMasks()[la] >> lb) & 1u) != 0;
 }
 
 void ContactReports::BeginContact(b2Contact* contact) {

@@ -33,6 +33,10 @@ float WrapAngle(float radians) {
 
 }  // namespace
 
+unsigned short LayerCode(int layer) {
+    return layer >= 0 && layer < PhysicsWorld::kLayerCount ? static_cast<unsigned short>(layer) : kAnyLayer;
+}
+
 unsigned HierarchyVersion(const GameObject& object) {
     unsigned h = 0;
     for (const GameObject* o = &object; o != nullptr; o = o->Parent()) h = h * 0x9E3779B1u + o->TransformVersion() + 1u;
@@ -164,9 +168,21 @@ void PhysicsBody::CreateFixture(Collider2D& c) {
     fd.density = c.def.density;
     fd.isSensor = c.def.isTrigger;
     fd.userData.pointer = reinterpret_cast<uintptr_t>(&c);
+    // The filter reads the layer from the fixture itself: no lookup per candidate pair.
+    fd.filter.categoryBits = LayerCode(filterLayer);
     c.fixture = body->CreateFixture(&fd);
     UpdateMass();
     if (!(object->LossyScale() == syncedScale)) shapesDirty = true;
+}
+
+void PhysicsBody::ApplyLayer() {
+    filterLayer = object->layer;
+    for (Collider2D* c : colliders) {
+        if (c->fixture == nullptr) continue;
+        b2Filter filter = c->fixture->GetFilterData();
+        filter.categoryBits = LayerCode(filterLayer);
+        c->fixture->SetFilterData(filter);  // contacts are checked again at the next step
+    }
 }
 
 void PhysicsBody::DestroyFixture(Collider2D& c) {
@@ -198,6 +214,7 @@ void PhysicsBody::UpdateMass() {
 }
 
 void PhysicsBody::EnterWorld() {
+    if (object->layer != filterLayer) ApplyLayer();
     const Vec3 scale = object->LossyScale();
     if (!scale.IsFinite()) {
         world->RefuseNonFinite("non-finite scale on an object entering the physics world; the collider keeps its old size");
@@ -246,6 +263,7 @@ bool PhysicsBody::SyncFromObject(float dt) {
         LeaveWorld();
         return false;
     }
+    if (object->layer != filterLayer) ApplyLayer();
     const unsigned version = HierarchyVersion(*object);
     if (version == seenVersion && !shapesDirty) {
         if (driven) {

@@ -59,6 +59,8 @@ private:
     void RebuildShapes(Vec3 worldScale);
     void UpdateMass();
     bool WantsWorld() const;
+    /// Hands the object's layer to the fixtures, where the contact filter reads it.
+    void ApplyLayer();
 
     PhysicsWorld* world;
     GameObject* object;
@@ -69,10 +71,16 @@ private:
     bool shapesDirty = true;
     bool driven = false;  // kinematic velocity set by the layer for a code move
     unsigned seenVersion = 0;
+    int filterLayer = 0;  // the object's layer as the fixtures know it
     Vec2 syncedPos;
     float syncedAngle = 0.0f;  // radians
     Vec3 syncedScale{1.0f, 1.0f, 1.0f};
 };
+
+/// The contact filter's code for a layer: the layer itself, or kAnyLayer for one outside
+/// 0..31, which touches every layer.
+constexpr unsigned short kAnyLayer = 0xFFFF;
+unsigned short LayerCode(int layer);
 
 /// A value that changes whenever the transform of the object or of one of its parents
 /// changes.
