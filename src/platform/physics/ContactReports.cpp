@@ -108,46 +108,34 @@ void ContactReports::Deliver() {
     reports.clear();
 }
 
-namespace {
-// Calls `call` on every enabled component of the receiver while the receiver stays in play.
-template <class Call, class StillIn>
-void ForEachEnabledComponent(GameObject& receiver, const StillIn& stillIn, const Call& call) {
-    // By index: a handler may add components.
-    for (std::size_t k = 0; k < receiver.Components().size(); ++k) {
-        Component& c = *receiver.Components()[k];
-        if (!c.IsActiveAndEnabled()) continue;
-        call(c);
-        if (!stillIn()) return;
-    }
-}
-}  // namespace
-
 // A report is delivered when both colliders are still in play as its delivery begins. Both
 // sides then hear of it, each while it stays in play itself: a bullet that removes itself on
 // striking the box does not keep the box from hearing of the strike, whichever side Box2D
 // named first. Later reports about an object that left play are dropped.
-void ContactReports::DeliverCollision(const Report& r, CollisionHook hook) {
+template <class Call>
+void ContactReports::DeliverToBothSides(const Report& r, const Call& call) {
     if (!InPlay(*r.a, r.epochA) || !InPlay(*r.b, r.epochB)) return;
     for (int side = 0; side < 2; ++side) {
         Collider2D& own = side == 0 ? *r.a : *r.b;
         Collider2D& other = side == 0 ? *r.b : *r.a;
         const unsigned ownEpoch = side == 0 ? r.epochA : r.epochB;
-        if (!InPlay(own, ownEpoch)) continue;
-        const Collision2D col{other.gameObject, &other, &own, other.AttachedRigidbody(), r.point,
-                              side == 0 ? r.relativeVelocity : r.relativeVelocity * -1.0f};
-        ForEachEnabledComponent(
-            *own.gameObject, [&] { return InPlay(own, ownEpoch); }, [&](Component& c) { (c.*hook)(col); });
+        const Vec2 relativeVelocity = side == 0 ? r.relativeVelocity : r.relativeVelocity * -1.0f;
+        GameObject& receiver = *own.gameObject;
+        // By index: a handler may add components.
+        for (std::size_t k = 0; k < receiver.Components().size() && InPlay(own, ownEpoch); ++k) {
+            Component& c = *receiver.Components()[k];
+            if (c.IsActiveAndEnabled()) call(c, own, other, relativeVelocity);
+        }
     }
 }
 
+void ContactReports::DeliverCollision(const Report& r, CollisionHook hook) {
+    DeliverToBothSides(r, [&](Component& c, Collider2D& own, Collider2D& other, Vec2 relativeVelocity) {
+        const Collision2D col{other.gameObject, &other, &own, other.AttachedRigidbody(), r.point, relativeVelocity};
+        (c.*hook)(col);
+    });
+}
+
 void ContactReports::DeliverTrigger(const Report& r, TriggerHook hook) {
-    if (!InPlay(*r.a, r.epochA) || !InPlay(*r.b, r.epochB)) return;
-    for (int side = 0; side < 2; ++side) {
-        Collider2D& own = side == 0 ? *r.a : *r.b;
-        Collider2D& other = side == 0 ? *r.b : *r.a;
-        const unsigned ownEpoch = side == 0 ? r.epochA : r.epochB;
-        if (!InPlay(own, ownEpoch)) continue;
-        ForEachEnabledComponent(
-            *own.gameObject, [&] { return InPlay(own, ownEpoch); }, [&](Component& c) { (c.*hook)(other); });
-    }
+    DeliverToBothSides(r, [&](Component& c, Collider2D&, Collider2D& other, Vec2) { (c.*hook)(other); });
 }

@@ -52,6 +52,8 @@ private:
     /// was recorded, and its object is not being destroyed.
     static bool InPlay(const Collider2D& c, unsigned epoch);
     void Record(const b2Contact& contact, bool begins);
+    template <class Call>
+    void DeliverToBothSides(const Report& r, const Call& call);
     void DeliverCollision(const Report& r, CollisionHook hook);
     void DeliverTrigger(const Report& r, TriggerHook hook);
 
