@@ -44,6 +44,29 @@ INSTANTIATE_TEST_SUITE_P(Physics2D, BounceReadsResolvedVelocity,
                                            BounceCase{"StrikingUndersideGoesDown", {0, -1.0f}, {0, 6}, {0, 0}, -1.0f}),
                          [](const auto& param) { return std::string(param.param.name); });
 
+// As the ball re-aims itself off the paddle: the velocity set in the handler replaces the one
+// the step computed and carries the ball from the next step on.
+TEST(Physics2D, VelocitySetInAHandlerTakesOverFromTheNextStep) {
+    struct Aim final : Component {
+        bool aimed = false;
+        void OnCollisionEnter2D(const Collision2D&) override {
+            gameObject->GetComponent<Rigidbody2D>()->SetVelocity({4.8f, 6.4f});
+            aimed = true;
+        }
+    };
+    PhysicsScene s;
+    GameObject& ball = s.Ball("ball", {0, 0.5f});
+    auto* aim = ball.AddComponent<Aim>();
+    s.KinematicBox("paddle", {0, 0}, {2, 0.2f});
+    ASSERT_TRUE(s.FramesUntil([&] { return aim->aimed; }));
+    const Vec2 from = ball.Position().XY();
+    s.engine.Frame(0.02);
+    const Vec2 v = ball.GetComponent<Rigidbody2D>()->Velocity();
+    EXPECT_NEAR(v.x, 4.8f, 1e-4f);
+    EXPECT_NEAR(v.y, 6.4f - 9.81f * 0.02f, 1e-4f);
+    EXPECT_NEAR(ball.Position().x - from.x, 4.8f * 0.02f, 1e-4f);
+}
+
 TEST(Physics2D, RestingContactGetsOneStayPerStepWithTheStepAsTimeStep) {
     Log log;  // outlive the scene
     PhysicsScene s;
