@@ -1,0 +1,70 @@
+#include "playfield/BottomArea.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "FieldScene.h"
+#include "playfield/Ball.h"
+#include "playfield/Tags.h"
+
+namespace {
+/// The floor: a trigger area across the bottom, with a ball or power-up falling into it.
+struct Floor {
+    FieldScene field{3};
+    GameObject& floor;
+    Floor() : floor(MakeFloor(field)) {}
+
+    static GameObject& MakeFloor(FieldScene& f) {
+        ColliderDef trigger;
+        trigger.isTrigger = true;
+        GameObject& o = f.Block("BottomArea", "", {6.0f, 0.5f}, {0, -5, 0}, nullptr, trigger);
+        o.AddComponent<BottomArea>();
+        return o;
+    }
+    GameObject& Faller(const char* tag) {
+        GameObject& o = field.Body(tag, tag, {0, -3, 0});
+        o.AddComponent<Ball>();
+        o.GetComponent<Rigidbody2D>()->SetVelocity({0, -4});
+        return o;
+    }
+};
+}  // namespace
+
+TEST(BottomArea, OrdinaryBallLeavesPlayResetToPlain) {
+    Floor f;
+    GameObject& ball = f.Faller(Tags::kBall);
+    GameObject& keeper = f.Faller(Tags::kBall);
+    keeper.SetPosition({2, 3, 0});
+    keeper.GetComponent<Rigidbody2D>()->SetVelocity({0, 0});
+    f.field.flow->levelBalls = {&ball, &keeper};
+    f.field.Frames(1);
+    Ball* b = ball.GetComponent<Ball>();
+    b->IncreaseSize();
+    f.field.Run(1.5);
+
+    EXPECT_FALSE(ball.ActiveSelf());
+    EXPECT_EQ(b->dmg, b->Damage);
+    EXPECT_EQ(ball.LocalScale(), b->StartScale());
+    EXPECT_EQ(f.field.flow->levelBalls, std::vector<GameObject*>{&keeper});
+}
+
+TEST(BottomArea, BoostBallAndPowerUpLeaveWithoutReset) {
+    Floor f;
+    GameObject& boost = f.Faller(Tags::kBoostBall);
+    GameObject& power = f.field.Body("PowerUp", "PowerUp", {1, -3, 0}, 0.2f);
+    power.GetComponent<Rigidbody2D>()->SetVelocity({0, -4});
+    GameObject& keeper = f.field.Body("Keeper", Tags::kBall, {2, 3, 0});
+    f.field.flow->levelBalls = {&boost, &keeper};
+    f.field.flow->curLevelPowerUps = {&power};
+    f.field.Frames(1);
+    Ball* b = boost.GetComponent<Ball>();
+    b->dmg = 21;
+    f.field.Run(1.5);
+
+    EXPECT_FALSE(boost.ActiveSelf());
+    EXPECT_FALSE(power.ActiveSelf());
+    EXPECT_EQ(b->dmg, 21);  // keeps its boost until it is released again
+    EXPECT_EQ(f.field.flow->levelBalls, std::vector<GameObject*>{&keeper});
+    EXPECT_TRUE(f.field.flow->curLevelPowerUps.empty());
+}

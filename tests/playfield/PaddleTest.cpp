@@ -1,0 +1,169 @@
+#include "playfield/Paddle.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "FieldScene.h"
+#include "core/EventManager.h"
+#include "core/Prefs.h"
+#include "core/StoredKeys.h"
+#include "platform/Clock.h"
+#include "platform/KeyValueStore.h"
+#include "platform/Template.h"
+#include "platform/input/InputSystem.h"
+#include "platform/render/Camera.h"
+#include "playfield/Bullet.h"
+#include "playfield/Tags.h"
+
+namespace {
+/// The paddle on its line at y −4 under a camera of size 5, with its bullet spawn point and
+/// bullet parent, three looks and a store of its own.
+struct PaddleField : FieldScene {
+    KeyValueStore store;
+    InputSystem& input = InputSystem::Of(engine);
+    Camera* camera = nullptr;
+    GameObject& bulletParent = scene.CreateObject("Bullets");
+    GameObject& object = scene.CreateObject("Paddle");
+    Paddle* paddle = nullptr;
+    Template bulletTemplate{"Bullet_1", [](GameObject& root) {
+                                root.tag = Tags::kBullet;
+                                BodyDef body;
+                                body.gravityScale = 0.0f;
+                                root.AddComponent<Rigidbody2D>(body);
+                                root.AddComponent<BoxCollider2D>(Vec2{0.1f, 0.1f});
+                                root.AddComponent<Bullet>();
+                                root.SetLocalScale({1.0f, 1.0f, 3.0f});
+                            }};
+
+    PaddleField() : FieldScene(1, 10) {
+        engine.SetStore(&store);
+        GameObject& cam = scene.CreateObject("Main Camera");
+        cam.SetPosition({0, 0, -10});
+        camera = cam.AddComponent<Camera>();
+        camera->orthographicSize = 5.0f;
+        object.tag = Tags::kPaddle;
+        object.SetLocalScale({1.2f, 0.1f, 1.0f});
+        for (int i = 0; i < 3; ++i) scene.CreateObject("Look" + std::to_string(i), &object);
+        GameObject& spawn = scene.CreateObject("BulletSpawn", &object);
+        spawn.SetLocalPosition({0, 2, 0});
+        paddle = object.AddComponent<Paddle>();
+        for (GameObject* look : object.Children()) {
+            if (look->name.starts_with("Look")) paddle->paddles.push_back(look);
+        }
+        paddle->bulletSpawnPos = &spawn;
+        paddle->bulletParent = &bulletParent;
+        paddle->startPos = {0, -4, 0};
+        object.SetLocalPosition(paddle->startPos);
+        Frames(1);
+    }
+
+    /// Puts the first finger down over world x.
+    void TouchAt(float worldX) {
+        const Vec3 screen = Camera::main->WorldToScreenPoint(Vec3{worldX, -4.0f, 0.0f});
+        input.InjectTouchDown(screen.XY());
+    }
+    float X() const { return object.Position().x; }
+    int ActiveBullets() const {
+        int n = 0;
+        for (GameObject* b : flow->bullets) n += b->ActiveSelf() ? 1 : 0;
+        return n;
+    }
+};
+}  // namespace
+
+TEST(Paddle, FollowsTheFingerAtMostTenUnitsASecond) {
+    PaddleField field;
+    field.TouchAt(3.0f);
+    field.Run(0.15);
+    EXPECT_NEAR(field.X(), 1.5f, 0.1f);  // lags behind a finger that jumped
+    field.Run(0.15);
+    EXPECT_NEAR(field.X(), 3.0f, 1e-3f);
+    field.Run(0.5);
+    EXPECT_NEAR(field.X(), 3.0f, 1e-3f);  // and stops under it
+    EXPECT_FLOAT_EQ(field.object.Position().y, -4.0f);
+}
+
+TEST(Paddle, AxisMovesItSixUnitsASecondAtFullDeflection) {
+    PaddleField field;
+    field.input.SetAxisOverride(1.0f);
+    field.Run(0.5);
+    EXPECT_NEAR(field.X(), 3.0f, 0.1f);
+    field.input.SetAxisOverride(-0.5f);
+    field.Run(1.0);
+    EXPECT_NEAR(field.X(), 0.0f, 0.1f);
+    field.input.SetAxisOverride(std::nullopt);
+}
+
+TEST(Paddle, StandsStillAfterGameOver) {
+    PaddleField field;
+    field.state->isGameOver = true;
+    field.TouchAt(3.0f);
+    field.input.SetAxisOverride(1.0f);
+    field.Run(0.5);
+    EXPECT_FLOAT_EQ(field.X(), 0.0f);
+    field.input.SetAxisOverride(std::nullopt);
+}
+
+TEST(Paddle, ShrinksByATenthPerLevelAndGameStartRestoresIt) {
+    PaddleField field;
+    for (int i = 0; i < 5; ++i) field.paddle->DecreasePaddleSize();
+    EXPECT_NEAR(field.object.LocalScale().x, 1.2f * 0.59049f, 1e-5f);
+    EXPECT_NEAR(field.object.LocalScale().y, 0.1f * 0.59049f, 1e-6f);
+    field.object.SetLocalPosition({2, -4, 0});
+
+    EventManager::GetInstance()->CallGameStart();
+    EXPECT_EQ(field.object.LocalScale(), (Vec3{1.2f, 0.1f, 1.0f}));
+    EXPECT_EQ(field.object.LocalPosition(), field.paddle->startPos);
+}
+
+TEST(Paddle, ShowsOnlyTheStoredLook) {
+    struct Case {
+        int stored;  // -1: nothing stored
+        int shown;
+    };
+    for (const Case c : {Case{-1, 0}, Case{2, 2}, Case{1, 1}, Case{7, 0}}) {
+        PaddleField field;
+        if (c.stored >= 0) Prefs::SetInt(StoredKeys::kSelectedIndex, c.stored);
+        field.paddle->SetPaddle();
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(field.paddle->paddles[i]->ActiveSelf(), i == c.shown) << "stored " << c.stored << ", look " << i;
+        }
+    }
+}
+
+TEST(Paddle, GunFiresAtOnceThenEverySevenTenthsAsWideAsThePaddle) {
+    PaddleField field;
+    field.flow->bulletPrefab = &field.bulletTemplate;
+    field.Frames(1);
+    ASSERT_EQ(field.flow->bullets.size(), 1u);
+    GameObject* first = field.flow->bullets[0];
+    EXPECT_EQ(first->LocalScale(), (Vec3{1.2f, 1.0f, 3.0f}));
+    EXPECT_EQ(first->Parent(), &field.bulletParent);
+
+    field.Run(0.65);
+    EXPECT_EQ(field.flow->bullets.size(), 1u);
+    field.Run(0.1);
+    EXPECT_EQ(field.flow->bullets.size(), 2u);
+
+    // An inactive bullet is reused before a new one is made.
+    for (GameObject* b : field.flow->bullets) b->SetActive(false);
+    field.Run(0.7);
+    EXPECT_EQ(field.flow->bullets.size(), 2u);
+    EXPECT_EQ(field.ActiveBullets(), 1);
+}
+
+TEST(Paddle, GunIsSilentWhilePausedAndStopsAtGameOver) {
+    PaddleField field;
+    field.flow->bulletPrefab = &field.bulletTemplate;
+    field.Frames(1);
+    Time::SetTimeScale(0.0f);
+    field.Run(2.0);
+    Time::SetTimeScale(1.0f);
+    EXPECT_EQ(field.flow->bullets.size(), 1u);
+
+    field.state->isGameOver = true;
+    field.Run(2.0);
+    EXPECT_EQ(field.flow->bullets.size(), 1u);
+    EXPECT_EQ(field.paddle->RunningRoutines(Paddle::kShootBullets), 0);
+}
