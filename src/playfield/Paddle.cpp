@@ -10,6 +10,7 @@
 #include "platform/Scene.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/EventSystem.h"
 #include "playfield/GamePlayController.h"
 #include "playfield/LevelPlayController.h"
 #include "playfield/TransformAxes.h"
@@ -56,6 +57,7 @@ void Paddle::DecreasePaddleSize() { gameObject->SetLocalScale(gameObject->LocalS
 void Paddle::Update() {
     // With no finger down nothing can be over the UI, so the axis and the gun still work:
     // a player on the keyboard expects the paddle to move and the gun to fire.
+    if (Input::touchCount() > 0 && EventSystem::Current().IsPointerOverGameObject(Input::GetTouch(0).fingerId)) return;
     if (GameIsOver()) return;
     PaddleMovement();
     LevelPlayController* flow = LevelPlayController::instance;

@@ -13,6 +13,10 @@
 #include "platform/Template.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/video/Video.h"
 #include "playfield/Bullet.h"
 #include "playfield/Tags.h"
 
@@ -37,6 +41,12 @@ struct PaddleField : FieldScene {
                             }};
 
     PaddleField() : FieldScene(1, 10) {
+        VideoConfig config;
+        config.headless = true;
+        config.width = 540;
+        config.height = 960;
+        std::string error;
+        if (auto video = CreateVideo(config, &error)) engine.AddSystem(std::move(video));
         engine.SetStore(&store);
         GameObject& cam = scene.CreateObject("Main Camera");
         cam.SetPosition({0, 0, -10});
@@ -93,6 +103,25 @@ TEST(Paddle, AxisMovesItSixUnitsASecondAtFullDeflection) {
     field.Run(1.0);
     EXPECT_NEAR(field.X(), 0.0f, 0.1f);
     field.input.SetAxisOverride(std::nullopt);
+}
+
+TEST(Paddle, FingerOnTheUiNeitherMovesItNorStartsTheGun) {
+    PaddleField field;
+    GameObject& canvas = field.scene.CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    GameObject& panel = field.scene.CreateObject("Panel", &canvas);
+    panel.AddComponent<RectTransform>()->Stretch();
+    panel.AddComponent<Image>();
+    field.flow->bulletPrefab = &field.bulletTemplate;
+    field.TouchAt(2.0f);  // on the screen, which is 5.625 units wide
+    field.Run(0.5);
+    EXPECT_FLOAT_EQ(field.X(), 0.0f);
+    EXPECT_TRUE(field.flow->bullets.empty());
+
+    panel.SetActive(false);
+    field.Run(0.5);
+    EXPECT_NEAR(field.X(), 2.0f, 1e-3f);
+    EXPECT_EQ(field.flow->bullets.size(), 1u);
 }
 
 TEST(Paddle, StandsStillAfterGameOver) {
