@@ -21,6 +21,8 @@ inline constexpr const char* kViaNone = "none";
 /// Traces `share`: the file written, the message, how it was handed over and how many files
 /// went with it.
 void TraceShare(std::string_view file, std::string_view message, const char* via, std::size_t fileCount);
+/// What the screen says when a share fails.
+inline constexpr const char* kFailureLine = "Could not save the screenshot";
 /// Says on stderr and, in one short line, on the screen that a screenshot was not shared.
 void ReportFailure(std::string_view error);
 }  // namespace ShareMessage
