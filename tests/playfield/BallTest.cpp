@@ -82,7 +82,9 @@ TEST(Ball, WallBounceKeepsTheEnginesVelocity) {
     GameObject& ball = field.MakeBall();
     field.Frames(1);
     BallField::Rb(ball).SetVelocity({5.0f, 1.0f});
+    TraceRecorder sounds{"sfx"};
     field.Run(0.6);
+    EXPECT_TRUE(sounds.lines.empty());
     const Vec2 v = BallField::Rb(ball).Velocity();
     EXPECT_NEAR(v.x, -5.0f, 0.05f);
     EXPECT_NEAR(v.y, 1.0f, 0.05f);
@@ -158,6 +160,7 @@ TEST(Ball, BombBallBlowsUpOnTheBoxButBouncesOffThePaddle) {
     field.Frames(1);
     Ball& b = BallField::Of(bomb);
     b.dmg = 4;
+    TraceRecorder sounds{"sfx"};
 
     BallField::Rb(bomb).SetVelocity({0.0f, 1.0f});
     b.OnCollisionEnter2D(FieldScene::ContactWith(paddle));
@@ -168,6 +171,19 @@ TEST(Ball, BombBallBlowsUpOnTheBoxButBouncesOffThePaddle) {
     EXPECT_EQ(field.flow->levelTarget, 16);
     EXPECT_FALSE(bomb.ActiveSelf());
     EXPECT_EQ(field.flow->levelBalls, std::vector<GameObject*>{&other});
+    EXPECT_EQ(sounds.lines, std::vector<std::string>{"sfx clip=\"Bomb\" played=false"});
+}
+
+TEST(Ball, AnyContactButAWallPlaysTheHitSound) {
+    BallField field;
+    GameObject& ball = field.MakeBall();
+    GameObject& brick = field.Block("Brick", Tags::kBrick, {1.0f, 0.3f}, {0, 1, 0});
+    GameObject& other = field.MakeBall(Tags::kBall, {2, 0, 0});
+    field.Frames(1);
+    TraceRecorder sounds{"sfx"};
+    BallField::Of(ball).OnCollisionEnter2D(FieldScene::ContactWith(brick));
+    BallField::Of(ball).OnCollisionEnter2D(FieldScene::ContactWith(other));
+    EXPECT_EQ(sounds.lines, std::vector<std::string>(2, "sfx clip=\"success_hit\" played=false"));
 }
 
 // The ball is laid on the block before the block counts as the box, so the re-aim of a new

@@ -7,7 +7,6 @@
 
 #include "FieldScene.h"
 #include "core/EventManager.h"
-#include "platform/Trace.h"
 #include "platform/render/TextMesh.h"
 #include "playfield/Brick.h"
 #include "playfield/Tags.h"
@@ -67,17 +66,6 @@ struct BoxField : FieldScene {
     }
 };
 
-struct Recorder final : TraceSink {
-    std::vector<std::string> lines;
-    Recorder() { Trace::AddSink(this); }
-    ~Recorder() override { Trace::RemoveSink(this); }
-    void OnTraceEvent(const TraceEvent& e) override {
-        if (e.Name() != "hit" && e.Name() != "count") return;
-        std::string line = e.Name();
-        for (const auto& [key, value] : e.Fields()) line += " " + key + "=" + value;
-        lines.push_back(line);
-    }
-};
 }  // namespace
 
 TEST(Box, ShowsTheCountWhenEnabled) {
@@ -122,7 +110,9 @@ TEST(Box, MissileTakesHalfTheCountRoundedDown) {
         GameObject& ball = field.Body("Ball", Tags::kBall, {2, 0, 0});
         field.flow->levelBalls = {&ball};
         field.flow->curLevelPowerUps = {&missile};
+        TraceRecorder sounds{"sfx"};
         field.component->OnCollisionEnter2D(FieldScene::ContactWith(missile));
+        EXPECT_EQ(sounds.lines, std::vector<std::string>{"sfx clip=\"Bomb\" played=false"});
         EXPECT_EQ(field.flow->levelTarget, c.left) << c.target;
         EXPECT_EQ(field.damage->GetText(), c.shown) << c.target;
         EXPECT_FALSE(missile.ActiveSelf());
@@ -178,7 +168,7 @@ TEST(Box, BricksComeBackFromLevelFiveUnlessTheirGroupIsGone) {
 }
 
 TEST(Box, TracesEachHitAndEachCountShown) {
-    Recorder trace;
+    TraceRecorder trace{"hit", "count"};
     BoxField field(1, 5);
     trace.lines.clear();
     field.component->Hit(2, Tags::kBall);

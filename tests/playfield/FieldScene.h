@@ -1,17 +1,43 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <vector>
 
+#include "audio/SoundManager.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
+#include "platform/Trace.h"
 #include "platform/physics/Physics2D.h"
 #include "playfield/GamePlayController.h"
 #include "playfield/LevelPlayController.h"
 
+/// Keeps the trace events of the given names as text lines: `hit dmg=2 by="Ball"`.
+class TraceRecorder final : public TraceSink {
+public:
+    std::vector<std::string> lines;
+
+    TraceRecorder(std::initializer_list<std::string> kept) : names(kept) { Trace::AddSink(this); }
+    ~TraceRecorder() override { Trace::RemoveSink(this); }
+
+    void OnTraceEvent(const TraceEvent& e) override {
+        bool keep = false;
+        for (const std::string& n : names) keep = keep || n == e.Name();
+        if (!keep) return;
+        std::string line = e.Name();
+        for (const auto& [key, value] : e.Fields()) line += " " + key + "=" + value;
+        lines.push_back(line);
+    }
+
+private:
+    std::vector<std::string> names;
+};
+
 /// A small hand-made play field for the ball, box, brick, bullet, floor and wind tests: an
 /// engine and its scene without gravity, a level controller that only holds the level's
-/// numbers and lists, and a game-state controller that only holds the game-over flag. Both
+/// numbers and lists, a game-state controller that only holds the game-over flag, and the
+/// sound player (silent, but every request shows in the trace as `sfx`). Both
 /// controllers have their event handlers switched off, so a completed box or a lost ball
 /// does not run the real level flow.
 class FieldScene {
@@ -30,6 +56,7 @@ public:
         flow->levelTarget = target;
         state = scene.CreateObject("GamePlayController").AddComponent<GamePlayController>();
         state->SetEnabled(false);
+        scene.CreateObject("SoundManager").AddComponent<SoundManager>();
         scene.GetSystem<PhysicsWorld>().SetGravity(Vec2{0.0f, 0.0f});
     }
 
