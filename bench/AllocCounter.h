@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <new>
 
+// GCC cannot see that these replacements pair malloc with free on purpose.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 namespace bench {
 inline std::atomic<long long> allocations{0};
 }
