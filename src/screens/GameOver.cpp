@@ -15,7 +15,9 @@
 #include "screens/GameManager.h"
 #include "services/ShareScreenScript.h"
 
-void GameOver::Awake() { anim = gameObject->GetComponent<Animator>(); }
+void GameOver::Awake() {
+    if (anim == nullptr) anim = gameObject->GetComponent<Animator>();
+}
 
 void GameOver::OnEnable() {
     if (SoundManager::instance != nullptr) {

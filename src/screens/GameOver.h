@@ -23,6 +23,9 @@ public:
     Text* scoreTxt = nullptr;
     /// Shows the best score.
     Text* highScoreTxt = nullptr;
+    /// The screen's animator, with the state "Idle" and the flag "HighScore"; set by the
+    /// template (the one on the screen's own object when left unset).
+    Animator* anim = nullptr;
 
     void OnHomeClicked();
     /// Starts a new game; the screen manager's restart handler plays the click.
@@ -36,6 +39,4 @@ private:
     /// Shows every value from 0 to the level × 10, one per wait of 0.005 s of game time;
     /// ends on the score, or when the screen is deactivated.
     Routine ScoreAnimation();
-
-    Animator* anim = nullptr;  // the animator on the screen's own object
 };
