@@ -29,7 +29,7 @@ TEST(ScreenshotFile, ASecondSaveInTheSameSecondReplacesTheFileAndLeavesNoTempora
     EXPECT_EQ(service_test::PngHeader::Read(first).width, unsigned(ShareScene::kWidth));
     int files = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(s.dir.path)) ++files;
-    EXPECT_EQ(files, 2) << "the picture and the store's file, nothing else";
+    EXPECT_EQ(files, 1) << "the picture and nothing else";
 }
 
 TEST(ScreenshotFile, SaysWhyWhenThereIsNoDataFolderOrNoPicture) {
