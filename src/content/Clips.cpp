@@ -44,7 +44,8 @@ struct Drone {
 struct Recipe {
     const char* name;
     Clips::Kind kind;
-    /// Largest sample after mixing; below 1 so nothing clips, lower for sounds heard often.
+    /// Largest sample after mixing. A track and the loudest effect together stay below full
+    /// scale; sounds heard often are quieter.
     float peak;
     /// Length of effects and drones in seconds; tracks count beats at a tempo instead.
     double seconds = 0.0;
@@ -135,21 +136,21 @@ std::vector<Recipe> MakeRecipes() {
     std::vector<Recipe> r;
 
     // --- effects: short, soft-edged, quiet enough to hear hundreds of times ---------------
-    r.push_back({ClipNames::kTick, Kind::Effect, 0.5f, 0.05});
+    r.push_back({ClipNames::kTick, Kind::Effect, 0.45f, 0.05});
     r.back().tones = {Blip(Wave::Sine, 0.0f, 0.05f, 1900.0f, 1.0f, 0.012f),
                       Blip(Wave::Sine, 0.0f, 0.03f, 3800.0f, 0.25f, 0.006f)};
 
-    r.push_back({ClipNames::kSuccessHit, Kind::Effect, 0.42f, 0.18});
+    r.push_back({ClipNames::kSuccessHit, Kind::Effect, 0.35f, 0.18});
     r.back().tones = {Blip(Wave::Soft, 0.0f, 0.18f, Midi(6, 4), 1.0f, 0.05f, Midi(6, 3)),
                       Blip(Wave::Sine, 0.0f, 0.08f, Midi(7, 4), 0.25f, 0.02f),
                       Blip(Wave::NoiseLow, 0.0f, 0.03f, 5000.0f, 0.5f, 0.006f)};
 
-    r.push_back({ClipNames::kBomb, Kind::Effect, 0.8f, 0.8});
+    r.push_back({ClipNames::kBomb, Kind::Effect, 0.5f, 0.8});
     r.back().tones = {Blip(Wave::Sine, 0.0f, 0.8f, 120.0f, 1.0f, 0.3f, 38.0f),
                       Blip(Wave::NoiseLow, 0.0f, 0.8f, 2500.0f, 2.0f, 0.18f, 250.0f),
                       Blip(Wave::NoiseHigh, 0.0f, 0.12f, 3000.0f, 0.4f, 0.03f)};
 
-    r.push_back({ClipNames::kPower, Kind::Effect, 0.55f, 0.36});
+    r.push_back({ClipNames::kPower, Kind::Effect, 0.45f, 0.36});
     for (int i = 0; i < 4; ++i) {
         static constexpr int kArpeggio[4] = {0, 4, 7, 12};  // C major, rising to the octave
         const float start = 0.06f * static_cast<float>(i);
@@ -159,7 +160,7 @@ std::vector<Recipe> MakeRecipes() {
         r.back().tones.push_back(Blip(Wave::Sine, start, length, hz * 2.0f, 0.3f, 0.06f));
     }
 
-    r.push_back({ClipNames::kBoxBurst, Kind::Effect, 0.7f, 0.9});
+    r.push_back({ClipNames::kBoxBurst, Kind::Effect, 0.55f, 0.9});
     r.back().tones = {Blip(Wave::NoiseLow, 0.0f, 0.6f, 7000.0f, 1.2f, 0.12f, 600.0f),
                       Blip(Wave::Sine, 0.0f, 0.4f, 90.0f, 1.0f, 0.12f, 45.0f)};
     for (int i = 0; i < 4; ++i) {
@@ -168,7 +169,7 @@ std::vector<Recipe> MakeRecipes() {
         r.back().tones.push_back(Blip(Wave::Sine, start, 0.9f - start, Midi(6, kSparkle[i]), 0.35f, 0.15f));
     }
 
-    r.push_back({ClipNames::kGameOverSfx, Kind::Effect, 0.6f, 1.5});
+    r.push_back({ClipNames::kGameOverSfx, Kind::Effect, 0.5f, 1.5});
     {
         struct Step { float start, length; int semitone; };
         static constexpr Step kFalling[3] = {{0.0f, 0.35f, 7}, {0.3f, 0.35f, 4}, {0.6f, 0.9f, 0}};  // G4 E4 C4
@@ -193,7 +194,7 @@ std::vector<Recipe> MakeRecipes() {
     const Instrument softBass{Wave::Sine, 0.9f, 0.01f, 1.2f, 0.08f};
     const Instrument hollowLead{Wave::Square, 0.22f, 0.02f, 0.6f, 0.08f};
 
-    r.push_back({ClipNames::kGameMenu, Kind::Track, 0.4f, 0.0, 96.0f, 16});
+    r.push_back({ClipNames::kGameMenu, Kind::Track, 0.35f, 0.0, 96.0f, 16});
     r.back().parts = {
         {arp, 2,
          "C4 E4 G4 E4 C5 G4 E4 G4 | A3 C4 E4 C4 A4 E4 C4 E4 | F3 A3 C4 A3 F4 C4 A3 C4 | G3 B3 D4 B3 G4 D4 B3 D4"},
@@ -206,7 +207,7 @@ std::vector<Recipe> MakeRecipes() {
     const Instrument sawBass{Wave::Saw, 0.45f, 0.004f, 0.15f, 0.03f};
     const Instrument brightLead{Wave::Square, 0.3f, 0.005f, 0.25f, 0.04f};
 
-    r.push_back({ClipNames::kMenu, Kind::Track, 0.42f, 0.0, 132.0f, 16});
+    r.push_back({ClipNames::kMenu, Kind::Track, 0.35f, 0.0, 132.0f, 16});
     r.back().parts = {
         {kick, 2, "x - x - x - x - | x - x - x - x - | x - x - x - x - | x - x - x - x -"},
         {hat, 2, ". x . x . x . x | . x . x . x . x | . x . x . x . x | . x . x . x . x"},
@@ -219,7 +220,7 @@ std::vector<Recipe> MakeRecipes() {
     const Instrument bell{Wave::Sine, 0.3f, 0.003f, 0.4f, 0.1f};
     const Instrument slowBass{Wave::Sine, 0.8f, 0.05f, 2.0f, 0.3f};
 
-    r.push_back({ClipNames::kGameOverMusic, Kind::Track, 0.38f, 0.0, 84.0f, 16});
+    r.push_back({ClipNames::kGameOverMusic, Kind::Track, 0.33f, 0.0, 84.0f, 16});
     r.back().parts = {
         {pad, 1, "D4 - - - | D4 - - - | D4 - - - | C#4 - - -"},
         {pad, 1, "F4 - - - | F4 - - - | G4 - - - | E4 - - -"},

@@ -18,8 +18,7 @@ std::vector<std::string> RequestsOf(AudioScene& s, int source) {
     std::vector<std::string> out;
     for (const AudioRequest& r : s.Recorder().Requests()) {
         if (r.source != source) continue;
-        const char* kind = r.kind == AudioRequestKind::Play ? "play" : r.kind == AudioRequestKind::PlayOneShot ? "once" : "stop";
-        out.push_back(std::string(kind) + (r.clip.empty() ? "" : " " + r.clip));
+        out.push_back(ToString(r.kind) + (r.clip.empty() ? std::string() : " " + r.clip));
     }
     return out;
 }

@@ -88,6 +88,15 @@ TEST(Clips, EffectsAreShortAndStartAndEndInSilence) {
     EXPECT_LE(hit->Length(), 0.25);
 }
 
+TEST(Clips, BothMusicPlayersAndTheLoudestEffectTogetherStayBelowFullScale) {
+    const Clips::Library& library = Clips::Shared();
+    float loudestTrack = 0.0f;
+    float loudestEffect = 0.0f;
+    for (const AudioClip& c : library.tracks) loudestTrack = std::max(loudestTrack, c.Peak());
+    for (const AudioClip& c : library.effects) loudestEffect = std::max(loudestEffect, c.Peak());
+    EXPECT_LT(loudestTrack + library.controllerTrack.Peak() + loudestEffect, 1.0f);
+}
+
 TEST(Clips, LoopsJoinTheirEndToTheirStartWithoutAJump) {
     const Clips::Library& library = Clips::Shared();
     std::vector<const AudioClip*> loops;

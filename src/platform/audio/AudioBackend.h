@@ -7,6 +7,16 @@ class AudioClip;
 /// What was asked of a source. Headless runs record these so tests and tools can read them.
 enum class AudioRequestKind { Play, PlayOneShot, Stop };
 
+/// "play", "once" or "stop".
+constexpr const char* ToString(AudioRequestKind kind) {
+    switch (kind) {
+        case AudioRequestKind::Play: return "play";
+        case AudioRequestKind::PlayOneShot: return "once";
+        case AudioRequestKind::Stop: break;
+    }
+    return "stop";
+}
+
 struct AudioRequest {
     AudioRequestKind kind = AudioRequestKind::Play;
     /// The source's id (see `AudioSystem::AddSource`).

@@ -10,7 +10,7 @@
 /// so a long run's memory stays bounded.
 class HeadlessAudio final : public AudioBackend {
 public:
-    static constexpr std::size_t kMaxRecorded = 100000;
+    static constexpr std::size_t kMaxRecorded = 10000;
 
     void Play(const AudioRequest& request, const AudioClip* clip) override;
     void PlayOneShot(const AudioRequest& request, const AudioClip& clip) override;

@@ -29,8 +29,7 @@ struct OneSource {
     std::vector<std::string> Requests() {
         std::vector<std::string> out;
         for (const AudioRequest& r : Recorder().Requests()) {
-            const char* kind = r.kind == AudioRequestKind::Play ? "play" : r.kind == AudioRequestKind::PlayOneShot ? "once" : "stop";
-            out.push_back(std::string(kind) + (r.clip.empty() ? "" : " " + r.clip));
+            out.push_back(ToString(r.kind) + (r.clip.empty() ? std::string() : " " + r.clip));
         }
         return out;
     }
