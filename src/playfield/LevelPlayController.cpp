@@ -14,6 +14,7 @@
 #include "platform/Template.h"
 #include "platform/Trace.h"
 #include "platform/ads/RewardedAds.h"
+#include "platform/anim/ParticleSystem.h"
 #include "platform/ui/RichText.h"
 #include "platform/ui/Text.h"
 #include "audio/ClipNames.h"
@@ -219,6 +220,13 @@ Routine LevelPlayController::OnLevelComplete() {
 }
 
 void LevelPlayController::CreateBoxParticles() {
+    if (!boxParticles.empty() && !boxParticles.back()->IsPlaying()) {
+        boxParticles.back()->Play();
+        return;
+    }
+    if (breakParticlesPrefab == nullptr) return;
+    GameObject& burst = gameObject->GetScene().Instantiate(*breakParticlesPrefab, boxParticleParent);
+    if (auto* ps = burst.GetComponent<ParticleSystem>()) boxParticles.push_back(ps);
 }
 
 void LevelPlayController::CreateNewLevel() {

@@ -7,6 +7,7 @@
 #include "platform/Scene.h"
 #include "platform/Template.h"
 #include "platform/Engine.h"
+#include "platform/anim/ParticleSystem.h"
 #include "playfield/Ball.h"
 #include "playfield/LevelPlayController.h"
 
@@ -105,4 +106,16 @@ void LevelPlayController::ResettingBall() {
     ForEachActiveBall(levelBalls, [](Ball& b) { b.ResetBall(); });
 }
 
-void LevelPlayController::CreatePowerBreakParticles(Vec3) {}
+void LevelPlayController::CreatePowerBreakParticles(Vec3 pos) {
+    if (!powerBreakParticles.empty() && !powerBreakParticles.back()->IsPlaying()) {
+        ParticleSystem* last = powerBreakParticles.back();
+        last->gameObject->SetPosition(Vec3{pos.x, pos.y, last->gameObject->Position().z});
+        last->Play();
+        return;
+    }
+    if (powerBreakParticlesPrefab == nullptr) return;
+    GameObject& burst = gameObject->GetScene().Instantiate(*powerBreakParticlesPrefab, nullptr);
+    burst.SetPosition(Vec3{pos.x, pos.y, burst.Position().z});
+    burst.SetParent(boxParticleParent, true);
+    if (auto* ps = burst.GetComponent<ParticleSystem>()) powerBreakParticles.push_back(ps);
+}

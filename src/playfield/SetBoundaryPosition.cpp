@@ -9,7 +9,12 @@ void SetBoundaryPosition::Awake() {
     if (Camera::main != nullptr) CameraOrthoSize = Camera::main->orthographicSize;
 }
 
-void SetBoundaryPosition::Start() { UpdateBoundaryPos(); }
+void SetBoundaryPosition::Start() {
+    // A camera built in the same scene batch is enabled, and so becomes the main camera, only
+    // after every component of the batch was created.
+    if (CameraOrthoSize <= 0.0f && Camera::main != nullptr) CameraOrthoSize = Camera::main->orthographicSize;
+    UpdateBoundaryPos();
+}
 
 void SetBoundaryPosition::UpdateBoundaryPos() {
     const float height = static_cast<float>(Screen::height());
