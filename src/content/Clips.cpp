@@ -160,7 +160,7 @@ std::vector<Recipe> MakeRecipes() {
         r.back().tones.push_back(Blip(Wave::Sine, start, length, hz * 2.0f, 0.3f, 0.06f));
     }
 
-    r.push_back({ClipNames::kBoxBurst, Kind::Effect, 0.55f, 0.9});
+    r.push_back({ClipNames::kBoxBurst, Kind::Effect, 0.5f, 0.9});
     r.back().tones = {Blip(Wave::NoiseLow, 0.0f, 0.6f, 7000.0f, 1.2f, 0.12f, 600.0f),
                       Blip(Wave::Sine, 0.0f, 0.4f, 90.0f, 1.0f, 0.12f, 45.0f)};
     for (int i = 0; i < 4; ++i) {
