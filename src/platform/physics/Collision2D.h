@@ -22,7 +22,7 @@ struct Collision2D {
     /// A point of the contact in world units; for an exit, midway between the two bodies.
     Vec2 point;
     /// The receiver's velocity minus the other's: for an enter, as they met, before the step
-    /// resolved the contact; for stay and exit, at the end of the step.
+    /// resolved the contact; for a stay, at the end of the step; for an exit, as they parted.
     Vec2 relativeVelocity;
 
     /// The other object's tag.
