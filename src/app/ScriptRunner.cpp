@@ -12,9 +12,9 @@ constexpr double kTimeTolerance = 1e-9;
 std::string Seconds(double s) { return TraceEvent::Number(s) + " s"; }
 }  // namespace
 
-ScriptRunner::ScriptRunner(std::istream& input, ScriptActions& a) : in(input), actions(a) {}
+ScriptRunner::ScriptRunner(std::istream& input, ScriptActions& a) : in(input), actions(a) { Trace::AddSink(this); }
 
-ScriptRunner::~ScriptRunner() { StopListening(); }
+ScriptRunner::~ScriptRunner() { Trace::RemoveSink(this); }
 
 ScriptRunner::State ScriptRunner::BeforeFrame() {
     while (state == State::Running) {
@@ -29,12 +29,14 @@ ScriptRunner::State ScriptRunner::BeforeFrame() {
                                                 Seconds(pending.limit));
                     break;
                 }
+                recent.clear();
                 return state;
             }
             if (pending.bySeconds ? elapsed + kTimeTolerance >= pending.seconds : pending.frames <= 0) {
                 FinishPending();
                 continue;
             }
+            recent.clear();
             return state;
         }
         std::string text;
@@ -60,11 +62,12 @@ void ScriptRunner::AfterFrame(double realDelta) {
 }
 
 void ScriptRunner::OnTraceEvent(const TraceEvent& event) {
-    if (listening && !matched && untilCommand.match.Matches(event)) matched = true;
+    if (state != State::Running) return;
+    if (pending.until && !matched && untilCommand.match.Matches(event)) matched = true;
+    recent.push_back(event);
 }
 
 void ScriptRunner::Fail(int line, std::string message, int exitStatus) {
-    StopListening();
     pending = Pending{};
     state = State::Failed;
     failure = ScriptFailure{line, std::move(message), exitStatus};
@@ -93,20 +96,12 @@ void ScriptRunner::StartUntil(const ScriptCommand& c) {
     pending.until = true;
     pending.limit = c.seconds;
     untilCommand = c;
-    matched = false;
     elapsed = 0.0;
-    // Only listen while waiting: with nobody listening, tracing costs nothing.
-    listening = true;
-    Trace::AddSink(this);
-}
-
-void ScriptRunner::StopListening() {
-    if (listening) Trace::RemoveSink(this);
-    listening = false;
+    matched = false;
+    for (const TraceEvent& e : recent) matched = matched || c.match.Matches(e);
 }
 
 void ScriptRunner::FinishPending() {
-    StopListening();
     std::function<void()> then = std::move(pending.then);
     pending = Pending{};
     if (then) then();

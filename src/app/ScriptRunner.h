@@ -3,6 +3,7 @@
 #include <functional>
 #include <istream>
 #include <string>
+#include <vector>
 
 #include "app/ScriptCommand.h"
 #include "platform/Trace.h"
@@ -21,6 +22,10 @@ struct ScriptFailure {
 /// Runs a script's commands between frames, one line at a time as they are read, so a
 /// script on standard input can be written while the game runs. Commands that take frames
 /// (wait, frames, until, click, key, hold) hold the script until their frames have run.
+///
+/// `until` also sees the events of the frame run just before it and of the commands since,
+/// so `click OnPlayButtonClicked` followed by `until screen name=GamePlayScreen` finds the
+/// screen change the click's last frame made.
 class ScriptRunner final : public TraceSink {
 public:
     enum class State { Running, Finished, Quit, Failed };
@@ -30,6 +35,7 @@ public:
 
     /// Runs the commands that take no frames, up to one that needs frames, the end of the
     /// script, `quit` or a failure. Call before every frame; Running means: run a frame.
+    /// The runner listens to the trace from its construction to its end.
     State BeforeFrame();
     /// Counts a frame that ran for `realDelta` seconds of real time.
     void AfterFrame(double realDelta);
@@ -58,7 +64,6 @@ private:
     void WaitFrames(long long frames, std::function<void()> then = nullptr);
     void WaitSeconds(double seconds, std::function<void()> then = nullptr);
     void StartUntil(const ScriptCommand& c);
-    void StopListening();
     void FinishPending();
 
     std::istream& in;
@@ -69,6 +74,7 @@ private:
     Pending pending;
     ScriptCommand untilCommand;
     bool matched = false;
-    bool listening = false;
+    /// The events of the last frame and of the commands run since.
+    std::vector<TraceEvent> recent;
     double elapsed = 0.0;
 };

@@ -1,10 +1,26 @@
 #include <iostream>
+#include <string>
+#include <vector>
 
-#include "platform/Engine.h"
+#include "app/Application.h"
+#include "app/CommandLine.h"
+#include "content/GameContent.h"
 
-int main() {
-    Engine engine;
-    for (int i = 0; i < 60; ++i) engine.Frame(1.0 / 60.0);
-    std::cout << "corvella " << CORVELLA_VERSION << ": ran " << engine.GetClock().FrameCount() << " frames\n";
-    return 0;
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const CommandLineResult parsed = CommandLine::Parse(args);
+    if (!parsed.Ok()) {
+        std::cerr << "corvella: " << parsed.error << "\n";
+        return 2;
+    }
+    if (parsed.options.showHelp) {
+        std::cout << CommandLine::HelpText();
+        return 0;
+    }
+    if (parsed.options.showVersion) {
+        std::cout << CommandLine::VersionText() << "\n";
+        return 0;
+    }
+    Application app(parsed.options, RegisterGameContent);
+    return app.Run();
 }

@@ -101,7 +101,20 @@ TEST(ScriptRunner, UntilEndsWithTheFrameThatTracedAMatchingEvent) {
     });
     EXPECT_EQ(frames, 3);
     EXPECT_EQ(runner.CurrentState(), ScriptRunner::State::Quit);
-    EXPECT_FALSE(Trace::Active()) << "the runner listens only while an until waits";
+}
+
+TEST(ScriptRunner, UntilSeesTheEventsOfTheFrameJustRunAndNoOlderOnes) {
+    // The click's release frame (2) traces what the click did; an until right after finds it
+    // without running a frame. Frame 1's event is older and is not found again.
+    std::istringstream in("click Probe\nuntil clicked within 0\nuntil pressed within 0.1\n");
+    RecordingActions actions;
+    ScriptRunner runner(in, actions);
+    const int frames = RunScript(runner, actions, [](int frame) {
+        Trace::Write(frame == 1 ? "pressed" : "clicked");
+    });
+    EXPECT_EQ(runner.CurrentState(), ScriptRunner::State::Failed);
+    EXPECT_EQ(runner.Failure().line, 3);
+    EXPECT_EQ(frames, 2 + 6);
 }
 
 TEST(ScriptRunner, ErrorsStopTheRunWithTheirLineNumber) {

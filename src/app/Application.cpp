@@ -1,0 +1,244 @@
+#include "app/Application.h"
+
+#include <cstdio>
+#include <iostream>
+#include <random>
+#include <thread>
+
+#include "app/Autopilot.h"
+#include "app/GameActions.h"
+#include "app/PlayState.h"
+#include "app/ScriptRunner.h"
+#include "app/TraceWriter.h"
+#include "platform/Engine.h"
+#include "platform/KeyValueStore.h"
+#include "platform/Random.h"
+#include "platform/Trace.h"
+#include "platform/ads/HeadlessRewardedAds.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/automation/DataFolder.h"
+#include "platform/automation/ServiceControls.h"
+#include "content/services/GamesRegistration.h"
+#include "platform/device/Device.h"
+#include "platform/games/LocalGamesService.h"
+#include "platform/input/InputSystem.h"
+#include "platform/video/Video.h"
+
+namespace {
+/// A window without vsync is held to this many frames a second, sleeping between frames.
+constexpr double kMaxWindowFps = 120.0;
+constexpr double kTimeTolerance = 1e-9;
+
+void Say(const std::string& message) { std::cerr << "corvella: " << message << "\n"; }
+
+std::uint64_t FreshSeed() {
+    std::random_device device;
+    return (static_cast<std::uint64_t>(device()) << 32) ^ device();
+}
+}  // namespace
+
+Application::Application(RunOptions o, ContentRegistration content)
+    : options(std::move(o)), registerContent(std::move(content)) {}
+
+Application::~Application() {
+    // The runner and the trace stop listening before the engine and the game go away.
+    runner.reset();
+    if (trace) Trace::RemoveSink(trace.get());
+    actions.reset();
+    autopilot.reset();
+    engine.reset();
+    trace.reset();
+}
+
+void Application::SetOneGameLimits(int level, double gameSeconds) {
+    maxLevel = level;
+    maxGameSeconds = gameSeconds;
+}
+
+unsigned long long Application::Frames() const { return engine ? engine->GetClock().FrameCount() : 0; }
+
+double Application::RealSeconds() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - startTime).count();
+}
+
+std::string Application::SummaryLine(const GameSummary& game) {
+    char line[160];
+    std::snprintf(line, sizeof line, "level=%d score=%d game_s=%.2f real_s=%.3f", game.level, game.score,
+                  game.gameSeconds, game.realSeconds);
+    return line;
+}
+
+int Application::Run() {
+    startTime = std::chrono::steady_clock::now();
+    lastFrameTime = startTime;
+    const int status = Start();
+    if (status != 0) return status;
+    return Loop();
+}
+
+int Application::Start() {
+    if (!options.scriptPath.empty()) {
+        mode = Mode::Script;
+    } else if (options.headless && !options.seconds) {
+        mode = Mode::OneGame;
+    }
+
+    // Settings of an earlier run in this process are forgotten; the stand-ins start afresh.
+    ServiceControls::ResetSettings();
+    const std::uint64_t seed = options.seed ? *options.seed : FreshSeed();
+    Random::Seed(seed);
+
+    std::string error;
+    const std::filesystem::path folder =
+        options.dataDir.empty() ? DataFolder::Default(&error) : DataFolder::Prepare(options.dataDir, &error);
+    if (folder.empty()) {
+        Say(error);
+        return 1;
+    }
+
+    if (mode == Mode::Script && options.scriptPath != "-") {
+        scriptFile.open(options.scriptPath);
+        if (!scriptFile) {
+            Say("cannot read the script '" + options.scriptPath + "'; check the path given to --script");
+            return 2;
+        }
+    }
+
+    engine = std::make_unique<Engine>();
+    if (!options.tracePath.empty()) {
+        trace = TraceWriter::Open(options.tracePath, engine->GetClock(), [this] { return RealSeconds(); }, &error);
+        if (!trace) {
+            Say(error + "; check the path given to --trace");
+            return 2;
+        }
+        Trace::AddSink(trace.get());
+    }
+    Trace::Write("start", [&](TraceEvent& e) {
+        e.Field("version", CORVELLA_VERSION).Field("seed", static_cast<unsigned long long>(seed));
+        e.Field("headless", options.headless).Field("dt", options.dt);
+    });
+
+    store = std::make_unique<KeyValueStore>(folder);
+    engine->SetStore(store.get());
+
+    VideoConfig video;
+    video.headless = options.headless;
+    video.width = options.windowWidth;
+    video.height = options.windowHeight;
+    std::unique_ptr<VideoSystem> videoSystem = CreateVideo(video, &error);
+    if (!videoSystem) {
+        Say(options.headless ? error : error + "; to play without a display, run with --headless");
+        End("failure");
+        return 1;
+    }
+    engine->AddSystem(std::move(videoSystem));
+    engine->AddSystem(std::make_unique<InputSystem>(!options.headless));
+    engine->AddSystem(CreateAudio(options.headless));
+    if (options.headless) engine->AddSystem(std::make_unique<HeadlessRewardedAds>());
+    engine->AddSystem(std::make_unique<LocalGamesService>(folder, GamesRegistration()));
+    if (options.noAds) {
+        ServiceControls::SetAdsReady(false);
+        if (auto* standIn = dynamic_cast<RewardedAdsStandIn*>(RewardedAds::Find(*engine))) standIn->SetNeverReady();
+    }
+    Device::UseSystemUrlOpener(!options.headless);
+
+    autopilot = std::make_unique<Autopilot>(*engine);
+    autopilot->SetEnabled(options.autoplay || mode == Mode::OneGame);
+    actions = std::make_unique<GameActions>(*engine, *autopilot, options.noAds);
+    if (mode == Mode::Script) {
+        std::istream& in = options.scriptPath == "-" ? std::cin : static_cast<std::istream&>(scriptFile);
+        runner = std::make_unique<ScriptRunner>(in, *actions);
+    }
+
+    if (registerContent) registerContent(*engine);
+    if (!engine->LoadScene(kGameScene)) {
+        Say("the game's scene 'Game' is not registered; content/ must register it");
+        End("failure");
+        return 1;
+    }
+    return 0;
+}
+
+double Application::FrameDelta() {
+    if (options.headless) return options.dt;
+    // A window runs on real time; without vsync it sleeps instead of spinning.
+    const auto minFrame = std::chrono::duration<double>(1.0 / kMaxWindowFps);
+    auto now = std::chrono::steady_clock::now();
+    if (now - lastFrameTime < minFrame) {
+        std::this_thread::sleep_until(lastFrameTime + std::chrono::duration_cast<std::chrono::steady_clock::duration>(minFrame));
+        now = std::chrono::steady_clock::now();
+    }
+    const double delta = std::chrono::duration<double>(now - lastFrameTime).count();
+    lastFrameTime = now;
+    return delta;
+}
+
+int Application::Loop() {
+    int status = 0;
+    lastFrameTime = std::chrono::steady_clock::now();
+    for (;;) {
+        if (runner) {
+            const ScriptRunner::State state = runner->BeforeFrame();
+            if (state == ScriptRunner::State::Failed) {
+                const ScriptFailure& f = runner->Failure();
+                Say("script line " + std::to_string(f.line) + ": " + f.message);
+                if (f.exitStatus == 2) {
+                    Trace::Write("error", [&](TraceEvent& e) { e.Field("line", f.line).Field("message", f.message); });
+                }
+                End(f.exitStatus == 2 ? "error" : "failure");
+                return f.exitStatus;
+            }
+            if (state == ScriptRunner::State::Quit) {
+                Device::Quit();
+                runner.reset();
+            } else if (state == ScriptRunner::State::Finished) {
+                runner.reset();
+                // Headless, the script is the run; in a window the player goes on.
+                if (options.headless) {
+                    End("script");
+                    break;
+                }
+            }
+        }
+        if (engine->QuitRequested()) {
+            End("quit");
+            break;
+        }
+        if (options.seconds && realElapsed + kTimeTolerance >= *options.seconds) {
+            End("seconds");
+            break;
+        }
+        if (mode == Mode::OneGame && OneGameOver()) break;
+
+        autopilot->BeforeFrame();
+        const double delta = FrameDelta();
+        engine->Frame(delta);
+        realElapsed += delta;
+        if (runner) runner->AfterFrame(delta);
+    }
+    if (trace && trace->Failed()) status = 1;
+    return status;
+}
+
+bool Application::OneGameOver() {
+    const PlayState play = PlayState::Read();
+    const bool over = play.gameOverShown;
+    const bool limit = engine->GetClock().Time() >= maxGameSeconds || (maxLevel > 0 && play.level >= maxLevel) ||
+                       realElapsed >= 2.0 * maxGameSeconds;
+    if (!over && !limit) return false;
+    lastGame.level = play.level;
+    lastGame.score = play.level * PlayState::kScorePerLevel;
+    lastGame.gameSeconds = engine->GetClock().Time();
+    lastGame.realSeconds = RealSeconds();
+    lastGame.reason = over ? "gameover" : "limit";
+    End(lastGame.reason);
+    if (printSummary) std::cout << SummaryLine(lastGame) << std::endl;
+    return true;
+}
+
+void Application::End(const std::string& reason) {
+    if (ended) return;
+    ended = true;
+    const unsigned long long frames = Frames();
+    Trace::Write("end", [&](TraceEvent& e) { e.Field("frames", frames).Field("reason", reason); });
+}

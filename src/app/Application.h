@@ -1,0 +1,93 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "app/CommandLine.h"
+
+class Autopilot;
+class Engine;
+class GameActions;
+class KeyValueStore;
+class ScriptRunner;
+class TraceWriter;
+
+/// How one game played by the autopilot went.
+struct GameSummary {
+    int level = 0;
+    int score = 0;
+    double gameSeconds = 0.0;
+    double realSeconds = 0.0;
+    /// "gameover", or "limit" when a limit stopped the game first.
+    std::string reason;
+};
+
+/// One run of the game: builds the engine, the store, the backends and the scene, then runs
+/// the frame loop (real deltas in a window, the fixed `--dt` headless, as fast as possible)
+/// with the script executed between frames, the autopilot and the trace.
+class Application {
+public:
+    /// The one-game run's limits when neither a script nor `--seconds` is given headless.
+    static constexpr double kOneGameMaxGameSeconds = 600.0;
+
+    /// Registers the scenes and templates of a game with an engine (`RegisterGameContent`
+    /// for the real game; tests may pass a small scene of their own).
+    using ContentRegistration = std::function<void(Engine&)>;
+    /// The scene every run loads.
+    static constexpr const char* kGameScene = "Game";
+
+    Application(RunOptions options, ContentRegistration registerContent);
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+    ~Application();
+
+    /// Runs to the end and returns the exit status: 0 normal end, 2 script error, 1 failure.
+    /// Messages go to stderr, the one-game summary to stdout.
+    int Run();
+
+    /// Limits of the one-game run (defaults: no level limit, 10 minutes of game time).
+    void SetOneGameLimits(int maxLevel, double maxGameSeconds);
+    /// Whether the one-game run prints its summary line (on by default).
+    void SetPrintSummary(bool on) { printSummary = on; }
+    /// The game of the last one-game run.
+    const GameSummary& LastGame() const { return lastGame; }
+    /// Frames run so far.
+    unsigned long long Frames() const;
+
+    /// The summary line: `level=L score=S game_s=G real_s=R`.
+    static std::string SummaryLine(const GameSummary& game);
+
+private:
+    enum class Mode { Script, OneGame, Free };
+
+    int Start();
+    int Loop();
+    bool OneGameOver();
+    double RealSeconds() const;
+    double FrameDelta();
+    void End(const std::string& reason);
+
+    RunOptions options;
+    ContentRegistration registerContent;
+    Mode mode = Mode::Free;
+    int maxLevel = 0;
+    double maxGameSeconds = kOneGameMaxGameSeconds;
+    bool printSummary = true;
+    GameSummary lastGame;
+
+    std::chrono::steady_clock::time_point startTime;
+    std::chrono::steady_clock::time_point lastFrameTime;
+    double realElapsed = 0.0;  // the frame deltas summed: the run's real seconds
+
+    std::unique_ptr<KeyValueStore> store;
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<TraceWriter> trace;
+    std::ifstream scriptFile;
+    std::unique_ptr<Autopilot> autopilot;
+    std::unique_ptr<GameActions> actions;
+    std::unique_ptr<ScriptRunner> runner;
+    bool ended = false;
+};

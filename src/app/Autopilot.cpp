@@ -1,0 +1,224 @@
+#include "app/Autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "app/ScreenLookup.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/ads/RewardedAdsStandIn.h"
+#include "platform/input/InputSystem.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "playfield/LevelPlayController.h"
+#include "playfield/Paddle.h"
+
+namespace {
+/// The names of the buttons the autopilot presses (the handlers they call).
+constexpr const char* kPlayButton = "OnPlayButtonClicked";
+constexpr const char* kRestartButton = "OnRestart";
+constexpr const char* kYesReward = "YesReward";
+constexpr const char* kNoReward = "NoReward";
+constexpr const char* kTutorialClose = "Close";
+
+/// Real seconds after asking for the video before a second chance that did not come is
+/// declined, once no video is showing.
+constexpr double kDeclineAfterSeconds = 1.0;
+/// Half the width of the play field when the scene has no camera to say it.
+constexpr float kFallbackHalfWidth = 2.8125f;
+
+/// Seconds until a body at height `y` moving at `vy` under gravity `g` comes down through
+/// the line `lineY`; nullopt when it never does.
+std::optional<float> TimeToLine(float y, float vy, float g, float lineY) {
+    const float c = y - lineY;
+    if (c < 0.0f) return std::nullopt;  // already below the line
+    if (std::fabs(g) < 1e-6f) {
+        if (vy >= -1e-6f) return std::nullopt;
+        return -c / vy;
+    }
+    // y + vy t + g t² / 2 = lineY; the later root is the crossing on the way down.
+    const float a = 0.5f * g;
+    const float disc = vy * vy - 4.0f * a * c;
+    if (disc < 0.0f) return std::nullopt;
+    const float root = std::sqrt(disc);
+    const float t = std::max((-vy + root) / (2.0f * a), (-vy - root) / (2.0f * a));
+    if (t < 0.0f) return std::nullopt;
+    return t;
+}
+
+/// `x` folded back between the walls, as a body bouncing off them would be.
+float FoldBetween(float x, float minX, float maxX) {
+    const float width = maxX - minX;
+    if (width <= 0.0f) return (minX + maxX) * 0.5f;
+    float u = std::fmod(x - minX, 2.0f * width);
+    if (u < 0.0f) u += 2.0f * width;
+    return u <= width ? minX + u : maxX - (u - width);
+}
+
+/// The world bounds a collider on the object or its active children covers, if any.
+std::optional<Bounds2D> BoundsOf(const GameObject& object) {
+    for (const Collider2D* c : object.GetComponentsInChildren<Collider2D>()) {
+        if (c->IsActiveAndEnabled()) return c->Bounds();
+    }
+    return std::nullopt;
+}
+}  // namespace
+
+Autopilot::Autopilot(Engine& e) : engine(e) {}
+
+void Autopilot::SetEnabled(bool on) {
+    if (on == enabled) return;
+    enabled = on;
+    if (!on && fingerDown) {
+        if (InputSystem* input = InputSystem::Find(engine)) input->InjectTouchUp();
+    }
+    fingerDown = false;
+    releasePending = false;
+}
+
+void Autopilot::HoldOff(int frames) {
+    holdOff = std::max(holdOff, frames);
+    fingerDown = false;  // the finger is someone else's now
+    releasePending = false;
+}
+
+double Autopilot::Now() const { return engine.GetClock().RealTime(); }
+
+void Autopilot::BeforeFrame() {
+    lastTarget.reset();
+    if (!enabled) return;
+    InputSystem* input = InputSystem::Find(engine);
+    if (input == nullptr) return;
+    if (holdOff > 0) {
+        --holdOff;
+        return;
+    }
+    if (releasePending) {
+        input->InjectTouchUp();
+        releasePending = false;
+        return;
+    }
+    if (AnswerScreens(*input)) return;
+    DragPaddle(*input);
+}
+
+bool Autopilot::Press(InputSystem& input, const char* button) {
+    const std::optional<Vec2> centre = ScreenLookup::FindClickableButton(button);
+    if (lastPressed == button) {
+        if (!centre) {
+            lastPressedGone = true;
+            return false;
+        }
+        // The same button again only once it has left the screen, or when the press missed.
+        if (!lastPressedGone && Now() - lastPressTime < kRepressSeconds) return false;
+    }
+    if (!centre) return false;
+    if (fingerDown) input.InjectTouchUp();
+    fingerDown = false;
+    input.InjectTouchDown(*centre);
+    releasePending = true;
+    lastPressed = button;
+    lastPressedGone = false;
+    lastPressTime = Now();
+    return true;
+}
+
+bool Autopilot::AnswerScreens(InputSystem& input) {
+    if (Press(input, kTutorialClose)) return true;
+
+    if (ScreenLookup::FindClickableButton(kYesReward)) {
+        if (!askedForVideo) {
+            if (Press(input, kYesReward)) {
+                askedForVideo = true;
+                askedAt = Now();
+                return true;
+            }
+        } else {
+            // Still offered after the video: it was skipped or failed, so take the loss.
+            const auto* standIn = dynamic_cast<const RewardedAdsStandIn*>(RewardedAds::Find(engine));
+            const bool showing = standIn != nullptr && standIn->IsShowing();
+            if (!showing && Now() - askedAt >= kDeclineAfterSeconds && Press(input, kNoReward)) return true;
+        }
+        return false;
+    }
+    askedForVideo = false;
+
+    if (Press(input, kRestartButton)) return true;
+    return Press(input, kPlayButton);
+}
+
+std::optional<float> Autopilot::PaddleTarget(float& paddleY) const {
+    const LevelPlayController* flow = LevelPlayController::instance;
+    if (flow == nullptr || flow->paddle == nullptr || flow->paddle->gameObject == nullptr) return std::nullopt;
+    const GameObject& paddle = *flow->paddle->gameObject;
+    if (!paddle.ActiveInHierarchy()) return std::nullopt;
+
+    const Vec3 paddlePos = paddle.Position();
+    paddleY = paddlePos.y;
+    float lineY = paddlePos.y;
+    float paddleWidth = 1.0f;
+    if (const std::optional<Bounds2D> b = BoundsOf(paddle)) {
+        lineY = b->max.y;
+        paddleWidth = std::max(b->Width(), 0.1f);
+    }
+    float halfWidth = kFallbackHalfWidth;
+    if (const std::optional<float> h = ScreenLookup::WorldHalfWidth()) halfWidth = *h;
+
+    const PhysicsWorld* world = paddle.GetScene().FindSystem<PhysicsWorld>();
+    const float gravity = world != nullptr ? world->Gravity().y : PhysicsWorld::kDefaultGravity.y;
+
+    // The ball or power-up that comes down through the paddle's line first.
+    float bestTime = std::numeric_limits<float>::max();
+    float bestX = 0.0f;
+    bool bestIsBall = false;
+    bool found = false;
+    const GameObject* lowest = nullptr;
+    auto consider = [&](const GameObject* o, bool isBall) {
+        if (o == nullptr || !o->ActiveInHierarchy()) return;
+        const Rigidbody2D* rb = o->GetComponent<Rigidbody2D>();
+        if (rb == nullptr) return;
+        const Vec2 p = o->Position().XY();
+        if (isBall && (lowest == nullptr || p.y < lowest->Position().y)) lowest = o;
+        const Vec2 v = rb->Velocity();
+        const std::optional<float> t = TimeToLine(p.y, v.y, gravity * rb->GravityScale(), lineY);
+        if (!t || *t >= bestTime) return;
+        float radius = 0.0f;
+        if (const std::optional<Bounds2D> b = BoundsOf(*o)) radius = b->Width() * 0.5f;
+        bestTime = *t;
+        bestX = FoldBetween(p.x + v.x * *t, -halfWidth + radius, halfWidth - radius);
+        bestIsBall = isBall;
+        found = true;
+    };
+    for (const GameObject* ball : flow->levelBalls) consider(ball, true);
+    for (const GameObject* power : flow->curLevelPowerUps) consider(power, false);
+
+    if (!found) {
+        if (lowest == nullptr) return std::nullopt;
+        return lowest->Position().x;
+    }
+    if (!bestIsBall) return bestX;
+
+    // A ball leaves the paddle sideways by where it struck: aim it at the box.
+    Vec2 aim{0.0f, 0.0f};
+    if (const GameObject* box = flow->LevelBox(); box != nullptr && box->ActiveInHierarchy()) aim = box->Position().XY();
+    const float rise = std::max(aim.y - lineY, 1.0f);
+    const float hit = std::clamp((aim.x - bestX) / rise, -kMaxHitFactor, kMaxHitFactor);
+    return bestX - hit * paddleWidth;
+}
+
+void Autopilot::DragPaddle(InputSystem& input) {
+    float paddleY = 0.0f;
+    const std::optional<float> x = PaddleTarget(paddleY);
+    if (!x) return;
+    lastTarget = x;
+    const std::optional<Vec2> px = ScreenLookup::WorldToScreen(Vec2{*x, paddleY});
+    if (!px) return;
+    if (fingerDown) {
+        input.InjectTouchMove(*px);
+    } else {
+        input.InjectTouchDown(*px);
+        fingerDown = true;
+    }
+}

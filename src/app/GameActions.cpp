@@ -1,0 +1,65 @@
+#include "app/GameActions.h"
+
+#include "app/Autopilot.h"
+#include "app/DumpEvent.h"
+#include "app/ScreenLookup.h"
+#include "platform/Engine.h"
+#include "platform/KeyValueStore.h"
+#include "platform/automation/ServiceControls.h"
+#include "platform/input/InputSystem.h"
+#include "platform/video/Video.h"
+
+GameActions::GameActions(Engine& e, Autopilot& a, bool n) : engine(e), autopilot(a), noAds(n) {}
+
+std::optional<Vec2> GameActions::FindButton(std::string_view name) { return ScreenLookup::FindClickableButton(name); }
+
+void GameActions::TouchDown(Vec2 px) {
+    autopilot.HoldOff(kScriptFingerFrames);
+    InputSystem::Of(engine).InjectTouchDown(px);
+}
+
+void GameActions::TouchMove(Vec2 px) {
+    autopilot.HoldOff(kScriptFingerFrames);
+    InputSystem::Of(engine).InjectTouchMove(px);
+}
+
+void GameActions::TouchUp() {
+    autopilot.HoldOff(kScriptFingerFrames);
+    InputSystem::Of(engine).InjectTouchUp();
+}
+
+std::optional<Vec2> GameActions::WorldToScreen(Vec2 world) { return ScreenLookup::WorldToScreen(world); }
+
+void GameActions::PressKey(Key key) { InputSystem::Of(engine).InjectKeyDown(key); }
+
+void GameActions::HoldKey(Key key, bool held) { InputSystem::Of(engine).SetKeyHeld(key, held); }
+
+void GameActions::SetAxis(float value) { InputSystem::Of(engine).SetAxisOverride(value); }
+
+std::string GameActions::SetAdsReady(bool ready) {
+    if (ready && noAds) return "no video can be made ready in a run started with --no-ads";
+    ServiceControls::SetAdsReady(ready);
+    return {};
+}
+
+void GameActions::SetAdsResult(AdsControl::Result result) { ServiceControls::SetAdsResult(result); }
+
+void GameActions::SetAdsLength(float seconds) { ServiceControls::SetAdsLength(seconds); }
+
+void GameActions::SetGamesSignedIn(bool signedIn) { ServiceControls::SetGamesSignedIn(signedIn); }
+
+void GameActions::StoreInt(std::string_view key, std::int32_t value) {
+    if (KeyValueStore* store = engine.Store()) store->SetInt(key, value);
+}
+
+void GameActions::SetAutoplay(bool on) { autopilot.SetEnabled(on); }
+
+void GameActions::Dump(bool balls) { DumpEvent::Write(engine, balls); }
+
+std::string GameActions::Screenshot(const std::string& path) {
+    VideoSystem* video = engine.FindSystem<VideoSystem>();
+    if (video == nullptr) return "this run has no picture to take";
+    std::string error;
+    if (!video->SaveScreenshot(path, &error)) return error;
+    return {};
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/Application.h"
+#include "app/CommandLine.h"
+
+/// Runs the real game headless in this process, as `corvella --headless` would, with a
+/// script and a trace in a fresh data folder, and reads back what it wrote.
+namespace testrun {
+
+struct Result {
+    int status = -1;
+    std::vector<std::string> trace;
+    std::string err;
+    std::string out;
+    std::filesystem::path dataDir;
+};
+
+/// A fresh, empty folder under the system's temporary folder, removed at the end of the test
+/// program.
+std::filesystem::path FreshFolder(const std::string& name);
+
+/// Runs `script` headless at 1/60 s with seed `seed` on the scene `content` registers;
+/// `adjust` may change the options.
+Result RunScript(const std::string& script, unsigned long long seed, void (*adjust)(RunOptions&),
+                 const Application::ContentRegistration& content);
+
+/// The trace lines whose `ev` is `ev`.
+std::vector<std::string> Events(const Result& r, const std::string& ev);
+/// A line without its `rt` field (the only reading of the wall clock).
+std::string WithoutRealTime(const std::string& line);
+/// The JSON text of one top-level field of a trace line, or "" when absent.
+std::string Field(const std::string& line, const std::string& key);
+
+}  // namespace testrun
