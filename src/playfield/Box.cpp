@@ -7,6 +7,7 @@
 #include "core/EventManager.h"
 #include "platform/GameObject.h"
 #include "platform/Trace.h"
+#include "platform/anim/Animator.h"
 #include "platform/physics/Collision2D.h"
 #include "platform/render/TextMesh.h"
 #include "playfield/Brick.h"
@@ -22,7 +23,9 @@ constexpr float kTiltSplitX = 0.1f;
 
 Box::Box() { DefineOperation(kDisableDmgPointText, &Box::DisableDmgPointText); }
 
-void Box::Start() {}
+void Box::Start() {
+    if (dmgPoint != nullptr) anim = dmgPoint->gameObject->GetComponent<Animator>();
+}
 
 void Box::OnEnable() {
     boxExist = true;
@@ -44,7 +47,10 @@ void Box::UpdateTargetCount() {
 }
 
 void Box::Hit(int dmg, std::string_view by) {
+    // Dropped and raised again so that a hit during the animation of the last one restarts it.
+    if (anim != nullptr) anim->SetBool(kHitFlag, false);
     if (dmgPoint != nullptr) dmgPoint->SetText(std::to_string(-dmg));
+    if (anim != nullptr) anim->SetBool(kHitFlag, true);
     // Every hit schedules its own clearing; an earlier one may clear a later hit's text.
     Invoke(kDisableDmgPointText, kDmgPointTime);
     Trace::Write("hit", [&](TraceEvent& e) { e.Field("dmg", dmg).Field("by", by); });

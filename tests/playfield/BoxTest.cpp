@@ -7,6 +7,7 @@
 
 #include "FieldScene.h"
 #include "core/EventManager.h"
+#include "platform/anim/Animator.h"
 #include "platform/render/TextMesh.h"
 #include "playfield/Brick.h"
 #include "playfield/Tags.h"
@@ -27,6 +28,7 @@ struct BoxField : FieldScene {
     Box* component = nullptr;
     TextMesh* count = nullptr;
     TextMesh* damage = nullptr;
+    Animator* pop = nullptr;
     GameObject* rotator = nullptr;
     std::vector<GameObject*> groups;
     std::vector<GameObject*> bricks;
@@ -37,7 +39,10 @@ struct BoxField : FieldScene {
         box = &Block("Box_0", Tags::kBox, {1.5f, 1.5f}, {0, 0, 0});
         rotator = &scene.CreateObject("Rotator", box);
         count = scene.CreateObject("Count", rotator).AddComponent<TextMesh>();
-        damage = scene.CreateObject("DmgPoint", box).AddComponent<TextMesh>();
+        GameObject& dmgPoint = scene.CreateObject("DmgPoint", box);
+        damage = dmgPoint.AddComponent<TextMesh>();
+        pop = dmgPoint.AddComponent<Animator>();
+        pop->AddBool(Box::kHitFlag);
         for (int g = 0; g < 2; ++g) {
             GameObject& group = scene.CreateObject("Bricks" + std::to_string(g), box);
             groups.push_back(&group);
@@ -143,6 +148,7 @@ TEST(Box, EveryHitClearsTheDamageLabelTwoTenthsLater) {
     BoxField field(1, 50);
     field.Frames(1);
     field.component->Hit(1);
+    EXPECT_TRUE(field.pop->GetBool(Box::kHitFlag));  // the label's hit animation plays
     field.Run(0.1);
     field.component->Hit(2);
     EXPECT_EQ(field.damage->GetText(), "-2");
