@@ -1,10 +1,11 @@
 // Times the synthesis of every clip the game plays at start-up, and the opening of the audio
 // device (or finding that there is none). Prints one key=value line per figure.
+#include "content/Clips.h"
+
 #include <cstdio>
 #include <vector>
 
 #include "BenchUtil.h"
-#include "content/Clips.h"
 #include "platform/audio/AudioSystem.h"
 
 int main() {

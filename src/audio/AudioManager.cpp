@@ -20,13 +20,19 @@ void RaiseIfHeard(const AudioManager::StatusChanged& event, const char* name, bo
 }
 
 // The stored integer means "off" whenever it is not 0.
-bool ReadSwitch(const char* key, std::int32_t fallback) { return Prefs::GetInt(key, fallback) == 0; }
+bool ReadSwitch(const char* key, std::int32_t fallback) {
+    return Prefs::GetInt(key, fallback) == 0;
+}
 
 // Stores the flag from before the toggle: 1 when the switch was on and is now off.
-void StoreToggled(const char* key, bool wasOn) { Prefs::SetInt(key, wasOn ? 1 : 0); }
+void StoreToggled(const char* key, bool wasOn) {
+    Prefs::SetInt(key, wasOn ? 1 : 0);
+}
 }  // namespace
 
-void AudioManager::Awake() { instance = this; }
+void AudioManager::Awake() {
+    instance = this;
+}
 
 void AudioManager::OnDestroy() {
     if (instance == this) instance = nullptr;

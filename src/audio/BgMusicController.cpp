@@ -7,7 +7,9 @@
 
 BgMusicController* BgMusicController::instance = nullptr;
 
-BgMusicController::BgMusicController() { DefineOperation(kStartBGMusic, &BgMusicController::StartBGMusic); }
+BgMusicController::BgMusicController() {
+    DefineOperation(kStartBGMusic, &BgMusicController::StartBGMusic);
+}
 
 void BgMusicController::Awake() {
     instance = this;
@@ -29,7 +31,9 @@ void BgMusicController::OnDisable() {
 }
 
 void BgMusicController::StartBGMusic() {
-    if (AudioManager::instance == nullptr || !AudioManager::instance->isMusicEnabled || audioSource == nullptr) return;
+    if (AudioManager::instance == nullptr || !AudioManager::instance->isMusicEnabled ||
+        audioSource == nullptr)
+        return;
     audioSource->Play();
     MusicTrace::Started(MusicTrace::kControllerSource, *audioSource);
 }

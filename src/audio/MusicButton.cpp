@@ -21,9 +21,13 @@ void MusicButton::OnDisable() {
     AudioManager::OnMusicStatusChangedEvent.Remove(this, &MusicButton::MusicStatusChanged);
 }
 
-void MusicButton::InitStatus() { Show(AudioManager::instance != nullptr && AudioManager::instance->isMusicEnabled); }
+void MusicButton::InitStatus() {
+    Show(AudioManager::instance != nullptr && AudioManager::instance->isMusicEnabled);
+}
 
-void MusicButton::MusicStatusChanged(bool isMusicEnabled) { Show(isMusicEnabled); }
+void MusicButton::MusicStatusChanged(bool isMusicEnabled) {
+    Show(isMusicEnabled);
+}
 
 void MusicButton::Show(bool isMusicEnabled) {
     (isMusicEnabled ? onMusicSprite : offMusicSprite).ShowOn(btnImage);

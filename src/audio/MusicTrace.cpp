@@ -10,7 +10,8 @@ namespace {
 void Write(const char* sourceName, const char* action, const AudioSource& source) {
     Trace::Write("music", [&](TraceEvent& e) {
         e.Field("source", sourceName).Field("action", action);
-        e.Field("clip", source.Clip() != nullptr ? std::string_view(source.Clip()->name) : std::string_view());
+        e.Field("clip",
+                source.Clip() != nullptr ? std::string_view(source.Clip()->name) : std::string_view());
     });
 }
 }  // namespace
@@ -20,5 +21,7 @@ void Started(const char* sourceName, const AudioSource& source) {
     Write(sourceName, source.Clip() != nullptr ? "play" : "stop", source);
 }
 
-void Stopped(const char* sourceName, const AudioSource& source) { Write(sourceName, "stop", source); }
+void Stopped(const char* sourceName, const AudioSource& source) {
+    Write(sourceName, "stop", source);
+}
 }  // namespace MusicTrace

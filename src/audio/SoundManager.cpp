@@ -21,11 +21,17 @@ const AudioClip* FindByName(const std::vector<const AudioClip*>& clips, std::str
 
 // The switches are read at the moment of each request. A scene without its AudioManager
 // plays nothing rather than failing.
-bool SoundOn() { return AudioManager::instance != nullptr && AudioManager::instance->isSoundEnabled; }
-bool MusicOn() { return AudioManager::instance != nullptr && AudioManager::instance->isMusicEnabled; }
+bool SoundOn() {
+    return AudioManager::instance != nullptr && AudioManager::instance->isSoundEnabled;
+}
+bool MusicOn() {
+    return AudioManager::instance != nullptr && AudioManager::instance->isMusicEnabled;
+}
 }  // namespace
 
-void SoundManager::Awake() { instance = this; }
+void SoundManager::Awake() {
+    instance = this;
+}
 
 void SoundManager::OnDestroy() {
     if (instance == this) instance = nullptr;

@@ -59,7 +59,9 @@ struct Recipe {
     bool Loops() const { return kind != Clips::Kind::Effect; }
 };
 
-float Midi(int octave, int semitone) { return SynthBuffer::NoteHz(12 * (octave + 1) + semitone); }
+float Midi(int octave, int semitone) {
+    return SynthBuffer::NoteHz(12 * (octave + 1) + semitone);
+}
 
 // The frequency of a note token, or 0 when the token is not a note.
 float NoteToken(const std::string& token) {
@@ -67,8 +69,10 @@ float NoteToken(const std::string& token) {
     if (token.empty() || token[0] < 'A' || token[0] > 'G') return 0.0f;
     int semitone = kSemitones[token[0] - 'A'];
     std::size_t at = 1;
-    if (at < token.size() && token[at] == '#') ++semitone, ++at;
-    else if (at < token.size() && token[at] == 'b') --semitone, ++at;
+    if (at < token.size() && token[at] == '#')
+        ++semitone, ++at;
+    else if (at < token.size() && token[at] == 'b')
+        --semitone, ++at;
     if (at >= token.size() || !std::isdigit(static_cast<unsigned char>(token[at]))) return 0.0f;
     return Midi(std::atoi(token.c_str() + at), semitone);
 }
@@ -171,8 +175,12 @@ std::vector<Recipe> MakeRecipes() {
 
     r.push_back({ClipNames::kGameOverSfx, Kind::Effect, 0.5f, 1.5});
     {
-        struct Step { float start, length; int semitone; };
-        static constexpr Step kFalling[3] = {{0.0f, 0.35f, 7}, {0.3f, 0.35f, 4}, {0.6f, 0.9f, 0}};  // G4 E4 C4
+        struct Step {
+            float start, length;
+            int semitone;
+        };
+        static constexpr Step kFalling[3] = {
+            {0.0f, 0.35f, 7}, {0.3f, 0.35f, 4}, {0.6f, 0.9f, 0}};  // G4 E4 C4
         for (const Step& s : kFalling) {
             const float hz = Midi(4, s.semitone);
             const float end = s.semitone == 0 ? hz * 0.97f : 0.0f;  // the last note sags
@@ -197,7 +205,8 @@ std::vector<Recipe> MakeRecipes() {
     r.push_back({ClipNames::kGameMenu, Kind::Track, 0.35f, 0.0, 96.0f, 16});
     r.back().parts = {
         {arp, 2,
-         "C4 E4 G4 E4 C5 G4 E4 G4 | A3 C4 E4 C4 A4 E4 C4 E4 | F3 A3 C4 A3 F4 C4 A3 C4 | G3 B3 D4 B3 G4 D4 B3 D4"},
+         "C4 E4 G4 E4 C5 G4 E4 G4 | A3 C4 E4 C4 A4 E4 C4 E4 | F3 A3 C4 A3 F4 C4 A3 C4 | G3 B3 D4 B3 G4 D4 B3 "
+         "D4"},
         {softBass, 1, "C2 - G2 - | A1 - E2 - | F1 - C2 - | G1 - D2 -"},
         {hollowLead, 2, "E5 - - - D5 - C5 - | C5 - - - - - E5 - | A4 - - - C5 - F5 - | D5 - - - - - . ."},
     };
@@ -212,8 +221,10 @@ std::vector<Recipe> MakeRecipes() {
         {kick, 2, "x - x - x - x - | x - x - x - x - | x - x - x - x - | x - x - x - x -"},
         {hat, 2, ". x . x . x . x | . x . x . x . x | . x . x . x . x | . x . x . x . x"},
         {sawBass, 2,
-         "A1 A1 A2 A1 A1 A2 A1 A2 | F1 F1 F2 F1 F1 F2 F1 F2 | C2 C2 C3 C2 C2 C3 C2 C3 | G1 G1 G2 G1 G1 G2 G1 G2"},
-        {brightLead, 2, "A4 . C5 . E5 - D5 C5 | A4 - - . F4 . A4 . | G4 . C5 . E5 - G5 E5 | D5 - - - B4 - . ."},
+         "A1 A1 A2 A1 A1 A2 A1 A2 | F1 F1 F2 F1 F1 F2 F1 F2 | C2 C2 C3 C2 C2 C3 C2 C3 | G1 G1 G2 G1 G1 G2 G1 "
+         "G2"},
+        {brightLead, 2,
+         "A4 . C5 . E5 - D5 C5 | A4 - - . F4 . A4 . | G4 . C5 . E5 - G5 E5 | D5 - - - B4 - . ."},
     };
 
     const Instrument pad{Wave::Soft, 0.25f, 0.4f, 0.0f, 0.5f};
@@ -261,8 +272,12 @@ std::vector<const AudioClip*> Pointers(const std::vector<AudioClip>& clips) {
 }  // namespace
 
 namespace Clips {
-std::vector<const AudioClip*> Library::Effects() const { return Pointers(effects); }
-std::vector<const AudioClip*> Library::Tracks() const { return Pointers(tracks); }
+std::vector<const AudioClip*> Library::Effects() const {
+    return Pointers(effects);
+}
+std::vector<const AudioClip*> Library::Tracks() const {
+    return Pointers(tracks);
+}
 
 const std::vector<RecipeInfo>& Recipes() {
     static const std::vector<RecipeInfo> infos = [] {
@@ -277,9 +292,15 @@ Library Build() {
     Library library;
     for (const Recipe& r : AllRecipes()) {
         switch (r.kind) {
-            case Kind::Effect: library.effects.push_back(Render(r)); break;
-            case Kind::Track: library.tracks.push_back(Render(r)); break;
-            case Kind::ControllerTrack: library.controllerTrack = Render(r); break;
+            case Kind::Effect:
+                library.effects.push_back(Render(r));
+                break;
+            case Kind::Track:
+                library.tracks.push_back(Render(r));
+                break;
+            case Kind::ControllerTrack:
+                library.controllerTrack = Render(r);
+                break;
         }
     }
     return library;

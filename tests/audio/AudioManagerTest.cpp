@@ -1,11 +1,10 @@
-#include "audio/AudioManager.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "AudioTestScene.h"
+#include "audio/AudioManager.h"
 #include "core/StoredKeys.h"
 
 using audiotest::AudioScene;
@@ -47,9 +46,9 @@ TEST(AudioManager, AnyStoredValueButZeroReadsAsOffAndIsAnnouncedOnce) {
         const char* heard;
     };
     const Case cases[] = {
-        {StoredKeys::kIsSoundEnabled, 1, "sound:off"}, {StoredKeys::kIsSoundEnabled, 2, "sound:off"},
+        {StoredKeys::kIsSoundEnabled, 1, "sound:off"},  {StoredKeys::kIsSoundEnabled, 2, "sound:off"},
         {StoredKeys::kIsSoundEnabled, -1, "sound:off"}, {StoredKeys::kIsMusicEnabled, 1, "music:off"},
-        {StoredKeys::kIsMusicEnabled, 2, "music:off"}, {StoredKeys::kIsMusicEnabled, -1, "music:off"},
+        {StoredKeys::kIsMusicEnabled, 2, "music:off"},  {StoredKeys::kIsMusicEnabled, -1, "music:off"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + "=" + std::to_string(c.stored));
@@ -60,7 +59,8 @@ TEST(AudioManager, AnyStoredValueButZeroReadsAsOffAndIsAnnouncedOnce) {
         const bool soundKey = std::string(c.key) == StoredKeys::kIsSoundEnabled;
         EXPECT_EQ(s.audio->isSoundEnabled, !soundKey);
         EXPECT_EQ(s.audio->isMusicEnabled, soundKey);
-        EXPECT_EQ(listener.heard, std::vector<std::string>{c.heard});  // the other switch, on, is not announced
+        EXPECT_EQ(listener.heard,
+                  std::vector<std::string>{c.heard});  // the other switch, on, is not announced
         const std::string name = soundKey ? "OnSoundStatusChangedEvent" : "OnMusicStatusChangedEvent";
         EXPECT_EQ(s.trace.Of("raise"), std::vector<std::string>{"raise name=" + name + " value=false"});
     }
@@ -90,8 +90,9 @@ TEST(AudioManager, TwoMusicTogglesStoreOneThenZeroAndAnnounceOffThenOn) {
     EXPECT_TRUE(s.audio->isMusicEnabled);
     EXPECT_EQ(s.store.GetInt(StoredKeys::kIsMusicEnabled, -7), 0);
     EXPECT_EQ(listener.heard, (std::vector<std::string>{"music:off", "music:on"}));
-    EXPECT_EQ(s.trace.Of("raise"), (std::vector<std::string>{"raise name=OnMusicStatusChangedEvent value=false",
-                                                             "raise name=OnMusicStatusChangedEvent value=true"}));
+    EXPECT_EQ(s.trace.Of("raise"),
+              (std::vector<std::string>{"raise name=OnMusicStatusChangedEvent value=false",
+                                        "raise name=OnMusicStatusChangedEvent value=true"}));
     // The sound switch is untouched and neither toggle asked for an effect.
     EXPECT_TRUE(s.audio->isSoundEnabled);
     EXPECT_FALSE(s.store.HasKey(StoredKeys::kIsSoundEnabled));

@@ -43,7 +43,8 @@ public:
 
 /// A clip of `seconds` of a quiet constant level at 1000 samples a second.
 inline AudioClip TestClip(std::string name, double seconds) {
-    return AudioClip(std::move(name), 1000, std::vector<float>(static_cast<std::size_t>(seconds * 1000), 0.1f));
+    return AudioClip(std::move(name), 1000,
+                     std::vector<float>(static_cast<std::size_t>(seconds * 1000), 0.1f));
 }
 
 /// The audio objects of the game's scene, on a headless engine with an in-memory store:

@@ -1,11 +1,10 @@
-#include "audio/BgMusicController.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "AudioTestScene.h"
+#include "audio/BgMusicController.h"
 #include "core/StoredKeys.h"
 #include "platform/Clock.h"
 
@@ -20,7 +19,8 @@ TEST(BgMusicController, StartsItsOwnSourceThreeTenthsOfAGameSecondAfterEnabling)
     EXPECT_FALSE(s.controllerSource->IsPlaying());
     s.Run(0.1);
     EXPECT_TRUE(s.controllerSource->IsPlaying());
-    EXPECT_EQ(s.trace.Of("music"), std::vector<std::string>{"music source=controller action=play clip=Ambience"});
+    EXPECT_EQ(s.trace.Of("music"),
+              std::vector<std::string>{"music source=controller action=play clip=Ambience"});
 }
 
 TEST(BgMusicController, TheDelayedStartWaitsWhileTheGameIsPaused) {

@@ -1,5 +1,3 @@
-#include "audio/SoundManager.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +5,7 @@
 
 #include "AudioTestScene.h"
 #include "audio/ClipNames.h"
+#include "audio/SoundManager.h"
 #include "core/StoredKeys.h"
 
 using audiotest::AudioScene;
@@ -44,7 +43,8 @@ TEST(SoundManager, FindsClipsByExactCaseSensitiveNameAndTheEarlierOfTwoWins) {
     s.sound->PlaySfxMusic("tick");
     EXPECT_EQ(RequestsOf(s, sfx), std::vector<std::string>{"once tick"});
     EXPECT_DOUBLE_EQ(s.Recorder().Requests().back().volume, 1.0);
-    EXPECT_EQ(s.trace.Of("sfx"), (std::vector<std::string>{"sfx clip=TICK played=false", "sfx clip=tick played=true"}));
+    EXPECT_EQ(s.trace.Of("sfx"),
+              (std::vector<std::string>{"sfx clip=TICK played=false", "sfx clip=tick played=true"}));
 }
 
 TEST(SoundManager, EffectsOverlapAndSwitchingSoundOffRefusesOnlyLaterOnes) {
@@ -114,7 +114,8 @@ TEST(SoundManager, MissingSourcesOrAudioManagerPlayNothing) {
     sound->PlayBgMusic(ClipNames::kMenu);
     sound->StopBgMusic();
     EXPECT_EQ(s.Recorder().TotalRecorded(), 0u);
-    EXPECT_EQ(s.trace.Of("sfx"), (std::vector<std::string>{"sfx clip=tick played=false", "sfx clip=tick played=false"}));
+    EXPECT_EQ(s.trace.Of("sfx"),
+              (std::vector<std::string>{"sfx clip=tick played=false", "sfx clip=tick played=false"}));
 }
 
 TEST(SoundManager, SwitchingMusicOffStopsBothMusicSourcesAndOnRestartsThemInHandlerOrder) {
@@ -134,10 +135,11 @@ TEST(SoundManager, SwitchingMusicOffStopsBothMusicSourcesAndOnRestartsThemInHand
     EXPECT_EQ(s.bgSource->Clip(), &s.gameoverTrack);
     EXPECT_TRUE(s.bgSource->IsPlaying());
     EXPECT_TRUE(s.controllerSource->IsPlaying());
-    EXPECT_EQ(s.trace.Of("music"), (std::vector<std::string>{"music source=bg action=stop clip=Game-Menu",
-                                                             "music source=controller action=stop clip=Ambience",
-                                                             "music source=bg action=play clip=gameover",
-                                                             "music source=controller action=play clip=Ambience"}));
+    EXPECT_EQ(s.trace.Of("music"),
+              (std::vector<std::string>{"music source=bg action=stop clip=Game-Menu",
+                                        "music source=controller action=stop clip=Ambience",
+                                        "music source=bg action=play clip=gameover",
+                                        "music source=controller action=play clip=Ambience"}));
 }
 
 TEST(SoundManager, PublishesItselfAndLetsGoOfTheEventsWhenDisabled) {

@@ -46,8 +46,12 @@ struct SettingsScene : AudioScene {
         engine.Frame(1.0 / 60);  // first starts: the click handlers
     }
     void Hide() { screen->SetActive(false); }
-    SwitchPicture SoundPicture() const { return {soundButton->btnImage->shape, soundButton->btnImage->color}; }
-    SwitchPicture MusicPicture() const { return {musicButton->btnImage->shape, musicButton->btnImage->color}; }
+    SwitchPicture SoundPicture() const {
+        return {soundButton->btnImage->shape, soundButton->btnImage->color};
+    }
+    SwitchPicture MusicPicture() const {
+        return {musicButton->btnImage->shape, musicButton->btnImage->color};
+    }
 };
 }  // namespace
 
@@ -102,9 +106,10 @@ TEST(SwitchButtons, SwitchingMusicOnFromTheSettingsLeavesTheMenuMusicPlaying) {
     EXPECT_TRUE(s.bgSource->IsPlaying());
     EXPECT_TRUE(s.controllerSource->IsPlaying());
     // Handlers run in the order added: the scene's players first, the shown button last.
-    EXPECT_EQ(s.trace.Of("music"), (std::vector<std::string>{"music source=bg action=play clip=gameover",
-                                                             "music source=controller action=play clip=Ambience",
-                                                             "music source=bg action=play clip=Game-Menu"}));
+    EXPECT_EQ(s.trace.Of("music"),
+              (std::vector<std::string>{"music source=bg action=play clip=gameover",
+                                        "music source=controller action=play clip=Ambience",
+                                        "music source=bg action=play clip=Game-Menu"}));
     EXPECT_TRUE(s.trace.Of("sfx").empty());  // the switches make no click
 }
 

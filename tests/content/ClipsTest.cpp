@@ -1,5 +1,3 @@
-#include "content/Clips.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +8,7 @@
 
 #include "audio/ClipNames.h"
 #include "audio/SoundManager.h"
+#include "content/Clips.h"
 #include "platform/Engine.h"
 #include "platform/audio/AudioSource.h"
 
@@ -23,9 +22,12 @@ const AudioClip* Find(const std::vector<AudioClip>& clips, const std::string& na
 
 const AudioClip& ClipOf(const Clips::Library& library, const Clips::RecipeInfo& recipe) {
     switch (recipe.kind) {
-        case Clips::Kind::Effect: return *Find(library.effects, recipe.name);
-        case Clips::Kind::Track: return *Find(library.tracks, recipe.name);
-        case Clips::Kind::ControllerTrack: break;
+        case Clips::Kind::Effect:
+            return *Find(library.effects, recipe.name);
+        case Clips::Kind::Track:
+            return *Find(library.tracks, recipe.name);
+        case Clips::Kind::ControllerTrack:
+            break;
     }
     return library.controllerTrack;
 }
@@ -46,12 +48,15 @@ float LargestStep(const std::vector<float>& pcm) {
 TEST(Clips, TheGameAsksOnlyForNamesThatHaveAClip) {
     const Clips::Library& library = Clips::Shared();
     EXPECT_EQ(&library, &Clips::Shared());
-    const std::set<std::string> effects = {ClipNames::kTick, ClipNames::kSuccessHit, ClipNames::kBomb,
-                                           ClipNames::kPower, ClipNames::kBoxBurst, ClipNames::kGameOverSfx};
+    const std::set<std::string> effects = {ClipNames::kTick,     ClipNames::kSuccessHit,
+                                           ClipNames::kBomb,     ClipNames::kPower,
+                                           ClipNames::kBoxBurst, ClipNames::kGameOverSfx};
     const std::set<std::string> tracks = {ClipNames::kGameMenu, ClipNames::kMenu, ClipNames::kGameOverMusic};
     std::set<std::string> effectNames, trackNames;
-    for (const AudioClip& c : library.effects) EXPECT_TRUE(effectNames.insert(c.name).second) << "twice: " << c.name;
-    for (const AudioClip& c : library.tracks) EXPECT_TRUE(trackNames.insert(c.name).second) << "twice: " << c.name;
+    for (const AudioClip& c : library.effects)
+        EXPECT_TRUE(effectNames.insert(c.name).second) << "twice: " << c.name;
+    for (const AudioClip& c : library.tracks)
+        EXPECT_TRUE(trackNames.insert(c.name).second) << "twice: " << c.name;
     EXPECT_EQ(effectNames, effects);
     EXPECT_EQ(trackNames, tracks);
     EXPECT_EQ(library.controllerTrack.name, Clips::kControllerTrack);
@@ -64,12 +69,14 @@ TEST(Clips, EveryClipIsAudibleWithinFullScaleAndAsLongAsItsRecipe) {
         SCOPED_TRACE(recipe.name);
         const AudioClip& clip = ClipOf(library, recipe);
         EXPECT_EQ(clip.sampleRate, Clips::kSampleRate);
-        EXPECT_EQ(clip.samples.size(), static_cast<std::size_t>(std::llround(recipe.seconds * Clips::kSampleRate)));
+        EXPECT_EQ(clip.samples.size(),
+                  static_cast<std::size_t>(std::llround(recipe.seconds * Clips::kSampleRate)));
         EXPECT_GT(recipe.seconds, 0.0);
         EXPECT_GT(Rms(clip.samples), 0.01);
         EXPECT_GT(clip.Peak(), 0.1f);
         EXPECT_LT(clip.Peak(), 1.0f);
-        EXPECT_TRUE(std::all_of(clip.samples.begin(), clip.samples.end(), [](float s) { return std::isfinite(s); }));
+        EXPECT_TRUE(
+            std::all_of(clip.samples.begin(), clip.samples.end(), [](float s) { return std::isfinite(s); }));
         EXPECT_EQ(recipe.loops, recipe.kind != Clips::Kind::Effect);
     }
 }
@@ -119,8 +126,10 @@ TEST(Clips, AssignGivesTheManagerItsListsAndTheControllerItsLoop) {
     const Clips::Library& library = Clips::Shared();
     Clips::Assign(library, *sound, own);
     EXPECT_EQ(sound->GetSfxAudioClipByName(ClipNames::kBomb), Find(library.effects, ClipNames::kBomb));
-    EXPECT_EQ(sound->GetBgAudioClipByName(ClipNames::kGameOverMusic), Find(library.tracks, ClipNames::kGameOverMusic));
-    EXPECT_NE(sound->GetSfxAudioClipByName(ClipNames::kGameOverSfx), sound->GetBgAudioClipByName(ClipNames::kGameOverMusic));
+    EXPECT_EQ(sound->GetBgAudioClipByName(ClipNames::kGameOverMusic),
+              Find(library.tracks, ClipNames::kGameOverMusic));
+    EXPECT_NE(sound->GetSfxAudioClipByName(ClipNames::kGameOverSfx),
+              sound->GetBgAudioClipByName(ClipNames::kGameOverMusic));
     EXPECT_EQ(own->Clip(), &library.controllerTrack);
     Clips::Assign(library, *sound, nullptr);  // a scene without the controller
     EXPECT_EQ(sound->sfxAudioclips.size(), library.effects.size());

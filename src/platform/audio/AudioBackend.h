@@ -10,9 +10,12 @@ enum class AudioRequestKind { Play, PlayOneShot, Stop };
 /// "play", "once" or "stop".
 constexpr const char* ToString(AudioRequestKind kind) {
     switch (kind) {
-        case AudioRequestKind::Play: return "play";
-        case AudioRequestKind::PlayOneShot: return "once";
-        case AudioRequestKind::Stop: break;
+        case AudioRequestKind::Play:
+            return "play";
+        case AudioRequestKind::PlayOneShot:
+            return "once";
+        case AudioRequestKind::Stop:
+            break;
     }
     return "stop";
 }

@@ -5,7 +5,9 @@
 #include "platform/Scene.h"
 #include "platform/audio/AudioSystem.h"
 
-void AudioSource::Awake() { System(); }
+void AudioSource::Awake() {
+    System();
+}
 
 AudioSystem* AudioSource::System() {
     if (system == nullptr) {
@@ -30,9 +32,13 @@ void AudioSource::Stop() {
     if (id != 0) system->Stop(id);
 }
 
-bool AudioSource::IsPlaying() const { return id != 0 && system->IsPlaying(id); }
+bool AudioSource::IsPlaying() const {
+    return id != 0 && system->IsPlaying(id);
+}
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
 void AudioSource::OnDestroy() {
     if (id != 0) system->RemoveSource(id);

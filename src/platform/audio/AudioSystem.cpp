@@ -20,7 +20,9 @@ AudioSystem& AudioSystem::Of(Engine& engine) {
     return engine.AddSystem(CreateAudio(true));
 }
 
-double AudioSystem::Now() { return Engine::HasCurrent() ? Engine::Current().GetClock().RealTime() : 0.0; }
+double AudioSystem::Now() {
+    return Engine::HasCurrent() ? Engine::Current().GetClock().RealTime() : 0.0;
+}
 
 AudioRequest AudioSystem::Request(AudioRequestKind kind, int source) const {
     AudioRequest r;
@@ -81,7 +83,9 @@ bool AudioSystem::IsPlaying(int source) const {
     return (s.own && (s.loop || now < s.ownEnd)) || now < s.oneShotsEnd;
 }
 
-HeadlessAudio* AudioSystem::Recorder() const { return dynamic_cast<HeadlessAudio*>(backend.get()); }
+HeadlessAudio* AudioSystem::Recorder() const {
+    return dynamic_cast<HeadlessAudio*>(backend.get());
+}
 
 std::unique_ptr<AudioSystem> CreateAudio(bool headless) {
     if (headless) return std::make_unique<AudioSystem>(std::make_unique<HeadlessAudio>(), true);

@@ -43,9 +43,9 @@ public:
 
 private:
     struct SourceState {
-        bool own = false;       // its own sound was started and not stopped
+        bool own = false;  // its own sound was started and not stopped
         bool loop = false;
-        double ownEnd = 0.0;    // real time when a non-looping own sound ends
+        double ownEnd = 0.0;       // real time when a non-looping own sound ends
         double oneShotsEnd = 0.0;  // real time when its last one-shot ends
     };
 

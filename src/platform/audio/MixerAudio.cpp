@@ -49,7 +49,8 @@ std::unique_ptr<MixerAudio> MixerAudio::Open(std::string* error) {
         if (error != nullptr) *error = SDL_GetError();
         return nullptr;
     }
-    if (Mix_OpenAudioDevice(kRequestedRate, AUDIO_S16SYS, 2, kBufferFrames, nullptr, SDL_AUDIO_ALLOW_ANY_CHANGE) != 0) {
+    if (Mix_OpenAudioDevice(kRequestedRate, AUDIO_S16SYS, 2, kBufferFrames, nullptr,
+                            SDL_AUDIO_ALLOW_ANY_CHANGE) != 0) {
         if (error != nullptr) *error = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
@@ -80,8 +81,8 @@ Mix_Chunk* MixerAudio::ChunkFor(const AudioClip& clip) {
     if (clip.samples.empty() || clip.sampleRate <= 0) return nullptr;
 
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, clip.sampleRate, deviceFormat, static_cast<Uint8>(deviceChannels),
-                          deviceRate) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, clip.sampleRate, deviceFormat,
+                          static_cast<Uint8>(deviceChannels), deviceRate) < 0) {
         return nullptr;
     }
     Chunk entry;
@@ -136,8 +137,14 @@ void MixerAudio::PlayOneShot(const AudioRequest& request, const AudioClip& clip)
     if (Mix_Chunk* chunk = ChunkFor(clip)) Start(request.source, false, chunk, false, request.volume);
 }
 
-void MixerAudio::Stop(const AudioRequest& request) { Halt(request.source, false); }
+void MixerAudio::Stop(const AudioRequest& request) {
+    Halt(request.source, false);
+}
 
-void MixerAudio::RemoveSource(int source) { Halt(source, false); }
+void MixerAudio::RemoveSource(int source) {
+    Halt(source, false);
+}
 
-int MixerAudio::PlayingChannels() const { return Mix_Playing(-1); }
+int MixerAudio::PlayingChannels() const {
+    return Mix_Playing(-1);
+}

@@ -36,8 +36,8 @@ private:
         std::vector<std::uint8_t> pcm;  // the converted samples the chunk points into
     };
     struct ChannelUse {
-        int source = 0;   // 0: nobody
-        bool own = false; // the source's own sound, not a one-shot
+        int source = 0;    // 0: nobody
+        bool own = false;  // the source's own sound, not a one-shot
     };
 
     MixerAudio() = default;

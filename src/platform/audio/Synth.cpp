@@ -10,8 +10,8 @@
 namespace {
 constexpr int kTableBits = 11;
 constexpr int kTableSize = 1 << kTableBits;
-constexpr int kFilterUpdate = 32;  // samples between recomputing a gliding filter's coefficient
-constexpr float kKeepSeconds = 0.75f;  // rendered tones up to this long are kept for reuse
+constexpr int kFilterUpdate = 32;        // samples between recomputing a gliding filter's coefficient
+constexpr float kKeepSeconds = 0.75f;    // rendered tones up to this long are kept for reuse
 constexpr std::size_t kSwellBlock = 64;  // samples over which a drone's slow swell is held linear
 
 using Table = std::array<float, kTableSize + 1>;  // one extra entry for interpolation
@@ -43,7 +43,13 @@ const Tables& WaveTables() {
         Harmonics(t.soft, t.sine, {{1, 1.0f}, {2, 0.35f}, {3, 0.15f}});
         Harmonics(t.square, t.sine, {{1, 1.0f}, {3, 1.0f / 3}, {5, 1.0f / 5}, {7, 1.0f / 7}, {9, 1.0f / 9}});
         Harmonics(t.saw, t.sine,
-                  {{1, 1.0f}, {2, 1.0f / 2}, {3, 1.0f / 3}, {4, 1.0f / 4}, {5, 1.0f / 5}, {6, 1.0f / 6}, {7, 1.0f / 7},
+                  {{1, 1.0f},
+                   {2, 1.0f / 2},
+                   {3, 1.0f / 3},
+                   {4, 1.0f / 4},
+                   {5, 1.0f / 5},
+                   {6, 1.0f / 6},
+                   {7, 1.0f / 7},
                    {8, 1.0f / 8}});
         return t;
     }();
@@ -53,10 +59,14 @@ const Tables& WaveTables() {
 const Table& TableFor(Wave wave) {
     const Tables& t = WaveTables();
     switch (wave) {
-        case Wave::Soft: return t.soft;
-        case Wave::Square: return t.square;
-        case Wave::Saw: return t.saw;
-        default: return t.sine;
+        case Wave::Soft:
+            return t.soft;
+        case Wave::Square:
+            return t.square;
+        case Wave::Saw:
+            return t.saw;
+        default:
+            return t.sine;
     }
 }
 
@@ -84,7 +94,8 @@ inline float Lookup(const Table& table, std::uint32_t phase) {
 // linear fade to silence over the release. Separate passes keep the loops free of branches.
 void ApplyEnvelope(std::vector<float>& pcm, const Tone& tone, int rate) {
     const std::size_t n = pcm.size();
-    const auto attack = std::min(n, static_cast<std::size_t>(std::max(0.0f, tone.attack) * static_cast<float>(rate)));
+    const auto attack =
+        std::min(n, static_cast<std::size_t>(std::max(0.0f, tone.attack) * static_cast<float>(rate)));
     for (std::size_t i = 0; i < attack; ++i) pcm[i] *= static_cast<float>(i) / static_cast<float>(attack);
     if (tone.decay > 0.0f) {
         const float step = std::exp(-1.0f / (tone.decay * static_cast<float>(rate)));
@@ -94,29 +105,36 @@ void ApplyEnvelope(std::vector<float>& pcm, const Tone& tone, int rate) {
             fall *= step;
         }
     }
-    const auto release = std::min(n, static_cast<std::size_t>(std::max(0.0f, tone.release) * static_cast<float>(rate)));
-    for (std::size_t k = 0; k < release; ++k) pcm[n - 1 - k] *= static_cast<float>(k) / static_cast<float>(release);
+    const auto release =
+        std::min(n, static_cast<std::size_t>(std::max(0.0f, tone.release) * static_cast<float>(rate)));
+    for (std::size_t k = 0; k < release; ++k)
+        pcm[n - 1 - k] *= static_cast<float>(k) / static_cast<float>(release);
 }
 }  // namespace
 
 SynthBuffer::SynthBuffer(int sampleRate, double seconds, bool looping)
-    : rate(sampleRate), loop(looping), samples(static_cast<std::size_t>(std::llround(std::max(0.0, seconds) * sampleRate))) {}
+    : rate(sampleRate),
+      loop(looping),
+      samples(static_cast<std::size_t>(std::llround(std::max(0.0, seconds) * sampleRate))) {}
 
-float SynthBuffer::NoteHz(int midi) { return 440.0f * std::exp2(static_cast<float>(midi - 69) / 12.0f); }
+float SynthBuffer::NoteHz(int midi) {
+    return 440.0f * std::exp2(static_cast<float>(midi - 69) / 12.0f);
+}
 
 const std::vector<float>& SynthBuffer::Render(const Tone& tone) {
     for (const Rendered& r : cache) {
         if (SameSound(r.tone, tone)) return r.pcm;
     }
-    const auto length = static_cast<std::size_t>(std::llround(std::max(0.0f, tone.seconds) * static_cast<float>(rate)));
+    const auto length =
+        static_cast<std::size_t>(std::llround(std::max(0.0f, tone.seconds) * static_cast<float>(rate)));
     // Long tones seldom repeat: they are rendered into the scratch buffer, which stays warm in
     // the cache, and only short ones are kept for reuse.
     const bool keep = length <= static_cast<std::size_t>(kKeepSeconds * static_cast<float>(rate));
     std::vector<float>& pcm = keep ? cache.emplace_back().pcm : scratch;
     pcm.resize(length);
     const double endHz = tone.freqEnd > 0.0f ? tone.freqEnd : tone.freq;
-    const auto glide =
-        static_cast<float>(length > 1 ? std::pow(endHz / tone.freq, 1.0 / static_cast<double>(length - 1)) : 1.0);
+    const auto glide = static_cast<float>(
+        length > 1 ? std::pow(endHz / tone.freq, 1.0 / static_cast<double>(length - 1)) : 1.0);
     const float gain = tone.gain;
 
     if (tone.wave == Wave::NoiseLow || tone.wave == Wave::NoiseHigh) {
@@ -191,9 +209,10 @@ void SynthBuffer::AddDrone(Wave wave, float freq, float gain, int swellCycles, f
     // Whole cycles over the loop: the phase comes back to where it began at the seam.
     const double loopSeconds = static_cast<double>(n) / rate;
     const double cycles = std::max(1.0, std::round(freq * loopSeconds));
-    const auto increment = static_cast<std::uint32_t>(std::llround(cycles * kPhaseCycle / static_cast<double>(n)));
-    const auto swellIncrement =
-        static_cast<std::uint32_t>(std::llround(std::max(0, swellCycles) * kPhaseCycle / static_cast<double>(n)));
+    const auto increment =
+        static_cast<std::uint32_t>(std::llround(cycles * kPhaseCycle / static_cast<double>(n)));
+    const auto swellIncrement = static_cast<std::uint32_t>(
+        std::llround(std::max(0, swellCycles) * kPhaseCycle / static_cast<double>(n)));
     const Table& table = TableFor(wave);
     const Table& sine = TableFor(Wave::Sine);
     std::uint32_t phase = 0;

@@ -1,5 +1,3 @@
-#include "platform/audio/AudioSource.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,12 +5,14 @@
 
 #include "platform/Engine.h"
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/HeadlessAudio.h"
 
 namespace {
 AudioClip Clip(std::string name, double seconds) {
-    return AudioClip(std::move(name), 1000, std::vector<float>(static_cast<std::size_t>(seconds * 1000), 0.2f));
+    return AudioClip(std::move(name), 1000,
+                     std::vector<float>(static_cast<std::size_t>(seconds * 1000), 0.2f));
 }
 
 /// One source on a headless engine that has no audio system of its own yet.

@@ -1,5 +1,3 @@
-#include "platform/audio/MixerAudio.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,6 +6,7 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/audio/MixerAudio.h"
 
 namespace {
 /// Chooses an audio driver for this test and puts the caller's choice back afterwards.
