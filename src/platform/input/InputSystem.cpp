@@ -83,6 +83,14 @@ void InputSystem::InjectTouchDown(Vec2 screenPx) { pending.push_back({EventKind:
 void InputSystem::InjectTouchMove(Vec2 screenPx) { pending.push_back({EventKind::PointerMove, kPrimaryPointer, screenPx}); }
 void InputSystem::InjectTouchUp() { pending.push_back({EventKind::PointerUp, kPrimaryPointer, {}}); }
 
+void InputSystem::InjectFingerDown(std::int64_t finger, Vec2 screenPx) {
+    pending.push_back({EventKind::PointerDown, finger & INT64_MAX, screenPx});
+}
+void InputSystem::InjectFingerMove(std::int64_t finger, Vec2 screenPx) {
+    pending.push_back({EventKind::PointerMove, finger & INT64_MAX, screenPx});
+}
+void InputSystem::InjectFingerUp(std::int64_t finger) { pending.push_back({EventKind::PointerUp, finger & INT64_MAX, {}}); }
+
 void InputSystem::InjectKeyDown(Key key) {
     Event e{EventKind::KeyDown};
     e.key = key;

@@ -46,6 +46,11 @@ public:
     void InjectTouchDown(Vec2 screenPx);
     void InjectTouchMove(Vec2 screenPx);
     void InjectTouchUp();
+    /// Another finger of a touch screen, told apart by `finger` (any number ≥ 0), exactly as
+    /// the touch screen's events would come.
+    void InjectFingerDown(std::int64_t finger, Vec2 screenPx);
+    void InjectFingerMove(std::int64_t finger, Vec2 screenPx);
+    void InjectFingerUp(std::int64_t finger);
     /// Presses the key for one frame: down at the next ReadInput, up at the one after.
     void InjectKeyDown(Key key);
     void SetKeyHeld(Key key, bool held);

@@ -10,7 +10,7 @@ constexpr std::size_t kMaxShapeTextures = 1536;
 constexpr unsigned long long kKeepFrames = 240;
 constexpr int kMaxTextureSide = 4096;
 
-std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 }  // namespace
 
 std::uint32_t PaintColor::Rgb(Color c) {
@@ -28,7 +28,7 @@ Painter::~Painter() {
 }
 
 int Painter::SizeStep(float px) {
-    const int n = std::clamp(static_cast<int>(std::lround(px)), 1, kMaxTextureSide);
+    const int n = std::clamp(Round(px), 1, kMaxTextureSide);
     if (n <= 64) return n;
     int step = 1;
     while ((n / step) >= 64) step *= 2;  // 64..127 by 2, 128..255 by 4, ...
@@ -58,6 +58,7 @@ void Painter::BeginFrame(const OutputTransform& t, int w, int h) {
 void Painter::EndFrame() {
     texts.EndFrame(frame);
     if (shapes.size() <= kMaxShapeTextures) return;
+    ++generation;
     for (auto it = shapes.begin(); it != shapes.end();) {
         if (it->second.lastUsed + kKeepFrames < frame || (shapes.size() > 2 * kMaxShapeTextures && it->second.lastUsed < frame)) {
             SDL_DestroyTexture(it->second.texture);
@@ -85,17 +86,27 @@ void Painter::FillRect(float x, float y, float w, float h, Color color) {
     SDL_RenderFillRect(renderer, &r);
 }
 
-Painter::ShapeTexture* Painter::Shape(const ShapeStyle& style, int w, int h, float grow, std::uint32_t rgb) {
-    const auto growQ = static_cast<std::uint64_t>(std::clamp(std::lround(grow * 4.0f), 0L, 65535L));
-    const auto roundQ = static_cast<std::uint64_t>(std::clamp(std::lround(style.roundness * 100.0f), 0L, 255L));
-    const auto ringQ = static_cast<std::uint64_t>(std::clamp(std::lround(style.ringThickness * 100.0f), 0L, 255L));
+Painter::ShapeTexture* Painter::Shape(const ShapeStyle& style, int w, int h, float grow, std::uint32_t rgb,
+                                      ShapeMemo* memo) {
+    const auto growQ = static_cast<std::uint64_t>(std::clamp(Round(grow * 4.0f), 0, 65535));
+    const auto roundQ = static_cast<std::uint64_t>(std::clamp(Round(style.roundness * 100.0f), 0, 255));
+    const auto ringQ = static_cast<std::uint64_t>(std::clamp(Round(style.ringThickness * 100.0f), 0, 255));
     const ShapeKey key{static_cast<std::uint64_t>(style.shape) | (roundQ << 8) | (ringQ << 16) | (growQ << 24) |
                            (static_cast<std::uint64_t>(rgb & 0xFFFFFFu) << 40),
                        static_cast<std::uint64_t>(w) | (static_cast<std::uint64_t>(h) << 16)};
+    if (memo != nullptr && memo->generation == generation && memo->a == key.a && memo->b == key.b) {
+        auto* known = static_cast<ShapeTexture*>(memo->texture);
+        known->lastUsed = frame;
+        return known;
+    }
+    auto remember = [&](ShapeTexture* t) {
+        if (memo != nullptr) *memo = {key.a, key.b, t, generation};
+        return t;
+    };
     auto it = shapes.find(key);
     if (it != shapes.end()) {
         it->second.lastUsed = frame;
-        return &it->second;
+        return remember(&it->second);
     }
     const float g = static_cast<float>(growQ) / 4.0f;
     const int margin = static_cast<int>(std::ceil(g)) + 1;  // room for the growth and the soft edge
@@ -110,7 +121,7 @@ Painter::ShapeTexture* Painter::Shape(const ShapeStyle& style, int w, int h, flo
     entry.width = texW;
     entry.height = texH;
     entry.lastUsed = frame;
-    return &entry;
+    return remember(&entry);
 }
 
 void Painter::Copy(SDL_Texture* texture, std::uint8_t& currentAlpha, std::uint8_t alpha, const SDL_Rect& dst,
@@ -127,7 +138,7 @@ void Painter::Copy(SDL_Texture* texture, std::uint8_t& currentAlpha, std::uint8_
 }
 
 void Painter::DrawShape(const ShapeStyle& style, Color color, Vec2 centre, Vec2 size, float angle, float grow,
-                        Vec2 stretch) {
+                        Vec2 stretch, ShapeMemo* memo) {
     const std::uint8_t alpha = PaintColor::Alpha(color);
     if (alpha == 0) return;
     const float s = transform.scale;
@@ -141,15 +152,14 @@ void Painter::DrawShape(const ShapeStyle& style, Color color, Vec2 centre, Vec2 
     }
     const float sx = std::max(std::fabs(stretch.x), 1e-3f), sy = std::max(std::fabs(stretch.y), 1e-3f);
     const int w = SizeStep(outSize.x / sx), h = SizeStep(outSize.y / sy);
-    ShapeTexture* tex = Shape(style, w, h, outGrow / std::min(sx, sy), PaintColor::Rgb(color));
+    ShapeTexture* tex = Shape(style, w, h, outGrow / std::min(sx, sy), PaintColor::Rgb(color), memo);
     if (tex == nullptr) return;
     // Drawn at the texture's own size unless the wanted size differs by half a pixel or more.
     const float fx = outSize.x / static_cast<float>(w), fy = outSize.y / static_cast<float>(h);
-    const int dw = static_cast<int>(std::lround(static_cast<float>(tex->width) * fx));
-    const int dh = static_cast<int>(std::lround(static_cast<float>(tex->height) * fy));
+    const int dw = Round(static_cast<float>(tex->width) * fx);
+    const int dh = Round(static_cast<float>(tex->height) * fy);
     const Vec2 c = ToOutput(centre);
-    const SDL_Rect dst{static_cast<int>(std::lround(c.x - static_cast<float>(dw) * 0.5f)),
-                       static_cast<int>(std::lround(c.y - static_cast<float>(dh) * 0.5f)), dw, dh};
+    const SDL_Rect dst{Round(c.x - static_cast<float>(dw) * 0.5f), Round(c.y - static_cast<float>(dh) * 0.5f), dw, dh};
     Copy(tex->texture, tex->alphaMod, alpha, dst, angle);
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Math.h"
+#include "platform/render/ShapeMemo.h"
 #include "platform/render/SpriteShape.h"
 #include "platform/render/TextCache.h"
 #include "platform/render/TextLayout.h"
@@ -46,7 +47,7 @@ public:
     /// from a passing animation: the texture is made for size ÷ stretch and scaled, so an
     /// animated scale does not make new textures every frame.
     void DrawShape(const ShapeStyle& style, Color color, Vec2 centre, Vec2 size, float angle = 0.0f,
-                   float grow = 0.0f, Vec2 stretch = {1.0f, 1.0f});
+                   float grow = 0.0f, Vec2 stretch = {1.0f, 1.0f}, ShapeMemo* memo = nullptr);
     /// A laid-out text block whose top-left corner (before turning) is at `origin`; `scale`
     /// picture pixels per font pixel; turned `angle` degrees counter-clockwise about `pivot`;
     /// an outline of `outlinePx` font pixels in `outlineColor` behind the glyphs when above 0.
@@ -62,6 +63,8 @@ public:
     /// The texture size step for a wanted size in pixels: exact up to 64, then steps of
     /// about 3 %, so shapes that grow slowly reuse textures.
     static int SizeStep(float px);
+    /// Rounds to the nearest integer, halves away from zero (cheaper than std::lround).
+    static int Round(float v) { return v >= 0.0f ? static_cast<int>(v + 0.5f) : -static_cast<int>(0.5f - v); }
 
 private:
     struct ShapeKey {
@@ -82,7 +85,7 @@ private:
         unsigned long long lastUsed = 0;
     };
 
-    ShapeTexture* Shape(const ShapeStyle& style, int w, int h, float grow, std::uint32_t rgb);
+    ShapeTexture* Shape(const ShapeStyle& style, int w, int h, float grow, std::uint32_t rgb, ShapeMemo* memo);
     void Copy(SDL_Texture* texture, std::uint8_t& currentAlpha, std::uint8_t alpha, const SDL_Rect& dst, float angle);
     Vec2 ToOutput(Vec2 picture) const {
         return {picture.x * transform.scale + transform.offsetX, picture.y * transform.scale + transform.offsetY};
@@ -96,6 +99,7 @@ private:
     std::unordered_map<ShapeKey, ShapeTexture, ShapeKeyHash> shapes;
     std::vector<std::uint32_t> scratch;
     unsigned long long frame = 0;
+    unsigned generation = 1;  // grows whenever textures are dropped, which voids every memo
 };
 
 namespace PaintColor {

@@ -9,6 +9,7 @@ RenderList::RenderList(Scene& /*scene*/) {}
 
 void RenderList::Add(Renderer& r) {
     if (std::find(items.begin(), items.end(), &r) == items.end()) items.push_back(&r);
+    changed = true;
 }
 
 void RenderList::Remove(Renderer& r) {
@@ -16,14 +17,22 @@ void RenderList::Remove(Renderer& r) {
     if (it == items.end()) return;
     *it = items.back();
     items.pop_back();
+    changed = true;
 }
 
 const std::vector<Renderer*>& RenderList::InDrawingOrder() {
-    sorted = items;
-    std::sort(sorted.begin(), sorted.end(), [](const Renderer* a, const Renderer* b) {
+    const auto before = [](const Renderer* a, const Renderer* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
         if (a->gameObject->layer != b->gameObject->layer) return a->gameObject->layer < b->gameObject->layer;
         return a->CreationOrder() < b->CreationOrder();
-    });
+    };
+    // The order rarely changes between frames: sort again only when it did.
+    if (changed) {
+        sorted = items;
+        changed = false;
+    } else if (std::is_sorted(sorted.begin(), sorted.end(), before)) {
+        return sorted;
+    }
+    std::sort(sorted.begin(), sorted.end(), before);
     return sorted;
 }

@@ -21,4 +21,5 @@ public:
 private:
     std::vector<Renderer*> items;
     std::vector<Renderer*> sorted;
+    bool changed = true;  // renderers came or went since the last sort
 };

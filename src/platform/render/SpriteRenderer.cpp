@@ -27,6 +27,6 @@ void SpriteRenderer::Render(const WorldView& view, Painter& painter) {
     const float angle = gameObject->Rotation();
     const ShapeStyle style{shape, roundness, ringThickness};
     const float outline = OutlineWidth() * view.pixelsPerUnit;
-    if (outline > 0.0f) painter.DrawShape(style, OutlineColor(), centre, px, angle, outline);
-    painter.DrawShape(style, color, centre, px, angle);
+    if (outline > 0.0f) painter.DrawShape(style, OutlineColor(), centre, px, angle, outline, {1, 1}, &outlineMemo);
+    painter.DrawShape(style, color, centre, px, angle, 0.0f, {1, 1}, &spriteMemo);
 }

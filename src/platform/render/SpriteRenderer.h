@@ -3,6 +3,7 @@
 #include "platform/Math.h"
 #include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/ShapeMemo.h"
 #include "platform/render/SpriteShape.h"
 
 /// Draws a generated shape of `size` world units (times the object's scale), centred on the
@@ -34,4 +35,6 @@ public:
 
 private:
     MaterialPropertyBlock block;
+    ShapeMemo spriteMemo;
+    ShapeMemo outlineMemo;
 };

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/ui/Label.h"
+#include "platform/ui/TextLabel.h"
 
 /// A UI text label that reads <b>…</b> and <color=#rrggbb>…</color> in its text.
-class RichText final : public Label {
+class RichText final : public TextLabel {
 public:
-    RichText() : Label(true) {}
+    RichText() : TextLabel(true) {}
 };

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/ui/Label.h"
+#include "platform/ui/TextLabel.h"
 
 /// A UI text label (plain text).
-class Text final : public Label {
+class Text final : public TextLabel {
 public:
-    Text() : Label(false) {}
+    Text() : TextLabel(false) {}
 };

@@ -1,4 +1,4 @@
-#include "platform/ui/Label.h"
+#include "platform/ui/TextLabel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,9 +9,9 @@ namespace {
 constexpr float kSmallestFit = 0.5f;
 }
 
-Label::Label(bool richText) : rich(richText) { raycastTarget = false; }
+TextLabel::TextLabel(bool richText) : rich(richText) { raycastTarget = false; }
 
-void Label::Draw(const UiDraw& d, Painter& painter) {
+void TextLabel::Draw(const UiDraw& d, Painter& painter) {
     const float alpha = color.a * d.tint.a * d.alpha;
     if (text.empty() || alpha <= 0.0f || fontSize <= 0) return;
     const Color opaque{color.r * d.tint.r, color.g * d.tint.g, color.b * d.tint.b, 1.0f};

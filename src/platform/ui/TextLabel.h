@@ -9,7 +9,7 @@
 /// What `Text` and `RichText` share: a text drawn in its rectangle, `fontSize` canvas units
 /// from line to line, placed by `alignment`, broken between words to fit the width when
 /// `wrap` is set. Labels let pointers through unless `raycastTarget` is set.
-class Label : public Graphic {
+class TextLabel : public Graphic {
 public:
     int fontSize = 48;
     bool bold = false;
@@ -28,7 +28,7 @@ public:
     void Draw(const UiDraw& draw, Painter& painter) override;
 
 protected:
-    explicit Label(bool rich);
+    explicit TextLabel(bool rich);
 
 private:
     bool rich;

@@ -1,0 +1,125 @@
+// Draws 1,000 ball sprites of 8 colours into a 540 × 960 software target twice per round:
+// through the engine's drawing layer (SpriteRenderer components, sorted, cached pre-coloured
+// textures) and as the same pre-coloured textured quads with raw SDL calls. Prints
+//   sprites=1000 raw_ms=… layer_ms=… ratio=…
+// with the milliseconds per frame of each.
+#include <SDL.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Painter.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/video/Video.h"
+
+namespace {
+constexpr int kSprites = 1000;
+constexpr int kWarmUp = 30;
+constexpr int kRounds = 400;
+constexpr float kBallSize = 0.3f;  // world units; 28.8 pixels at the camera's size 5
+
+const Color kColors[8] = {Color::Rgb8(255, 255, 255), Color::Rgb8(255, 224, 102), Color::Rgb8(105, 219, 124),
+                          Color::Rgb8(250, 82, 82),   Color::Rgb8(34, 139, 230),  Color::Rgb8(132, 94, 247),
+                          Color::Rgb8(255, 146, 43),  Color::Rgb8(240, 101, 149)};
+
+/// A circle texture of `side` pixels, pre-coloured, with the same soft edge as the layer's.
+SDL_Texture* RawCircle(SDL_Renderer* renderer, int side, float diameter, Color c) {
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(side * side));
+    const std::uint32_t rgb = PaintColor::Rgb(c);
+    const float centre = static_cast<float>(side) * 0.5f, r = diameter * 0.5f;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const float dx = static_cast<float>(x) + 0.5f - centre, dy = static_cast<float>(y) + 0.5f - centre;
+            const float cover = std::fmin(std::fmax(0.5f - (std::sqrt(dx * dx + dy * dy) - r), 0.0f), 1.0f);
+            pixels[static_cast<std::size_t>(y * side + x)] = (static_cast<std::uint32_t>(cover * 255.0f + 0.5f) << 24) | rgb;
+        }
+    }
+    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, side, side);
+    SDL_UpdateTexture(t, nullptr, pixels.data(), side * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    return t;
+}
+
+double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+}  // namespace
+
+int main() {
+    Engine engine;
+    std::string error;
+    std::unique_ptr<VideoSystem> made = CreateVideo({.headless = true, .width = 540, .height = 960}, &error);
+    if (!made) {
+        std::fprintf(stderr, "bench_draw: %s\n", error.c_str());
+        return 1;
+    }
+    VideoSystem& video = engine.AddSystem(std::move(made));
+    SDL_Renderer* renderer = video.GetPainter().Renderer();
+    Scene& scene = engine.CurrentScene();
+    GameObject& cam = scene.CreateObject("Main Camera");
+    auto* camera = cam.AddComponent<Camera>();
+    camera->backgroundColor = Color::Rgb8(76, 110, 245);
+
+    // The same places for both: a fixed sequence over the picture.
+    std::uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    const WorldView view = camera->View();
+    const float diameterPx = kBallSize * view.pixelsPerUnit;
+    const int side = Painter::SizeStep(diameterPx) + 2;  // the layer's texture: size plus a soft edge
+    struct Quad {
+        SDL_Rect dst;
+        int color;
+    };
+    std::vector<Quad> quads;
+    GameObject& balls = scene.CreateObject("Balls");
+    for (int i = 0; i < kSprites; ++i) {
+        const Vec3 p{(next() - 0.5f) * 5.4f, (next() - 0.5f) * 9.6f, 0.0f};
+        GameObject& ball = scene.CreateObject("Ball", &balls);
+        ball.SetPosition(p);
+        auto* r = ball.AddComponent<SpriteRenderer>();
+        r->shape = SpriteShape::Circle;
+        r->size = {kBallSize, kBallSize};
+        r->color = kColors[i % 8];
+        const Vec2 c = view.ToScreen(p);
+        quads.push_back({{static_cast<int>(std::lround(c.x - side * 0.5f)), static_cast<int>(std::lround(c.y - side * 0.5f)), side, side}, i % 8});
+    }
+    SDL_Texture* raw[8];
+    for (int c = 0; c < 8; ++c) raw[c] = RawCircle(renderer, side, diameterPx, kColors[c]);
+
+    auto drawRaw = [&] {
+        SDL_SetRenderDrawColor(renderer, 76, 110, 245, 255);
+        SDL_RenderFillRect(renderer, nullptr);
+        for (const Quad& q : quads) SDL_RenderCopy(renderer, raw[q.color], nullptr, &q.dst);
+        SDL_RenderFlush(renderer);
+    };
+    auto drawLayer = [&] {
+        video.DrawNow();
+        SDL_RenderFlush(renderer);
+    };
+
+    for (int i = 0; i < kWarmUp; ++i) {
+        drawRaw();
+        drawLayer();
+    }
+    std::chrono::steady_clock::duration rawTime{}, layerTime{};
+    for (int i = 0; i < kRounds; ++i) {
+        auto t0 = std::chrono::steady_clock::now();
+        drawRaw();
+        auto t1 = std::chrono::steady_clock::now();
+        drawLayer();
+        auto t2 = std::chrono::steady_clock::now();
+        rawTime += t1 - t0;
+        layerTime += t2 - t1;
+    }
+    for (SDL_Texture* t : raw) SDL_DestroyTexture(t);
+    const double rawMs = Ms(rawTime) / kRounds, layerMs = Ms(layerTime) / kRounds;
+    std::printf("sprites=%d raw_ms=%.3f layer_ms=%.3f ratio=%.3f\n", kSprites, rawMs, layerMs, layerMs / rawMs);
+    return 0;
+}

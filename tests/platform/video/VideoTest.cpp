@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb/stb_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "SampleScene.h"
+#include "platform/Engine.h"
+#include "platform/video/Video.h"
+
+namespace {
+std::filesystem::path OutputDir() {
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / "corvella-video-test";
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+void ExpectPixel(const std::vector<unsigned char>& rgb, int w, int x, int y, const int (&c)[3]) {
+    const unsigned char* p = &rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 3];
+    EXPECT_NEAR(p[0], c[0], 2) << "at " << x << "," << y;
+    EXPECT_NEAR(p[1], c[1], 2) << "at " << x << "," << y;
+    EXPECT_NEAR(p[2], c[2], 2) << "at " << x << "," << y;
+}
+}  // namespace
+
+TEST(Video, HeadlessScreenshotOfTheSampleSceneIsAPngOfTheWindowSize) {
+    Engine engine;
+    std::string error;
+    std::unique_ptr<VideoSystem> made = CreateVideo({.headless = true}, &error);
+    ASSERT_TRUE(made) << error;
+    VideoSystem* video = &engine.AddSystem(std::move(made));
+    SampleScene::Build(engine.CurrentScene());
+    for (int i = 0; i < 8; ++i) engine.Frame(1.0 / 60);  // the particles fly out a little
+
+    const std::filesystem::path file = OutputDir() / "sample.png";
+    std::filesystem::remove(file);
+    ASSERT_TRUE(video->SaveScreenshot(file, &error)) << error;
+
+    int w = 0, h = 0, channels = 0;
+    unsigned char* decoded = stbi_load(file.string().c_str(), &w, &h, &channels, 3);
+    ASSERT_NE(decoded, nullptr) << stbi_failure_reason();
+    EXPECT_EQ(w, 540);
+    EXPECT_EQ(h, 960);
+    EXPECT_EQ(channels, 3);
+    std::vector<unsigned char> png(decoded, decoded + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
+    stbi_image_free(decoded);
+
+    // The file holds what the picture shows: background, paddle and play button where placed.
+    ExpectPixel(png, w, 30, 600, SampleScene::kBackground);
+    ExpectPixel(png, w, 270 - 60, 960 / 2 + 4 * 96, SampleScene::kPaddle);
+    ExpectPixel(png, w, 270 + 110, 960 - 280 - 20, SampleScene::kPlayButton);  // bottom-anchored: above 280 px
+    std::vector<unsigned char> rgb;
+    int cw = 0, ch = 0;
+    ASSERT_TRUE(video->CaptureRgb(rgb, cw, ch));
+    EXPECT_EQ(cw, 540);
+    EXPECT_EQ(ch, 960);
+    EXPECT_EQ(rgb, png);
+}
+
+TEST(Video, ScreenSizeFollowsTheVideoAndFallsBackWithoutOne) {
+    {
+        Engine engine;
+        EXPECT_EQ(Screen::width(), 540);
+        EXPECT_EQ(Screen::height(), 960);
+    }
+    Engine engine;
+    std::string error;
+    engine.AddSystem(CreateVideo({.headless = true, .width = 720, .height = 1280}, &error));
+    EXPECT_EQ(Screen::width(), 720);
+    EXPECT_EQ(Screen::height(), 1280);
+}
+
+TEST(Video, UnusableSizeOrMissingDisplaySaysWhatToDo) {
+    std::string error;
+    EXPECT_EQ(CreateVideo({.headless = true, .width = 0, .height = 960}, &error), nullptr);
+    EXPECT_NE(error.find("--window"), std::string::npos) << error;
+
+    // A display driver that does not exist stands for a machine without a display.
+    const char* before = std::getenv("SDL_VIDEODRIVER");
+    const std::string saved = before ? before : "";
+    setenv("SDL_VIDEODRIVER", "corvella-no-display", 1);
+    error.clear();
+    EXPECT_EQ(CreateVideo({.headless = false}, &error), nullptr);
+    EXPECT_NE(error.find("--headless"), std::string::npos) << error;
+    if (before) setenv("SDL_VIDEODRIVER", saved.c_str(), 1); else unsetenv("SDL_VIDEODRIVER");
+}
+
+TEST(Video, ScreenshotToAMissingFolderFailsAndSaysWhy) {
+    Engine engine;
+    std::string error;
+    VideoSystem& video = engine.AddSystem(CreateVideo({.headless = true, .width = 64, .height = 64}, &error));
+    const std::filesystem::path file = OutputDir() / "no-such-folder" / "shot.png";
+    EXPECT_FALSE(video.SaveScreenshot(file, &error));
+    EXPECT_NE(error.find("folder"), std::string::npos) << error;
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
