@@ -12,7 +12,7 @@
 
 namespace {
 constexpr Vec2 kSize{900.0f, 120.0f};
-constexpr float kBottomMargin = 200.0f;
+constexpr float kBottomMargin = 90.0f;
 constexpr int kFontSize = 44;
 constexpr Color kBackground{0.08f, 0.08f, 0.1f, 0.85f};
 constexpr Color kTextColor = Color::White();

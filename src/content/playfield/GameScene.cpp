@@ -32,6 +32,7 @@
 #include "playfield/SpriteOutline.h"
 #include "playfield/Tags.h"
 #include "screens/GameManager.h"
+#include "services/ShareScreenScript.h"
 #include "services/googlePlayScript.h"
 
 namespace {
@@ -212,6 +213,7 @@ void BuildGameScene(Scene& scene) {
 
     BuildSound(scene);
     SceneKit::Root(scene, "googlePlayScript").AddComponent<googlePlayScript>();
+    SceneKit::Root(scene, "ShareScreenScript").AddComponent<ShareScreenScript>();
     // Until the menu exists, games start by themselves.
     if (templates.Find(std::string(GameManager::kScreenTemplatePrefix) + GameManager::kMenuScreen) == nullptr) {
         SceneKit::Root(scene, GameStarter::kObjectName).AddComponent<GameStarter>();

@@ -14,9 +14,11 @@ namespace {
 constexpr Vec2 kPanelSize{960.0f, 1560.0f};
 constexpr float kTitleTop = 90.0f;
 constexpr float kFirstRowTop = 210.0f;
-constexpr float kRowHeight = 118.0f;
+constexpr float kRowHeight = 132.0f;
 constexpr float kRowWidth = 860.0f;
 constexpr float kStateWidth = 240.0f;
+// Lowers a state written at the top of a two-line row onto the row's first line of text.
+constexpr float kStateDrop = 18.0f;
 constexpr int kTitleFontSize = 68;
 constexpr int kRowFontSize = 40;
 constexpr int kHintFontSize = 34;
@@ -104,13 +106,17 @@ void GamesScreen::AddRow(std::string text, std::string state, bool highlighted) 
     const float top = kFirstRowTop + static_cast<float>(rows.size() - 1) * kRowHeight;
     const Color color = highlighted ? kRowColor : kDimRowColor;
     rows.push_back(state.empty() ? text : text + "  " + state);
+    const bool twoLines = text.find('\n') != std::string::npos;
     Text& left = AddText(*panel, "Row", std::move(text), kRowFontSize, color, TextAnchor::MiddleLeft);
     left.gameObject->GetComponent<RectTransform>()->Anchor({0.5f, 1.0f}, {kRowWidth, kRowHeight}, {0.0f, -top});
     if (state.empty()) return;
     const Color stateColor = highlighted ? kUnlockedColor : kDimRowColor;
-    Text& right = AddText(*panel, "State", std::move(state), kRowFontSize, stateColor, TextAnchor::MiddleRight);
+    // On the row's first line, clear of a description on the second.
+    const TextAnchor stateAlign = twoLines ? TextAnchor::UpperRight : TextAnchor::MiddleRight;
+    Text& right = AddText(*panel, "State", std::move(state), kRowFontSize, stateColor, stateAlign);
+    const float drop = twoLines ? kStateDrop : 0.0f;
     right.gameObject->GetComponent<RectTransform>()->Anchor(
-        {0.5f, 1.0f}, {kStateWidth, kRowHeight}, {(kRowWidth - kStateWidth) * 0.5f, -top});
+        {0.5f, 1.0f}, {kStateWidth, kRowHeight}, {(kRowWidth - kStateWidth) * 0.5f, -top - drop});
 }
 
 void GamesScreen::Close() {

@@ -13,7 +13,8 @@ public:
     ShareFacility& operator=(const ShareFacility&) = delete;
     virtual ~ShareFacility() = default;
 
-    /// The engine's share facility; a headless one is added when the engine has none.
+    /// The engine's share facility. When it has none, one is added: the desktop's when the
+    /// engine shows a window, else the headless one.
     static ShareFacility& Of(Engine& engine);
 
     /// Hands everything the request holds over; returns at once. False with `error` set when
