@@ -168,6 +168,9 @@ bool InputSystem::Apply(const Event& e) {
         case EventKind::KeyDown: {
             KeyState& k = keys[Index(e.key)];
             if (!k.held) k.down = true;
+            if (!k.held && e.key == Key::F11) {
+                if (VideoSystem* video = CurrentVideo()) video->ToggleFullscreen();
+            }
             k.held = true;
             if (e.oneFrame) {
                 Event up{EventKind::KeyUp};
@@ -220,9 +223,6 @@ void InputSystem::DrainDevices() {
                 if (ev.key.repeat != 0) break;
                 const std::optional<Key> key = KeyOfSdl(ev.key.keysym.sym);
                 if (!key) break;
-                if (ev.type == SDL_KEYDOWN && *key == Key::F11) {
-                    if (VideoSystem* video = CurrentVideo()) video->ToggleFullscreen();
-                }
                 SetKeyHeld(*key, ev.type == SDL_KEYDOWN);
                 break;
             }

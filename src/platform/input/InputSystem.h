@@ -16,6 +16,8 @@ class Engine;
 /// reads devices, SDL's (mouse, touch screen, keyboard, game controllers, and the window's
 /// close and resize). Injected events take exactly the path of real ones.
 ///
+/// F11 going down toggles the window's full screen, whichever way it came.
+///
 /// A touch that goes down and up between two frames is seen down in one frame and up in the
 /// next, so the UI and the game always see the press.
 class InputSystem final : public EngineSystem {
@@ -40,6 +42,9 @@ public:
     bool KeyDown(Key key) const { return keys[Index(key)].down; }
     bool KeyHeld(Key key) const { return keys[Index(key)].held; }
     bool KeyUp(Key key) const { return keys[Index(key)].up; }
+    /// Takes this frame's press of `key` away, so that nothing later in the frame sees it go
+    /// down: a screen drawn over the game that handled the key (a service's own screen).
+    void ConsumeKeyDown(Key key) { keys[Index(key)].down = false; }
 
     // --- injection (scripts, the autopilot, tests); effective at the next ReadInput -------
     /// The first finger (the one the mouse drives) goes down at a screen pixel position.

@@ -11,16 +11,7 @@
 #include "platform/render/SpriteShape.h"
 #include "platform/render/TextCache.h"
 #include "platform/render/TextLayout.h"
-
-/// Where the picture sits in the renderer's output: output pixel = picture pixel × scale +
-/// offset (a window letterboxes and scales the picture; a headless surface is the picture).
-struct OutputTransform {
-    float scale = 1.0f;
-    float offsetX = 0.0f;
-    float offsetY = 0.0f;
-    int outputWidth = 0;
-    int outputHeight = 0;
-};
+#include "platform/video/Letterbox.h"
 
 /// Engine-internal: draws shapes and text on an SDL renderer, in picture pixels (origin top
 /// left, y down). Shapes come from textures generated once per shape, size step and colour

@@ -14,7 +14,7 @@ public:
     }
     SDL_Renderer* Renderer() const override { return renderer; }
     OutputTransform Transform(int pictureWidth, int pictureHeight) const override {
-        return Letterbox(surface->w, surface->h, pictureWidth, pictureHeight);
+        return OutputTransform::Letterbox(surface->w, surface->h, pictureWidth, pictureHeight);
     }
     Vec2 NormalizedToOutput(Vec2 n) const override {
         return {n.x * static_cast<float>(surface->w), n.y * static_cast<float>(surface->h)};
@@ -25,18 +25,6 @@ private:
     SDL_Renderer* renderer;
 };
 }  // namespace
-
-OutputTransform VideoTarget::Letterbox(int outputWidth, int outputHeight, int pictureWidth, int pictureHeight) {
-    OutputTransform t;
-    t.outputWidth = outputWidth;
-    t.outputHeight = outputHeight;
-    const float sx = static_cast<float>(outputWidth) / static_cast<float>(std::max(pictureWidth, 1));
-    const float sy = static_cast<float>(outputHeight) / static_cast<float>(std::max(pictureHeight, 1));
-    t.scale = std::max(std::min(sx, sy), 1e-3f);
-    t.offsetX = std::max(0.0f, (static_cast<float>(outputWidth) - static_cast<float>(pictureWidth) * t.scale) * 0.5f);
-    t.offsetY = std::max(0.0f, (static_cast<float>(outputHeight) - static_cast<float>(pictureHeight) * t.scale) * 0.5f);
-    return t;
-}
 
 std::unique_ptr<VideoTarget> VideoTarget::OpenSurface(const VideoConfig& config, std::string* error) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, config.width, config.height, 32, SDL_PIXELFORMAT_RGB888);

@@ -106,13 +106,13 @@ void VideoSystem::ToggleFullscreen() { target->ToggleFullscreen(); }
 Vec2 VideoSystem::WindowToScreen(Vec2 windowPoint) const {
     const OutputTransform t = target->Transform(width, height);
     const Vec2 out = target->WindowToOutput(windowPoint);
-    return {(out.x - t.offsetX) / t.scale, (out.y - t.offsetY) / t.scale};
+    return {t.PictureX(out.x), t.PictureY(out.y)};
 }
 
 Vec2 VideoSystem::NormalizedToScreen(Vec2 normalized) const {
     const OutputTransform t = target->Transform(width, height);
     const Vec2 out = target->NormalizedToOutput(normalized);
-    return {(out.x - t.offsetX) / t.scale, (out.y - t.offsetY) / t.scale};
+    return {t.PictureX(out.x), t.PictureY(out.y)};
 }
 
 std::unique_ptr<VideoSystem> CreateVideo(const VideoConfig& config, std::string* error) {

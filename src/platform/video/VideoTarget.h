@@ -29,9 +29,6 @@ public:
     /// Fractions of the window in output pixels.
     virtual Vec2 NormalizedToOutput(Vec2 n) const = 0;
 
-    /// The uniform scale and centring of a picture inside an output.
-    static OutputTransform Letterbox(int outputWidth, int outputHeight, int pictureWidth, int pictureHeight);
-
     static std::unique_ptr<VideoTarget> OpenWindow(const VideoConfig& config, std::string* error);
     static std::unique_ptr<VideoTarget> OpenSurface(const VideoConfig& config, std::string* error);
 };

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstring>
 
 #include "platform/video/Video.h"
 #include "platform/video/VideoTarget.h"
@@ -19,7 +20,7 @@ public:
     OutputTransform Transform(int pictureWidth, int pictureHeight) const override {
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(renderer, &w, &h);
-        return Letterbox(w, h, pictureWidth, pictureHeight);
+        return OutputTransform::Letterbox(w, h, pictureWidth, pictureHeight);
     }
     void Present() override { SDL_RenderPresent(renderer); }
     void ToggleFullscreen() override {
@@ -51,13 +52,22 @@ std::unique_ptr<VideoTarget> VideoTarget::OpenWindow(const VideoConfig& config, 
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        if (error) *error = std::string("no display available (") + SDL_GetError() + "); run with --headless to play without a window";
+        if (error) *error = std::string("no display available (") + SDL_GetError() + ")";
+        return nullptr;
+    }
+    // With no display SDL falls back to drivers that show nothing; a window there would be
+    // a game nobody sees. Only a driver asked for by name is taken as meant.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool invisible = driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    if (invisible && SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
+        if (error) *error = "no display available (no X11 or Wayland display found)";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     SDL_Window* window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width, config.height,
                                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window == nullptr) {
-        if (error) *error = std::string("cannot open a window (") + SDL_GetError() + "); run with --headless to play without a window";
+        if (error) *error = std::string("cannot open a window (") + SDL_GetError() + ")";
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
@@ -67,7 +77,7 @@ std::unique_ptr<VideoTarget> VideoTarget::OpenWindow(const VideoConfig& config, 
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags);
     if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (renderer == nullptr) {
-        if (error) *error = std::string("cannot draw in the window (") + SDL_GetError() + "); run with --headless to play without a window";
+        if (error) *error = std::string("cannot draw in the window (") + SDL_GetError() + ")";
         SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;

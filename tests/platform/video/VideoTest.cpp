@@ -11,6 +11,7 @@
 
 #include "SampleScene.h"
 #include "platform/Engine.h"
+#include "platform/video/Letterbox.h"
 #include "platform/video/Video.h"
 
 namespace {
@@ -80,14 +81,30 @@ TEST(Video, UnusableSizeOrMissingDisplaySaysWhatToDo) {
     EXPECT_EQ(CreateVideo({.headless = true, .width = 0, .height = 960}, &error), nullptr);
     EXPECT_NE(error.find("--window"), std::string::npos) << error;
 
-    // A display driver that does not exist stands for a machine without a display.
-    const char* before = std::getenv("SDL_VIDEODRIVER");
-    const std::string saved = before ? before : "";
+    // No display: a driver that cannot start, or none named and no X11 or Wayland display
+    // (where SDL would quietly fall back to an invisible window).
+    struct Saved {
+        const char* name;
+        std::string value;
+        bool set;
+    };
+    std::vector<Saved> saved;
+    for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* v = std::getenv(name);
+        saved.push_back({name, v ? v : "", v != nullptr});
+    }
     setenv("SDL_VIDEODRIVER", "corvella-no-display", 1);
     error.clear();
     EXPECT_EQ(CreateVideo({.headless = false}, &error), nullptr);
-    EXPECT_NE(error.find("--headless"), std::string::npos) << error;
-    if (before) setenv("SDL_VIDEODRIVER", saved.c_str(), 1); else unsetenv("SDL_VIDEODRIVER");
+    EXPECT_NE(error.find("display"), std::string::npos) << error;
+    for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}) unsetenv(name);
+    error.clear();
+    EXPECT_EQ(CreateVideo({.headless = false}, &error), nullptr);
+    EXPECT_NE(error.find("display"), std::string::npos) << error;
+    for (const Saved& s : saved) {
+        if (s.set) setenv(s.name, s.value.c_str(), 1);
+        else unsetenv(s.name);
+    }
 }
 
 TEST(Video, ScreenshotToAMissingFolderFailsAndSaysWhy) {
@@ -98,4 +115,27 @@ TEST(Video, ScreenshotToAMissingFolderFailsAndSaysWhy) {
     EXPECT_FALSE(video.SaveScreenshot(file, &error));
     EXPECT_NE(error.find("folder"), std::string::npos) << error;
     EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST(Video, ResizedWindowLetterboxesThePictureAndMapsPointsBack) {
+    struct Case {
+        int outW, outH;
+        float scale, offsetX, offsetY;
+    };
+    const Case cases[] = {
+        {540, 960, 1.0f, 0.0f, 0.0f},       // as opened
+        {1080, 1920, 2.0f, 0.0f, 0.0f},     // high-density display: twice the pixels
+        {1000, 960, 1.0f, 230.0f, 0.0f},    // wider: bars left and right
+        {540, 1200, 1.0f, 0.0f, 120.0f},    // taller: bars above and below
+        {270, 240, 0.25f, 67.5f, 0.0f},     // smaller than the picture
+    };
+    for (const Case& c : cases) {
+        const OutputTransform t = OutputTransform::Letterbox(c.outW, c.outH, 540, 960);
+        EXPECT_FLOAT_EQ(t.scale, c.scale) << c.outW << "x" << c.outH;
+        EXPECT_FLOAT_EQ(t.offsetX, c.offsetX) << c.outW << "x" << c.outH;
+        EXPECT_FLOAT_EQ(t.offsetY, c.offsetY) << c.outW << "x" << c.outH;
+        // The picture's corners land on the output and come back.
+        EXPECT_NEAR(t.PictureX(540 * t.scale + t.offsetX), 540.0f, 1e-3f);
+        EXPECT_NEAR(t.PictureY(t.offsetY), 0.0f, 1e-3f);
+    }
 }
