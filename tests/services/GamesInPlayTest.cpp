@@ -32,14 +32,7 @@ protected:
         EventManager::GetInstance()->CallGameOver();
         Run(1.5);  // the hand-over to the game-over screen
     }
-    void Click(const char* name) {
-        Vec2 centre;
-        ASSERT_NE(EventSystem::Current().FindClickableButton(name, centre), nullptr) << name;
-        input->InjectTouchDown(centre);
-        Frames(1);
-        input->InjectTouchUp();
-        Frames(1);
-    }
+    void Click(const char* name) { service_test::Click(engine, *input, name); }
     std::vector<std::string> GamesEvents(std::string_view action, std::string_view field) const {
         std::vector<std::string> out;
         for (const TraceEvent& e : trace.Of("games")) {
@@ -120,6 +113,11 @@ TEST_F(GamesInPlay, TheMenuButtonsOpenTheServicesOwnScreensOverTheMenu) {
     Click("showLeaderBoard");
     ASSERT_NE(games->OpenScreen(), nullptr);
     EXPECT_EQ(games->OpenScreen()->GetKind(), GamesScreen::Kind::Leaderboards);
+    // The back key closes the service's screen and nothing else: the menu stays, no quit question.
+    input->InjectKeyDown(Key::Back);
+    Frames(2);
+    EXPECT_EQ(games->OpenScreen(), nullptr);
+    EXPECT_EQ(GameManager::instance->lastScreen->name, GameManager::kMenuScreen);
 }
 
 TEST_F(GamesSignedOut, EveryRequestIsRefusedAndPlayGameOverAndTheMenuGoOnAsUsual) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -8,8 +9,11 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/Engine.h"
 #include "platform/Trace.h"
 #include "platform/automation/ServiceControls.h"
+#include "platform/input/InputSystem.h"
+#include "platform/ui/EventSystem.h"
 
 namespace service_test {
 /// A fresh folder under /tmp, removed with everything in it at the end of the test.
@@ -48,6 +52,17 @@ public:
     std::string name;
     std::vector<TraceEvent> events;
 };
+
+/// Presses and releases the first finger over the active button whose object is named `name`,
+/// as a player's click does: down in one frame, up in the next.
+inline void Click(Engine& engine, InputSystem& input, const char* name) {
+    Vec2 centre;
+    ASSERT_NE(EventSystem::Current().FindClickableButton(name, centre), nullptr) << "no button " << name;
+    input.InjectTouchDown(centre);
+    engine.Frame(1.0 / 60);
+    input.InjectTouchUp();
+    engine.Frame(1.0 / 60);
+}
 
 /// Forgets what a test told the service stand-ins, before and after the test.
 class ControlsReset {

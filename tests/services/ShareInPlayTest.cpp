@@ -33,14 +33,7 @@ protected:
     }
     void TearDown() override { ScreenshotFile::SetLocalTimeSource(nullptr); }
 
-    void Click(const char* name) {
-        Vec2 centre;
-        ASSERT_NE(EventSystem::Current().FindClickableButton(name, centre), nullptr) << name;
-        input->InjectTouchDown(centre);
-        Frames(1);
-        input->InjectTouchUp();
-        Frames(1);
-    }
+    void Click(const char* name) { service_test::Click(engine, *input, name); }
 
     service_test::TempFolder dir;
     KeyValueStore diskStore{dir.path};

@@ -10,6 +10,7 @@
 #include "platform/games/GamesScreen.h"
 #include "platform/games/Social.h"
 #include "platform/input/Input.h"
+#include "platform/input/InputSystem.h"
 
 namespace fs = std::filesystem;
 
@@ -170,10 +171,14 @@ void LocalGamesService::SetSignedIn(bool on) {
 }
 
 void LocalGamesService::PreUpdate() {
-    // The back key closes the service's screen, as it closes a phone's service screen.
+    // The back key closes the service's screen, as it closes a phone's service screen, and
+    // goes no further: the game under the screen never sees it.
     if (screen != nullptr && Input::GetKeyDown(Key::Back)) {
         screen->Close();
         screen = nullptr;
+        if (Engine::HasCurrent()) {
+            if (InputSystem* input = InputSystem::Find(Engine::Current())) input->ConsumeKeyDown(Key::Back);
+        }
     }
     if (answers.empty()) return;
     // A handler may make a new request; its answer waits for the next frame.

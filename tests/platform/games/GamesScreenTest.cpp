@@ -25,14 +25,7 @@ struct ScreenScene {
         service.Authenticate(nullptr);
     }
     void Frame() { engine.Frame(1.0 / 60); }
-    void Click(const char* name) {
-        Vec2 centre;
-        ASSERT_NE(EventSystem::Current().FindClickableButton(name, centre), nullptr) << name;
-        input.InjectTouchDown(centre);
-        Frame();
-        input.InjectTouchUp();
-        Frame();
-    }
+    void Click(const char* name) { service_test::Click(engine, input, name); }
 };
 }  // namespace
 
