@@ -1,0 +1,131 @@
+// The real game scene, headless at the default frame step (1/60 s) with N balls in play, against
+// raw Box2D stepping the same bodies. Prints one line per N:
+//   balls=N raw_step_us_p95=… frame_us_p50=… frame_us_p95=… ratio_p95=… allocs_per_frame=…
+// raw_step_us: one b2World::Step of a copy of the game's world (same shapes, positions,
+// velocities, masses and collision rules), taken again every round so it stays the same scene;
+// frame_us: one whole frame of the game without drawing; ratio_p95 = frame_us_p95 /
+// raw_step_us_p95; allocs_per_frame: heap allocations per measured frame.
+// The balls stay in play on the bridge, and the box's count is held out of reach, so the
+// scene keeps N balls at level 1 for the whole run.
+#include <box2d/box2d.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "AllocCounter.h"
+#include "BenchUtil.h"
+#include "content/GameContent.h"
+#include "core/StoredKeys.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/KeyValueStore.h"
+#include "platform/physics/Physics2D.h"
+#include "playfield/GamePlayController.h"
+#include "playfield/LevelPlayController.h"
+#include "screens/GameManager.h"
+
+namespace {
+constexpr double kFrame = 1.0 / 60.0;
+constexpr int kWarmupFrames = 240;
+constexpr int kRounds = 40;
+constexpr int kFramesPerRound = 60;
+constexpr int kRawSettleSteps = 2;  // a fresh copy builds its contacts first
+constexpr int kRawStepsPerRound = 10;
+constexpr int kUnreachableTarget = 1 << 30;
+
+/// A raw Box2D world holding a copy of every body of the game's world.
+std::unique_ptr<b2World> CopyWorld(PhysicsWorld& physics) {
+    b2World& game = physics.Box2DWorld();
+    auto raw = std::make_unique<b2World>(game.GetGravity());
+    const auto& masks = physics.LayerMasks();
+    for (b2Body* b = game.GetBodyList(); b != nullptr; b = b->GetNext()) {
+        if (!b->IsEnabled()) continue;
+        b2BodyDef def;
+        def.type = b->GetType();
+        def.position = b->GetPosition();
+        def.angle = b->GetAngle();
+        def.linearVelocity = b->GetLinearVelocity();
+        def.angularVelocity = b->GetAngularVelocity();
+        def.linearDamping = b->GetLinearDamping();
+        def.angularDamping = b->GetAngularDamping();
+        def.gravityScale = b->GetGravityScale();
+        def.fixedRotation = b->IsFixedRotation();
+        def.bullet = b->IsBullet();
+        def.awake = b->IsAwake();
+        b2Body* copy = raw->CreateBody(&def);
+        for (b2Fixture* f = b->GetFixtureList(); f != nullptr; f = f->GetNext()) {
+            b2FixtureDef fd;
+            fd.shape = f->GetShape();
+            fd.density = f->GetDensity();
+            fd.friction = f->GetFriction();
+            fd.restitution = f->GetRestitution();
+            fd.restitutionThreshold = f->GetRestitutionThreshold();
+            fd.isSensor = f->IsSensor();
+            // The layer rules as Box2D's own filter bits (the play field's layers are below 16).
+            const auto* collider = reinterpret_cast<const Collider2D*>(f->GetUserData().pointer);
+            const int layer = collider->gameObject->layer;
+            fd.filter.categoryBits = static_cast<uint16>(1u << layer);
+            fd.filter.maskBits = static_cast<uint16>(masks[static_cast<std::size_t>(layer)] & 0xFFFFu);
+            copy->CreateFixture(&fd);
+        }
+        b2MassData mass;
+        b->GetMassData(&mass);
+        copy->SetMassData(&mass);
+    }
+    return raw;
+}
+
+void Run(int balls) {
+    KeyValueStore store;
+    Engine engine;
+    engine.SetStore(&store);
+    store.SetInt(StoredKeys::kTut, 1);
+    RegisterGameContent(engine);
+    engine.LoadScene("Game");
+    engine.Frame(kFrame);
+    GameManager::instance->StartGamePlay(GameManager::instance->lastScreen);
+    LevelPlayController& level = *LevelPlayController::instance;
+    GamePlayController& game = *GamePlayController::instance;
+    level.levelTarget = kUnreachableTarget;
+    game.bridge->SetActive(true);
+    level.createBalls(balls - static_cast<int>(level.Balls().size()));
+    level.SpawnBalls();
+    for (int i = 0; i < kWarmupFrames; ++i) engine.Frame(kFrame);
+
+    PhysicsWorld& physics = engine.CurrentScene().GetSystem<PhysicsWorld>();
+    std::vector<double> frameUs, rawUs;
+    long long allocs = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        {
+            std::unique_ptr<b2World> raw = CopyWorld(physics);
+            for (int i = 0; i < kRawSettleSteps; ++i) raw->Step(Clock::kFixedStep, PhysicsWorld::kVelocityIterations, PhysicsWorld::kPositionIterations);
+            for (int i = 0; i < kRawStepsPerRound; ++i) {
+                const double t0 = bench::NowUs();
+                raw->Step(Clock::kFixedStep, PhysicsWorld::kVelocityIterations, PhysicsWorld::kPositionIterations);
+                rawUs.push_back(bench::NowUs() - t0);
+            }
+        }
+        frameUs.reserve(frameUs.size() + kFramesPerRound);
+        const long long before = bench::allocations.load();
+        for (int i = 0; i < kFramesPerRound; ++i) {
+            const double t0 = bench::NowUs();
+            engine.Frame(kFrame);
+            frameUs.push_back(bench::NowUs() - t0);
+        }
+        allocs += bench::allocations.load() - before;
+    }
+    int inPlay = 0;
+    for (const GameObject* b : level.levelBalls) inPlay += b->ActiveInHierarchy() ? 1 : 0;
+    const double raw95 = bench::Percentile(rawUs, 95);
+    const double frame50 = bench::Percentile(frameUs, 50);
+    const double frame95 = bench::Percentile(frameUs, 95);
+    std::printf("balls=%d raw_step_us_p95=%.1f frame_us_p50=%.1f frame_us_p95=%.1f ratio_p95=%.2f allocs_per_frame=%.2f\n",
+                inPlay, raw95, frame50, frame95, raw95 > 0 ? frame95 / raw95 : 0.0,
+                static_cast<double>(allocs) / (static_cast<double>(kRounds) * kFramesPerRound));
+}
+}  // namespace
+
+int main() {
+    for (int n : {100, 500, 1000}) Run(n);
+    return 0;
+}
