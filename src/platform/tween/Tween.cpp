@@ -14,47 +14,23 @@ std::string Lower(std::string_view key) {
     return out;
 }
 
-TweenSystem& SystemOf(GameObject& target) { return target.GetScene().GetSystem<TweenSystem>(); }
-
 TweenSystem* CurrentSystem() {
     if (!Engine::HasCurrent()) return nullptr;
     return Engine::Current().CurrentScene().FindSystem<TweenSystem>();
 }
 
-TweenId AddScale(GameObject& target, Vec3 from, Vec3 to, TweenOptions options) {
+/// Hands a tween to the target's scene: between `from` and `to` (scales or numbers by kind).
+TweenId Submit(GameObject& target, TweenKind kind, Vec3 from, Vec3 to, std::string onUpdate, TweenOptions options) {
     TweenSystem::Spec spec;
     spec.target = &target;
-    spec.kind = TweenKind::ScaleTo;
+    spec.kind = kind;
     spec.fromScale = from;
     spec.toScale = to;
+    spec.from = from.x;
+    spec.to = to.x;
+    spec.onUpdate = std::move(onUpdate);
     spec.options = std::move(options);
-    return SystemOf(target).Add(std::move(spec));
-}
-
-float CurrentX(const GameObject& target, bool isLocal) {
-    return isLocal ? target.LocalPosition().x : target.Position().x;
-}
-
-void SetX(GameObject& target, float x, bool isLocal) {
-    if (isLocal) {
-        Vec3 p = target.LocalPosition();
-        p.x = x;
-        target.SetLocalPosition(p);
-    } else {
-        Vec3 p = target.Position();
-        p.x = x;
-        target.SetPosition(p);
-    }
-}
-
-TweenId AddMove(GameObject& target, float from, float to, TweenOptions options) {
-    TweenSystem::Spec spec;
-    spec.target = &target;
-    spec.kind = TweenKind::MoveTo;
-    spec.from = from;
-    spec.to = to;
-    spec.options = std::move(options);
-    return SystemOf(target).Add(std::move(spec));
+    return target.GetScene().GetSystem<TweenSystem>().Add(std::move(spec));
 }
 }  // namespace
 
@@ -83,32 +59,26 @@ namespace Tween {
 TweenId ScaleFrom(GameObject& target, Vec3 scale, TweenOptions options) {
     const Vec3 end = target.LocalScale();
     target.SetLocalScale(scale);
-    return AddScale(target, scale, end, std::move(options));
+    return Submit(target, TweenKind::ScaleFrom, scale, end, {}, std::move(options));
 }
 
 TweenId ScaleTo(GameObject& target, Vec3 scale, TweenOptions options) {
-    return AddScale(target, target.LocalScale(), scale, std::move(options));
+    return Submit(target, TweenKind::ScaleTo, target.LocalScale(), scale, {}, std::move(options));
 }
 
 TweenId MoveFrom(GameObject& target, float x, TweenOptions options) {
-    const float end = CurrentX(target, options.isLocal);
-    SetX(target, x, options.isLocal);
-    return AddMove(target, x, end, std::move(options));
+    const float end = TweenSystem::X(target, options.isLocal);
+    TweenSystem::SetX(target, x, options.isLocal);
+    return Submit(target, TweenKind::MoveFrom, {x, 0, 0}, {end, 0, 0}, {}, std::move(options));
 }
 
 TweenId MoveTo(GameObject& target, float x, TweenOptions options) {
-    return AddMove(target, CurrentX(target, options.isLocal), x, std::move(options));
+    return Submit(target, TweenKind::MoveTo, {TweenSystem::X(target, options.isLocal), 0, 0}, {x, 0, 0}, {},
+                  std::move(options));
 }
 
 TweenId Value(GameObject& target, float from, float to, std::string onUpdate, TweenOptions options) {
-    TweenSystem::Spec spec;
-    spec.target = &target;
-    spec.kind = TweenKind::Value;
-    spec.from = from;
-    spec.to = to;
-    spec.onUpdate = std::move(onUpdate);
-    spec.options = std::move(options);
-    return SystemOf(target).Add(std::move(spec));
+    return Submit(target, TweenKind::Value, {from, 0, 0}, {to, 0, 0}, std::move(onUpdate), std::move(options));
 }
 
 TweenId Request(GameObject& target, TweenKind kind, const TweenArgs& args, std::string* error) {

@@ -77,6 +77,20 @@ int TweenSystem::Count(const GameObject& target) const {
     }));
 }
 
+float TweenSystem::X(const GameObject& target, bool isLocal) {
+    return isLocal ? target.LocalPosition().x : target.Position().x;
+}
+
+void TweenSystem::SetX(GameObject& target, float x, bool isLocal) {
+    Vec3 p = isLocal ? target.LocalPosition() : target.Position();
+    p.x = x;
+    if (isLocal) {
+        target.SetLocalPosition(p);
+    } else {
+        target.SetPosition(p);
+    }
+}
+
 void TweenSystem::Apply(Running& r, bool last) {
     const Spec& s = r.spec;
     const float t = s.options.time > 0.0f ? std::min(r.elapsed / s.options.time, 1.0f) : 1.0f;
@@ -88,19 +102,9 @@ void TweenSystem::Apply(Running& r, bool last) {
             target.SetLocalScale(last ? s.toScale : s.fromScale + (s.toScale - s.fromScale) * f);
             break;
         case TweenKind::MoveFrom:
-        case TweenKind::MoveTo: {
-            const float x = last ? s.to : s.from + (s.to - s.from) * f;
-            if (s.options.isLocal) {
-                Vec3 p = target.LocalPosition();
-                p.x = x;
-                target.SetLocalPosition(p);
-            } else {
-                Vec3 p = target.Position();
-                p.x = x;
-                target.SetPosition(p);
-            }
+        case TweenKind::MoveTo:
+            SetX(target, last ? s.to : s.from + (s.to - s.from) * f, s.options.isLocal);
             break;
-        }
         case TweenKind::Value:
             target.SendValue(s.onUpdate, last ? s.to : s.from + (s.to - s.from) * f);
             break;

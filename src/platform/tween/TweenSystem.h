@@ -37,6 +37,10 @@ public:
     /// Drops the tweens of an object that is being destroyed.
     void Forget(const GameObject& target);
 
+    /// The x a move works on: local (in the parent's space) or world; setting it keeps y and z.
+    static float X(const GameObject& target, bool isLocal);
+    static void SetX(GameObject& target, float x, bool isLocal);
+
     void PreUpdate() override;
     void EndFrame() override;
 
