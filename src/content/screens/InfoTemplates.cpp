@@ -18,10 +18,10 @@ using namespace ScreenWidgets;
 
 namespace {
 constexpr float kRuleTop = 560.0f;      // panel-centre y of the first line of the rules
-constexpr float kPowerTop = 110.0f;     // … and of the first power-up row
+constexpr float kPowerTop = 40.0f;      // … and of the first power-up row
 constexpr float kPowerRow = 96.0f;
 constexpr float kLookRow = 196.0f;
-constexpr float kLookTop = 520.0f;
+constexpr float kLookTop = 400.0f;
 }  // namespace
 
 void ScreenRecipes::HelpScreen(GameObject& root) {
@@ -31,9 +31,8 @@ void ScreenRecipes::HelpScreen(GameObject& root) {
     GameObject& panel = *w.panel;
 
     Label(panel, "Rules",
-          "Drag anywhere to slide the paddle and keep the balls bouncing. Every ball that hits the box takes its "
-          "damage off the number; at 0 the box bursts and the next level begins. When every ball and power-up has "
-          "fallen through the floor, the game is over.",
+          "Drag anywhere to slide the paddle. Every ball that hits the box takes its damage off the number; at 0 "
+          "the box bursts and the next level begins. Lose every ball and power-up and the game is over.",
           {{0.5f, 0.5f}, {860.0f, 380.0f}, {0.0f, kRuleTop - 190.0f}}, ScreenStyle::kBodySize, ScreenStyle::kBody,
           false, TextAnchor::UpperLeft);
     Label(panel, "PowerUpsTitle", "Catch the power-ups with the paddle", {{0.5f, 0.5f}, {860.0f, 80.0f}, {0.0f, kPowerTop + 70.0f}},
@@ -68,7 +67,7 @@ void ScreenRecipes::Shop(GameObject& root) {
     CloseButton(*w.panel, "OnCloseClicked", [shop] { shop->OnCloseClicked(); });
     GameObject& panel = *w.panel;
 
-    Label(panel, "Hint", "Your choice shows from the next game.", {{0.5f, 0.5f}, {860.0f, 70.0f}, {0.0f, kLookTop + 125.0f}},
+    Label(panel, "Hint", "Your choice shows from the next game.", {{0.5f, 0.5f}, {860.0f, 70.0f}, {0.0f, 525.0f}},
           ScreenStyle::kSmallSize, ScreenStyle::kMuted);
     float y = kLookTop;
     for (int i = 0; i < static_cast<int>(kPaddleLooks.size()); ++i) {

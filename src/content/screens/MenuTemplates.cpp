@@ -63,9 +63,9 @@ void ScreenRecipes::MenuScreen(GameObject& root) {
     menu->packageId = ScreenConfig::kPackageId;
     AddMenuAnimator(root);
 
-    Label(root, "Title", "Corvella", {{0.5f, 1.0f}, {1000.0f, 200.0f}, {0.0f, -300.0f}}, 170, ScreenStyle::kAccent,
+    Label(root, "Title", "Corvella", {{0.5f, 1.0f}, {1000.0f, 200.0f}, {0.0f, -290.0f}}, 170, ScreenStyle::kAccent,
           true);
-    Label(root, "Tagline", "Bounce the balls. Break the box.", {{0.5f, 1.0f}, {1000.0f, 80.0f}, {0.0f, -430.0f}},
+    Label(root, "Tagline", "Bounce the balls. Break the box.", {{0.5f, 1.0f}, {1000.0f, 80.0f}, {0.0f, -450.0f}},
           ScreenStyle::kBodySize, ScreenStyle::kBody);
     AddMenuArt(root);
 
@@ -124,7 +124,7 @@ void ScreenRecipes::Setting(GameObject& root) {
 void ScreenRecipes::QuitScreen(GameObject& root) {
     Window w = MakeWindow(root, {860.0f, 640.0f}, "Leave Corvella?");
     auto* quit = root.AddComponent<::QuitScreen>();
-    Label(*w.panel, "Question", "Your best score stays on this device.", {{0.5f, 0.5f}, {740.0f, 140.0f}, {0.0f, 40.0f}},
+    Label(*w.panel, "Question", "Your best score stays saved.", {{0.5f, 0.5f}, {740.0f, 140.0f}, {0.0f, 40.0f}},
           ScreenStyle::kBodySize, ScreenStyle::kBody);
     TextButton(*w.panel, "NoClicked", "Stay", {{0.5f, 0.0f}, {340.0f, 150.0f}, {-190.0f, 150.0f}},
                {ScreenStyle::kAccent, ScreenStyle::kAccentText}, [quit] { quit->NoClicked(); });

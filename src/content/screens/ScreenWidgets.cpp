@@ -44,7 +44,8 @@ GameObject& Fill(GameObject& parent, std::string name) {
 
 GameObject& Node(GameObject& parent, std::string name, const Place& place) {
     GameObject& o = parent.GetScene().CreateObject(std::move(name), &parent);
-    Rect(o).Anchor(place.anchor, place.size, place.position);
+    // Centred on `position`, whichever point it is anchored to.
+    Rect(o).Anchor(place.anchor, place.size, place.position).pivot = {0.5f, 0.5f};
     return o;
 }
 
@@ -140,8 +141,11 @@ Window MakeWindow(GameObject& root, Vec2 panelSize, std::string title) {
     w.panel = &panel;
     Shape(panel, "TitleBand", {{0.5f, 1.0f}, {panelSize.x - 80.0f, 8.0f}, {0.0f, -kTitleBand}}, ScreenStyle::kAccent,
           SpriteShape::Capsule);
-    Label(panel, "Title", std::move(title), {{0.5f, 1.0f}, {panelSize.x - 2.0f * kCloseSize, kTitleBand}, {0.0f, -kTitleBand * 0.5f}},
-          ScreenStyle::kHeadingSize, ScreenStyle::kTitle, true);
+    Text& heading = Label(panel, "Title", std::move(title),
+                          {{0.5f, 1.0f}, {panelSize.x - 2.0f * kCloseSize - 40.0f, kTitleBand}, {0.0f, -kTitleBand * 0.5f}},
+                          ScreenStyle::kHeadingSize, ScreenStyle::kTitle, true);
+    heading.wrap = false;
+    heading.bestFit = true;
     w.transition = root.AddComponent<WindowTransition>();
     w.transition->BackLay = &backdrop;
     w.transition->WindowContent = w.content;

@@ -7,6 +7,7 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
+#include "platform/input/InputSystem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -116,6 +117,13 @@ void LocalRewardedAds::UpdateCountdown() {
 }
 
 void LocalRewardedAds::PreUpdate() {
+    // The back key belongs to the video while it covers the game: it skips the video.
+    if (IsShowing() && Engine::HasCurrent()) {
+        if (InputSystem* input = InputSystem::Find(Engine::Current()); input != nullptr && input->KeyDown(Key::Back)) {
+            input->ConsumeKeyDown(Key::Back);
+            EndVideo(ShowResult::Skipped);
+        }
+    }
     RewardedAdsStandIn::PreUpdate();
     UpdateCountdown();
 }

@@ -9,7 +9,8 @@ class Image;
 /// The rewarded-video service of the desktop: a shown video covers the window with a short
 /// local "video", a countdown of `Length()` seconds (5 by default) with a progress bar and a
 /// skip button ("SkipVideo"). Run to its end it reports finished (or what a script set);
-/// skipped it reports skipped. Ready by default.
+/// skipped (its button or the back key, which the game then does not see) it reports
+/// skipped. Ready by default.
 class LocalRewardedAds final : public RewardedAdsStandIn {
 public:
     static constexpr float kDefaultLengthSeconds = 5.0f;

@@ -8,6 +8,8 @@
 #include "platform/Scene.h"
 #include "platform/ads/LocalRewardedAds.h"
 #include "platform/automation/ServiceControls.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputSystem.h"
 #include "platform/ui/Button.h"
 
 namespace {
@@ -38,7 +40,7 @@ TEST_F(LocalAds, CountdownCoversTheWindowThenFinishes) {
     EXPECT_EQ(engine.CurrentScene().Find(LocalRewardedAds::kOverlayName), nullptr);
 }
 
-TEST_F(LocalAds, SkipReportsSkippedAtTheNextFrame) {
+TEST_F(LocalAds, SkipButtonReportsSkippedAtTheNextFrame) {
     Show();
     engine.Frame(kFrame);
     GameObject* skip = engine.CurrentScene().Find(LocalRewardedAds::kSkipButtonName);
@@ -48,6 +50,17 @@ TEST_F(LocalAds, SkipReportsSkippedAtTheNextFrame) {
     engine.Frame(kFrame);
     EXPECT_EQ(results, std::vector<ShowResult>{ShowResult::Skipped});
     EXPECT_TRUE(ads.IsReady("rewardedVideo"));
+}
+
+TEST_F(LocalAds, BackKeySkipsAndIsNotSeenByTheGame) {
+    InputSystem& input = InputSystem::Of(engine);
+    Show();
+    engine.Frame(kFrame);
+    input.InjectKeyDown(Key::Back);
+    engine.Frame(kFrame);
+    EXPECT_FALSE(Input::GetKeyDown(Key::Back)) << "the video took the key";
+    engine.Frame(kFrame);
+    EXPECT_EQ(results, std::vector<ShowResult>{ShowResult::Skipped});
 }
 
 TEST_F(LocalAds, AVideoCutShortByItsSceneFails) {

@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/Prefs.h"
+#include "ScreenScene.h"
+
+namespace screens {
+namespace {
+enum class Act { Click, Back, LoseGame };
+
+/// One step of a walk: what the player does, the current screen afterwards and the game time
+/// scale then.
+struct Step {
+    Act act;
+    const char* control;  // the button clicked
+    const char* current;
+    float timeScale;
+};
+
+class ScreenNavigation : public ScreenScene {
+protected:
+    void Walk(const std::vector<Step>& steps) {
+        int n = 0;
+        for (const Step& s : steps) {
+            SCOPED_TRACE("step " + std::to_string(++n) + ": " + (s.act == Act::Back ? "back key" : s.control));
+            switch (s.act) {
+                case Act::Click: ASSERT_TRUE(Click(s.control)) << "no uncovered button " << s.control; break;
+                case Act::Back: Back(); break;
+                case Act::LoseGame:
+                    // No video, so the loss ends the game; the game-over screen follows 1 s later.
+                    ServiceControls::SetAdsReady(false);
+                    LoseLevel();
+                    Run(1.1);
+                    break;
+            }
+            EXPECT_EQ(Current(), s.current);
+            EXPECT_EQ(Time::timeScale(), s.timeScale);
+            Run(kSettle);
+            if (LevelPlayController::instance != nullptr) LevelPlayController::instance->levelTarget = 1000000;
+        }
+    }
+};
+}  // namespace
+
+TEST_F(ScreenNavigation, EveryControlAndTheBackKeyLeadWhereTheTableSays) {
+    const char* menu = GameManager::kMenuScreen;
+    const char* play = GameManager::kGamePlayScreen;
+    EXPECT_EQ(Current(), menu);
+    Walk({
+        {Act::Back, "", GameManager::kQuitScreen, 1},
+        {Act::Back, "", menu, 1},
+        {Act::Back, "", GameManager::kQuitScreen, 1},
+        {Act::Click, "NoClicked", menu, 1},
+        {Act::Click, "OnSettingButtonClicked", GameManager::kSetting, 1},
+        {Act::Click, "OnHelpClicked", GameManager::kHelpScreen, 1},
+        {Act::Back, "", GameManager::kSetting, 1},
+        {Act::Click, "OnHelpClicked", GameManager::kHelpScreen, 1},
+        {Act::Click, "OnClose", GameManager::kSetting, 1},
+        {Act::Back, "", menu, 1},
+        {Act::Click, "OnSettingButtonClicked", GameManager::kSetting, 1},
+        {Act::Click, "OnCloseClicked", menu, 1},
+        {Act::Click, "OnShopClicked", GameManager::kShop, 1},
+        {Act::Back, "", menu, 1},
+        {Act::Click, "OnShopClicked", GameManager::kShop, 1},
+        {Act::Click, "OnCloseClicked", menu, 1},
+        {Act::Click, "ShowAchievemnet", menu, 1},
+        {Act::Click, "GamesScreenClose", menu, 1},  // the games service's own screen
+        {Act::Click, "showLeaderBoard", menu, 1},
+        {Act::Back, "", menu, 1},  // taken by the games service's screen, not by the menu
+        {Act::Click, "RateUS", menu, 1},
+        // The first game: the tutorial over the game with the clock stopped.
+        {Act::Click, "OnPlayButtonClicked", GameManager::kTutorial, 0},
+        {Act::Back, "", play, 1},
+        {Act::Click, "Pause", GameManager::kPauseScreen, 0},
+        {Act::Back, "", play, 1},
+        {Act::Click, "Pause", GameManager::kPauseScreen, 0},
+        {Act::Click, "OnResume", play, 1},
+        {Act::Click, "Pause", GameManager::kPauseScreen, 0},
+        {Act::Click, "OnClose", play, 1},
+        {Act::Click, "Pause", GameManager::kPauseScreen, 0},
+        {Act::Click, "Restart", play, 1},
+        {Act::Click, "Pause", GameManager::kPauseScreen, 0},
+        {Act::Click, "OnExit", menu, 1},
+        // The back key stored nothing, so the tutorial comes again; its button stores it.
+        {Act::Click, "OnPlayButtonClicked", GameManager::kTutorial, 0},
+        {Act::Click, "Close", play, 1},
+        {Act::LoseGame, "", GameManager::kGameOverScreen, 1},
+        {Act::Click, "ShareButton", GameManager::kGameOverScreen, 1},
+        {Act::Back, "", menu, 1},
+        {Act::Click, "OnPlayButtonClicked", play, 1},
+        {Act::Back, "", GameManager::kPauseScreen, 0},
+        {Act::Back, "", play, 1},
+        {Act::LoseGame, "", GameManager::kGameOverScreen, 1},
+        {Act::Click, "OnRestart", play, 1},
+        {Act::LoseGame, "", GameManager::kGameOverScreen, 1},
+        {Act::Click, "OnHomeClicked", menu, 1},
+    });
+    EXPECT_EQ(Prefs::GetInt(StoredKeys::kTut, 0), 1);
+}
+
+TEST_F(ScreenNavigation, PaddleSelectionOverTheSettingsLeavesTheMenuCurrent) {
+    ASSERT_TRUE(Click("OnSettingButtonClicked"));
+    Run(kSettle);
+    ASSERT_TRUE(Click("OnShopClicked"));
+    Run(kSettle);
+    ASSERT_TRUE(Click("OnCloseClicked"));
+    Run(kSettle);
+    EXPECT_EQ(Current(), GameManager::kMenuScreen);
+    EXPECT_TRUE(Shown(GameManager::kSetting)) << "the settings stay shown below";
+    Back();
+    EXPECT_EQ(Current(), GameManager::kQuitScreen) << "the next back key acts as on the menu";
+}
+
+TEST_F(ScreenNavigation, QuitAnswersYesEndsTheRun) {
+    Back();
+    Run(kSettle);
+    log.Clear();
+    ASSERT_TRUE(Click("YesClicked"));
+    EXPECT_TRUE(engine.QuitRequested());
+    EXPECT_TRUE(log.Has("quit"));
+}
+
+TEST_F(ScreenNavigation, ScreensAreMadeOnceAndTracedAsTheyChange) {
+    log.Clear();
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(Click("OnSettingButtonClicked"));
+        Run(kSettle);
+        ASSERT_TRUE(Click("OnCloseClicked"));
+        Run(kSettle);
+    }
+    int settings = 0;
+    for (GameObject* s : screens->GameScreens) settings += s->name == GameManager::kSetting ? 1 : 0;
+    EXPECT_EQ(settings, 1) << "a screen shown again is found, not copied again";
+    EXPECT_EQ(log.Names("screen"),
+              (std::vector<std::string>{GameManager::kSetting, GameManager::kMenuScreen, GameManager::kSetting,
+                                        GameManager::kMenuScreen}));
+    std::vector<std::string> activity;
+    for (const TraceEvent& e : log.events) {
+        if (e.Name() == "active") {
+            activity.push_back(EventLog::Unquote(*e.Find("name")) + (*e.Find("on") == "true" ? " on" : " off"));
+        }
+    }
+    EXPECT_EQ(activity, (std::vector<std::string>{"Setting on", "Setting off", "Setting on", "Setting off"}));
+}
+
+TEST_F(ScreenNavigation, RateOpensTheStorePageOfTheGame) {
+    log.Clear();
+    ASSERT_TRUE(Click("RateUS"));
+    ASSERT_EQ(log.Names("openurl").size(), 1u);
+    for (const TraceEvent& e : log.events) {
+        if (e.Name() == "openurl") {
+            EXPECT_EQ(*e.Find("url"), "\"https://play.google.com/store/apps/details?id=com.corvella.game\"");
+        }
+    }
+}
+
+TEST_F(ScreenNavigation, BackKeyDuringTheSecondBeforeGameOverDoesNothing) {
+    Prefs::SetInt(StoredKeys::kTut, 1);
+    ASSERT_TRUE(Click("OnPlayButtonClicked"));
+    Run(kSettle);
+    ServiceControls::SetAdsReady(false);
+    LoseLevel();
+    Run(0.2);
+    Back();
+    EXPECT_EQ(Current(), GameManager::kGamePlayScreen);
+    EXPECT_FALSE(Shown(GameManager::kPauseScreen));
+    Run(1.0);
+    EXPECT_EQ(Current(), GameManager::kGameOverScreen);
+}
+}  // namespace screens
