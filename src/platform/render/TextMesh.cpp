@@ -1,5 +1,6 @@
 #include "platform/render/TextMesh.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/GameObject.h"
@@ -10,7 +11,7 @@ void TextMesh::Render(const WorldView& view, Painter& painter) {
     if (text.empty() || color.a <= 0.0f) return;
     const float wantedPx = characterSize * std::fabs(gameObject->LossyScale().y) * view.pixelsPerUnit;
     if (wantedPx < 1.0f) return;
-    const int fontPx = Painter::SizeStep(wantedPx * painter.OutputScale());
+    const int fontPx = std::clamp(Painter::SizeStep(wantedPx * painter.OutputScale()), TextCache::kMinPx, TextCache::kMaxPx);
     const float scale = wantedPx / static_cast<float>(fontPx);  // picture pixels per font pixel
     const Color opaque{color.r, color.g, color.b, 1.0f};
     if (fontPx != laidPx || text != laidText || bold != laidBold || richText != laidRich || !(opaque == laidColor)) {

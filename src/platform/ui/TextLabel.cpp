@@ -19,7 +19,7 @@ void TextLabel::Draw(const UiDraw& d, Painter& painter) {
     const float stretch = std::max(std::fabs(d.stretch.y), 1e-3f);
     const float linePx = static_cast<float>(fontSize) * d.baseScale;
     for (float fit = 1.0f;; fit *= 0.9f) {
-        const int fontPx = Painter::SizeStep(linePx * fit * painter.OutputScale());
+        const int fontPx = std::clamp(Painter::SizeStep(linePx * fit * painter.OutputScale()), TextCache::kMinPx, TextCache::kMaxPx);
         const float perFontPx = linePx * fit * stretch / static_cast<float>(fontPx);  // picture px
         const float width = d.rect.width / perFontPx;
         if (fontPx != laidPx || std::fabs(width - laidWidth) > 0.5f || text != laidText || !(opaque == laidColor) ||

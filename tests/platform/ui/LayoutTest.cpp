@@ -2,6 +2,9 @@
 
 #include "platform/tween/Tween.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "UiTestScene.h"
 
@@ -62,4 +65,25 @@ TEST(RectTransform, LocalScaleScalesAboutThePivotWithTheChildren) {
     Tween::ScaleTo(content, {1, 1, 1}, TweenOptions(0.1f));
     for (int i = 0; i < 10; ++i) ui.Frame();
     ExpectRect(content.GetComponent<RectTransform>()->GetScreenRect(), 70, 330, 400, 300);
+}
+
+TEST(CanvasGroup, AlphaMultipliesDownTheTreeAndInactiveBranchesAreSkipped) {
+    UiTestScene ui;
+    GameObject& canvas = ui.AddCanvas("Canvas");
+    GameObject& window = UiTestScene::AddRect(canvas, "Window", {0.5f, 0.5f}, {800, 800});
+    window.AddComponent<CanvasGroup>()->alpha = 0.5f;
+    window.AddComponent<Image>();
+    GameObject& panel = UiTestScene::AddRect(window, "Panel", {0.5f, 0.5f}, {600, 600});
+    panel.AddComponent<CanvasGroup>()->alpha = 0.5f;
+    panel.AddComponent<Image>();
+    GameObject& hidden = UiTestScene::AddRect(panel, "Hidden", {0.5f, 0.5f}, {100, 100});
+    hidden.AddComponent<Image>();
+    hidden.SetActive(false);
+
+    const std::vector<UiNode>& nodes = EventSystem::Current().BuildLayout();
+    ASSERT_EQ(nodes.size(), 2u);
+    EXPECT_EQ(nodes[0].object, &window);
+    EXPECT_FLOAT_EQ(nodes[0].draw.alpha, 0.5f);
+    EXPECT_EQ(nodes[1].object, &panel);
+    EXPECT_FLOAT_EQ(nodes[1].draw.alpha, 0.25f);
 }
