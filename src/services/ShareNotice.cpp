@@ -45,7 +45,8 @@ void ShareNotice::Show(std::string line) {
     if (!Engine::HasCurrent()) return;
     Scene& scene = Engine::Current().CurrentScene();
     GameObject* existing = scene.Find(kObjectName);
-    ShareNotice* notice = existing != nullptr && !existing->IsDestroyed() ? existing->GetComponent<ShareNotice>() : nullptr;
+    ShareNotice* notice =
+        existing != nullptr && !existing->IsDestroyed() ? existing->GetComponent<ShareNotice>() : nullptr;
     if (notice == nullptr) notice = &Build(scene);
     notice->line = line;
     notice->gameObject->GetComponentInChildren<Text>(true)->SetText(std::move(line));

@@ -21,13 +21,17 @@ constexpr const char* kSubject = "SUBJECT";
 constexpr const char* kIntentType = "image/jpeg";
 }  // namespace
 
-void ShareScreenScript::Awake() { MakeInstance(); }
+void ShareScreenScript::Awake() {
+    MakeInstance();
+}
 
 void ShareScreenScript::MakeInstance() {
     if (instance == nullptr) instance = this;
 }
 
-void ShareScreenScript::OnDisable() { isProcessing = false; }
+void ShareScreenScript::OnDisable() {
+    isProcessing = false;
+}
 
 void ShareScreenScript::OnDestroy() {
     if (instance == this) instance = nullptr;
@@ -61,10 +65,12 @@ void ShareScreenScript::StartSendIntent(const std::string& destination) const {
     AndroidBridge& bridge = AndroidBridge::Current();
     const AndroidObject intent = bridge.NewObject(kIntentClass);
     bridge.Call(intent, "setAction", {bridge.GetStaticString(kIntentClass, kActionSend)});
-    const AndroidObject uri = bridge.CallStaticObject(kUriClass, "parse", {ScreenshotFile::FileUrl(destination)});
+    const AndroidObject uri =
+        bridge.CallStaticObject(kUriClass, "parse", {ScreenshotFile::FileUrl(destination)});
     bridge.Call(intent, "putExtra", {bridge.GetStaticString(kIntentClass, kExtraStream), uri});
     bridge.Call(intent, "putExtra", {bridge.GetStaticString(kIntentClass, kExtraText), message});
-    bridge.Call(intent, "putExtra", {bridge.GetStaticString(kIntentClass, kExtraSubject), std::string(kSubject)});
+    bridge.Call(intent, "putExtra",
+                {bridge.GetStaticString(kIntentClass, kExtraSubject), std::string(kSubject)});
     bridge.Call(intent, "setType", {std::string(kIntentType)});
     bridge.Call(bridge.CurrentActivity(), "startActivity", {intent});
 }

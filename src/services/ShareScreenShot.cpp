@@ -7,9 +7,13 @@
 #include "screens/GameManager.h"
 #include "services/ShareMessage.h"
 
-void ShareScreenShot::Start() { shareRequest.emplace(); }
+void ShareScreenShot::Start() {
+    shareRequest.emplace();
+}
 
-void ShareScreenShot::OnDisable() { isProcessing = false; }
+void ShareScreenShot::OnDisable() {
+    isProcessing = false;
+}
 
 void ShareScreenShot::ShareScreen() {
     if (GameManager::instance != nullptr) GameManager::instance->PlayButtonClickSound();

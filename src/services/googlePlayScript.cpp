@@ -25,9 +25,13 @@ void googlePlayScript::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
-void googlePlayScript::SignIn() { GamesClient::Of(Engine::Current()).Authenticate(IgnoreAnswer); }
+void googlePlayScript::SignIn() {
+    GamesClient::Of(Engine::Current()).Authenticate(IgnoreAnswer);
+}
 
-void googlePlayScript::UnlockAchievement(std::string_view id) { Social::ReportProgress(id, kUnlockedPercent, IgnoreAnswer); }
+void googlePlayScript::UnlockAchievement(std::string_view id) {
+    Social::ReportProgress(id, kUnlockedPercent, IgnoreAnswer);
+}
 
 void googlePlayScript::UnlockIncrementAchievement(std::string_view id, std::int32_t numOfSteps) {
     GamesClient::Of(Engine::Current()).IncrementAchievement(id, numOfSteps, IgnoreAnswer);
@@ -37,6 +41,10 @@ void googlePlayScript::AddScoreToLeaderboard(std::string_view id, std::int64_t s
     Social::ReportScore(score, id, IgnoreAnswer);
 }
 
-void googlePlayScript::ShowAcheievemnt() { Social::ShowAchievementsUI(); }
+void googlePlayScript::ShowAcheievemnt() {
+    Social::ShowAchievementsUI();
+}
 
-void googlePlayScript::ShowLeaderboard() { Social::ShowLeaderboardUI(); }
+void googlePlayScript::ShowLeaderboard() {
+    Social::ShowLeaderboardUI();
+}

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "../content/GameSceneFixture.h"
+#include "ServiceTestSupport.h"
 #include "content/services/GamesRegistration.h"
 #include "content/services/ServiceConfig.h"
 #include "platform/games/GamesScreen.h"
@@ -12,13 +13,13 @@
 #include "platform/input/InputSystem.h"
 #include "platform/ui/EventSystem.h"
 #include "services/GPGSIds.h"
-#include "ServiceTestSupport.h"
 
 namespace {
 class GamesInPlay : public gamescene::GameScene {
 protected:
     void SetUp() override {
-        games = &engine.AddSystem(std::make_unique<LocalGamesService>(std::filesystem::path(), GamesRegistration()));
+        games = &engine.AddSystem(
+            std::make_unique<LocalGamesService>(std::filesystem::path(), GamesRegistration()));
         input = &InputSystem::Of(engine);
         GameScene::SetUp();
     }
@@ -70,7 +71,8 @@ TEST_F(GamesInPlay, ThePlayerIsSignedInAtStartUpAndTheLeaderboardGetsTheLevelOfE
     ASSERT_EQ(level->level, 1);
     GameOver();
 
-    EXPECT_EQ(GamesEvents("leaderboard", "score"), (std::vector<std::string>{"37", "1"})) << "levels, not scores";
+    EXPECT_EQ(GamesEvents("leaderboard", "score"), (std::vector<std::string>{"37", "1"}))
+        << "levels, not scores";
     EXPECT_EQ(games->Record().Scores(GPGSIds::leaderboard_best_score), (std::vector<std::int64_t>{37, 1}));
     EXPECT_EQ(store.GetInt(StoredKeys::kHighScore, 0), 500);
 }
@@ -82,8 +84,9 @@ TEST_F(GamesInPlay, TheFiveAchievementsUnlockOnlyAtTheirLevelsAndOnlyWithANewBes
         std::vector<std::string> unlocked;
     };
     const Case cases[] = {
-        {10, {GPGSIds::achievement_good_job, GPGSIds::achievement_fantastic, GPGSIds::achievement_mind_blowing,
-              GPGSIds::achievement_extraordinary, GPGSIds::achievement_champ}},
+        {10,
+         {GPGSIds::achievement_good_job, GPGSIds::achievement_fantastic, GPGSIds::achievement_mind_blowing,
+          GPGSIds::achievement_extraordinary, GPGSIds::achievement_champ}},
         // 1000 is level 100 already: reaching 25, 50 or 100 again sets no new best.
         {1000, {GPGSIds::achievement_extraordinary, GPGSIds::achievement_champ}},
     };
@@ -127,7 +130,8 @@ TEST_F(GamesSignedOut, EveryRequestIsRefusedAndPlayGameOverAndTheMenuGoOnAsUsual
     ReachLevel(25);
     GameOver();
     EXPECT_EQ(GameManager::instance->lastScreen->name, GameManager::kGameOverScreen);
-    EXPECT_EQ(store.GetInt(StoredKeys::kHighScore, 0), 250) << "the best is stored whether or not the service takes it";
+    EXPECT_EQ(store.GetInt(StoredKeys::kHighScore, 0), 250)
+        << "the best is stored whether or not the service takes it";
 
     Click("OnHomeClicked");
     Frames(30);

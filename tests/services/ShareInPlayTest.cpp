@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "../content/GameSceneFixture.h"
+#include "ShareTestScene.h"
 #include "platform/input/InputSystem.h"
 #include "platform/share/ScreenshotFile.h"
 #include "platform/ui/EventSystem.h"
@@ -12,7 +13,6 @@
 #include "platform/video/Video.h"
 #include "screens/GameOver.h"
 #include "services/ShareScreenScript.h"
-#include "ShareTestScene.h"
 
 namespace {
 class ShareInPlay : public gamescene::GameScene {
@@ -45,7 +45,7 @@ TEST_F(ShareInPlay, TheGameOverShareButtonWritesTheScreenWithTheBestAsStoredNotA
     StartGame();
     Frames(2);
     EventManager::GetInstance()->CallGameOver();  // a game lost on level 1
-    Run(3.0);  // the hand-over and the count-up
+    Run(3.0);                                     // the hand-over and the count-up
     GameObject* screen = GameManager::instance->GetUIScreen(GameManager::kGameOverScreen);
     ASSERT_NE(screen, nullptr);
     ASSERT_EQ(GameManager::instance->lastScreen, screen);

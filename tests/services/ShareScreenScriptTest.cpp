@@ -1,16 +1,15 @@
-#include "services/ShareScreenScript.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <variant>
 
+#include "ShareTestScene.h"
 #include "content/services/ServiceConfig.h"
 #include "core/Prefs.h"
 #include "core/StoredKeys.h"
 #include "platform/share/AndroidBridge.h"
 #include "services/ShareNotice.h"
-#include "ShareTestScene.h"
+#include "services/ShareScreenScript.h"
 
 using service_test::PngHeader;
 using service_test::ShareScene;
@@ -20,9 +19,9 @@ ShareScreenScript& AddScript(Engine& engine) {
     return *engine.CurrentScene().CreateObject("ShareScreenScript").AddComponent<ShareScreenScript>();
 }
 
-const std::string kMessageWithNoBest = std::string("Corvella.. It is an Amazing game\n") + "My Best Score is 1\n" +
-                                       "Can you Beat my score??\n" + "Get Corvella here: \n" +
-                                       ServiceConfig::kShareIntentStoreUrl;
+const std::string kMessageWithNoBest = std::string("Corvella.. It is an Amazing game\n") +
+                                       "My Best Score is 1\n" + "Can you Beat my score??\n" +
+                                       "Get Corvella here: \n" + ServiceConfig::kShareIntentStoreUrl;
 
 /// Writes down what crosses the bridge, one line a call, as a phone's bridge would carry it.
 class RecordingBridge final : public AndroidBridge {
@@ -55,8 +54,9 @@ private:
         std::string out;
         for (const auto& a : args) {
             out += " ";
-            out += std::holds_alternative<std::string>(a) ? std::get<std::string>(a)
-                                                          : "#" + std::to_string(std::get<AndroidObject>(a).handle);
+            out += std::holds_alternative<std::string>(a)
+                       ? std::get<std::string>(a)
+                       : "#" + std::to_string(std::get<AndroidObject>(a).handle);
         }
         return out;
     }

@@ -1,13 +1,12 @@
-#include "services/ShareScreenShot.h"
-
 #include <gtest/gtest.h>
 
+#include "ShareTestScene.h"
 #include "audio/SoundManager.h"
 #include "content/services/ServiceConfig.h"
 #include "core/Prefs.h"
 #include "core/StoredKeys.h"
 #include "screens/GameManager.h"
-#include "ShareTestScene.h"
+#include "services/ShareScreenShot.h"
 
 using service_test::ShareScene;
 
@@ -42,7 +41,8 @@ TEST(ShareScreenShot, TheNthShareHandsOverTheFilesOfAllNSharesWithTheTitleAndThe
         EXPECT_EQ(handed.Title(), "Pellavor");
         EXPECT_EQ(handed.Text(), Message(100 * n));
         ASSERT_EQ(handed.Files().size(), static_cast<std::size_t>(n));
-        EXPECT_EQ(handed.Files().back(), (s.dir.path / ("2024-03-05-0708" + std::to_string(10 + n) + ".png")).string());
+        EXPECT_EQ(handed.Files().back(),
+                  (s.dir.path / ("2024-03-05-0708" + std::to_string(10 + n) + ".png")).string());
         EXPECT_EQ(s.shares.Field(static_cast<std::size_t>(n - 1), "via"), "\"sheet\"");
     }
     EXPECT_EQ(s.Pictures().size(), 3u);

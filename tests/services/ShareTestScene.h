@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "ServiceTestSupport.h"
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
 #include "platform/share/HeadlessShareSheet.h"
 #include "platform/share/ScreenshotFile.h"
 #include "platform/video/Video.h"
-#include "ServiceTestSupport.h"
 
 namespace service_test {
 inline std::tm LocalTime(int year, int month, int day, int hour, int minute, int second) {
@@ -61,7 +61,8 @@ struct ShareScene {
     std::vector<std::string> Pictures() const {
         std::vector<std::string> names;
         for (const auto& e : std::filesystem::directory_iterator(dir.path)) {
-            if (e.path().extension() == ScreenshotFile::kExtension) names.push_back(e.path().filename().string());
+            if (e.path().extension() == ScreenshotFile::kExtension)
+                names.push_back(e.path().filename().string());
         }
         std::sort(names.begin(), names.end());
         return names;
@@ -78,8 +79,12 @@ struct PngHeader {
         unsigned char b[26] = {};
         in.read(reinterpret_cast<char*>(b), sizeof b);
         static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-        if (!in || !std::equal(kSignature, kSignature + 8, b) || std::string(b + 12, b + 16) != "IHDR") return {};
-        auto be = [&](int at) { return (unsigned(b[at]) << 24) | (unsigned(b[at + 1]) << 16) | (unsigned(b[at + 2]) << 8) | b[at + 3]; };
+        if (!in || !std::equal(kSignature, kSignature + 8, b) || std::string(b + 12, b + 16) != "IHDR")
+            return {};
+        auto be = [&](int at) {
+            return (unsigned(b[at]) << 24) | (unsigned(b[at + 1]) << 16) | (unsigned(b[at + 2]) << 8) |
+                   b[at + 3];
+        };
         return {be(16), be(20), b[24], b[25]};
     }
 };

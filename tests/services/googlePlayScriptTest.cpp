@@ -1,14 +1,13 @@
-#include "services/googlePlayScript.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "ServiceTestSupport.h"
 #include "platform/Engine.h"
 #include "platform/games/LocalGamesService.h"
 #include "platform/games/Social.h"
 #include "services/GPGSIds.h"
-#include "ServiceTestSupport.h"
+#include "services/googlePlayScript.h"
 
 namespace {
 /// An engine with the local games service the application wires, and the game's layer over it.
@@ -17,7 +16,8 @@ struct GamesScene {
     service_test::TraceLog games{"games"};
     Engine engine;
     LocalGamesService& service = engine.AddSystem(std::make_unique<LocalGamesService>(
-        std::filesystem::path(), GamesCatalog{{{GPGSIds::achievement_good_job, "", ""}}, {{GPGSIds::leaderboard_best_score, "", ""}}}));
+        std::filesystem::path(), GamesCatalog{{{GPGSIds::achievement_good_job, "", ""}},
+                                              {{GPGSIds::leaderboard_best_score, "", ""}}}));
 
     googlePlayScript& Start() {
         return *engine.CurrentScene().CreateObject("googlePlayScript").AddComponent<googlePlayScript>();

@@ -33,7 +33,9 @@ inline constexpr ServiceEntry kLeaderboards[] = {
 
 // --- store pages named at the end of the share messages -------------------------------------
 /// The game's store page, at the end of the message of the share-sheet share.
-inline constexpr const char* kShareSheetStoreUrl = "https://play.google.com/store/apps/details?id=com.corvella.game";
+inline constexpr const char* kShareSheetStoreUrl =
+    "https://play.google.com/store/apps/details?id=com.corvella.game";
 /// The store page of the game named in the send-intent share's first line.
-inline constexpr const char* kShareIntentStoreUrl = "https://play.google.com/store/apps/details?id=com.corvella.game";
+inline constexpr const char* kShareIntentStoreUrl =
+    "https://play.google.com/store/apps/details?id=com.corvella.game";
 }  // namespace ServiceConfig

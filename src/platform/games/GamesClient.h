@@ -8,11 +8,9 @@
 
 class Engine;
 
-/// How a games-service client is set up. The game leaves every option at its default.
+/// How a games-service client is set up. The game leaves every option at its default, and the
+/// local stand-in has no options of its own; a phone's client adds its options here.
 struct GamesClientConfiguration {
-    /// Whether the service may show its own sign-in screen when a sign-in is asked for.
-    bool allowInteractiveSignIn = true;
-
     /// The configuration with every option at its default.
     static GamesClientConfiguration Default() { return {}; }
 };
@@ -45,7 +43,8 @@ public:
     /// Reports progress in per cent (100 unlocks) for an achievement.
     virtual void ReportProgress(std::string_view achievementId, double percent, GamesCompletion done) = 0;
     /// Adds `steps` steps to an incremental achievement.
-    virtual void IncrementAchievement(std::string_view achievementId, std::int32_t steps, GamesCompletion done) = 0;
+    virtual void IncrementAchievement(std::string_view achievementId, std::int32_t steps,
+                                      GamesCompletion done) = 0;
     /// Submits a score to a leaderboard.
     virtual void ReportScore(std::int64_t score, std::string_view leaderboardId, GamesCompletion done) = 0;
     /// Opens the service's own achievements screen.

@@ -50,7 +50,8 @@ void GamesRecord::Increment(std::string_view id, std::int32_t steps) {
 
 void GamesRecord::AddScore(std::string_view leaderboardId, std::int64_t score) {
     auto it = leaderboards.find(leaderboardId);
-    if (it == leaderboards.end()) it = leaderboards.emplace(std::string(leaderboardId), std::vector<std::int64_t>{}).first;
+    if (it == leaderboards.end())
+        it = leaderboards.emplace(std::string(leaderboardId), std::vector<std::int64_t>{}).first;
     auto& scores = it->second;
     scores.insert(std::upper_bound(scores.begin(), scores.end(), score, std::greater<>()), score);
     if (scores.size() > kMaxScoresKept) scores.resize(kMaxScoresKept);
@@ -82,7 +83,8 @@ std::string GamesRecord::Serialize() const {
     std::ostringstream out;
     out.precision(17);
     out << kHeader << '\n';
-    for (const auto& [id, a] : achievements) out << kAchievementLine << ' ' << id << ' ' << a.percent << ' ' << a.steps << '\n';
+    for (const auto& [id, a] : achievements)
+        out << kAchievementLine << ' ' << id << ' ' << a.percent << ' ' << a.steps << '\n';
     for (const auto& [id, scores] : leaderboards) {
         for (std::int64_t s : scores) out << kScoreLine << ' ' << id << ' ' << s << '\n';
     }

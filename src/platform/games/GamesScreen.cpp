@@ -35,7 +35,8 @@ constexpr const char* kAchievementsTitle = "Achievements";
 constexpr const char* kLeaderboardsTitle = "Leaderboard";
 constexpr const char* kHint = "Tap anywhere or press back to close";
 
-Text& AddText(GameObject& parent, const char* name, std::string text, int size, Color color, TextAnchor align) {
+Text& AddText(GameObject& parent, const char* name, std::string text, int size, Color color,
+              TextAnchor align) {
     GameObject& o = parent.GetScene().CreateObject(name, &parent);
     o.AddComponent<RectTransform>();
     auto* label = o.AddComponent<Text>();
@@ -79,7 +80,8 @@ void GamesScreen::Build(const LocalGamesService& from) {
     const char* title = kind == Kind::Achievements ? kAchievementsTitle : kLeaderboardsTitle;
     Text& heading = AddText(*panel, "Title", title, kTitleFontSize, kTitleColor, TextAnchor::MiddleCenter);
     heading.bold = true;
-    heading.gameObject->GetComponent<RectTransform>()->Anchor({0.5f, 1.0f}, {kRowWidth, kRowHeight}, {0.0f, -kTitleTop});
+    heading.gameObject->GetComponent<RectTransform>()->Anchor({0.5f, 1.0f}, {kRowWidth, kRowHeight},
+                                                              {0.0f, -kTitleTop});
     rows.push_back(title);
 
     if (kind == Kind::Achievements) {
@@ -99,7 +101,8 @@ void GamesScreen::Build(const LocalGamesService& from) {
     }
 
     Text& hint = AddText(*panel, "Hint", kHint, kHintFontSize, kHintColor, TextAnchor::MiddleCenter);
-    hint.gameObject->GetComponent<RectTransform>()->Anchor({0.5f, 0.0f}, {kRowWidth, kRowHeight}, {0.0f, kRowHeight * 0.6f});
+    hint.gameObject->GetComponent<RectTransform>()->Anchor({0.5f, 0.0f}, {kRowWidth, kRowHeight},
+                                                           {0.0f, kRowHeight * 0.6f});
 }
 
 void GamesScreen::AddRow(std::string text, std::string state, bool highlighted) {
@@ -108,15 +111,16 @@ void GamesScreen::AddRow(std::string text, std::string state, bool highlighted) 
     rows.push_back(state.empty() ? text : text + "  " + state);
     const bool twoLines = text.find('\n') != std::string::npos;
     Text& left = AddText(*panel, "Row", std::move(text), kRowFontSize, color, TextAnchor::MiddleLeft);
-    left.gameObject->GetComponent<RectTransform>()->Anchor({0.5f, 1.0f}, {kRowWidth, kRowHeight}, {0.0f, -top});
+    left.gameObject->GetComponent<RectTransform>()->Anchor({0.5f, 1.0f}, {kRowWidth, kRowHeight},
+                                                           {0.0f, -top});
     if (state.empty()) return;
     const Color stateColor = highlighted ? kUnlockedColor : kDimRowColor;
     // On the row's first line, clear of a description on the second.
     const TextAnchor stateAlign = twoLines ? TextAnchor::UpperRight : TextAnchor::MiddleRight;
     Text& right = AddText(*panel, "State", std::move(state), kRowFontSize, stateColor, stateAlign);
     const float drop = twoLines ? kStateDrop : 0.0f;
-    right.gameObject->GetComponent<RectTransform>()->Anchor(
-        {0.5f, 1.0f}, {kStateWidth, kRowHeight}, {(kRowWidth - kStateWidth) * 0.5f, -top - drop});
+    right.gameObject->GetComponent<RectTransform>()->Anchor({0.5f, 1.0f}, {kStateWidth, kRowHeight},
+                                                            {(kRowWidth - kStateWidth) * 0.5f, -top - drop});
 }
 
 void GamesScreen::Close() {

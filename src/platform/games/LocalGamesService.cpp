@@ -7,7 +7,6 @@
 #include "platform/KeyValueStore.h"
 #include "platform/Trace.h"
 #include "platform/automation/ServiceControls.h"
-#include "platform/games/GamesScreen.h"
 #include "platform/games/Social.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputSystem.h"
@@ -24,14 +23,18 @@ constexpr const char* kLeaderboard = "leaderboard";
 constexpr const char* kShowAchievements = "showAchievements";
 constexpr const char* kShowLeaderboard = "showLeaderboard";
 
-void TraceRequest(const char* action, std::string_view id, bool ok, const char* refusal) {
+/// Traces a request: its action, the fields `fill` adds, whether it was taken and, if not, why.
+template <class Fill>
+void TraceRequest(const char* action, bool ok, const char* refusal, Fill&& fill) {
     Trace::Write(kGamesEvent, [&](TraceEvent& e) {
         e.Field("action", action);
-        if (!id.empty()) e.Field("id", id);
+        fill(e);
         e.Field("ok", ok);
         if (refusal != nullptr) e.Field("refused", refusal);
     });
 }
+
+void NoFields(TraceEvent& /*e*/) {}
 }  // namespace
 
 LocalGamesService::LocalGamesService(fs::path dataFolder, GamesCatalog games) : catalog(std::move(games)) {
@@ -82,9 +85,13 @@ bool LocalGamesService::Save() {
     return ok;
 }
 
-void LocalGamesService::Initialize(const GamesClientConfiguration& /*configuration*/) { initialized = true; }
+void LocalGamesService::Initialize(const GamesClientConfiguration& /*configuration*/) {
+    initialized = true;
+}
 
-void LocalGamesService::Activate() { Social::SetActive(this); }
+void LocalGamesService::Activate() {
+    Social::SetActive(this);
+}
 
 const char* LocalGamesService::RefusalFor(std::string_view id, bool isAchievement) const {
     if (!initialized) return "not initialised";
@@ -104,7 +111,7 @@ void LocalGamesService::Answer(GamesCompletion done, bool success) {
 void LocalGamesService::Authenticate(GamesCompletion done) {
     const char* refusal = !initialized ? "not initialised" : !signInAllowed ? "sign-in failed" : nullptr;
     if (refusal == nullptr) signedIn = true;
-    TraceRequest(kSignIn, {}, refusal == nullptr, refusal);
+    TraceRequest(kSignIn, refusal == nullptr, refusal, NoFields);
     Answer(std::move(done), refusal == nullptr);
 }
 
@@ -115,54 +122,53 @@ void LocalGamesService::ReportProgress(std::string_view achievementId, double pe
         record.ReportProgress(achievementId, percent);
         ok = Save();
     }
-    Trace::Write(kGamesEvent, [&](TraceEvent& e) {
-        e.Field("action", kAchievement).Field("id", achievementId).Field("percent", percent).Field("ok", ok);
-        if (refusal != nullptr) e.Field("refused", refusal);
-    });
+    TraceRequest(kAchievement, ok, refusal,
+                 [&](TraceEvent& e) { e.Field("id", achievementId).Field("percent", percent); });
     Answer(std::move(done), ok);
 }
 
-void LocalGamesService::IncrementAchievement(std::string_view achievementId, std::int32_t steps, GamesCompletion done) {
+void LocalGamesService::IncrementAchievement(std::string_view achievementId, std::int32_t steps,
+                                             GamesCompletion done) {
     const char* refusal = RefusalFor(achievementId, true);
     bool ok = refusal == nullptr;
     if (ok) {
         record.Increment(achievementId, steps);
         ok = Save();
     }
-    Trace::Write(kGamesEvent, [&](TraceEvent& e) {
-        e.Field("action", kIncrement).Field("id", achievementId).Field("steps", steps).Field("ok", ok);
-        if (refusal != nullptr) e.Field("refused", refusal);
-    });
+    TraceRequest(kIncrement, ok, refusal,
+                 [&](TraceEvent& e) { e.Field("id", achievementId).Field("steps", steps); });
     Answer(std::move(done), ok);
 }
 
-void LocalGamesService::ReportScore(std::int64_t score, std::string_view leaderboardId, GamesCompletion done) {
+void LocalGamesService::ReportScore(std::int64_t score, std::string_view leaderboardId,
+                                    GamesCompletion done) {
     const char* refusal = RefusalFor(leaderboardId, false);
     bool ok = refusal == nullptr;
     if (ok) {
         record.AddScore(leaderboardId, score);
         ok = Save();
     }
-    Trace::Write(kGamesEvent, [&](TraceEvent& e) {
-        e.Field("action", kLeaderboard).Field("id", leaderboardId).Field("score", static_cast<long long>(score));
-        e.Field("ok", ok);
-        if (refusal != nullptr) e.Field("refused", refusal);
+    TraceRequest(kLeaderboard, ok, refusal, [&](TraceEvent& e) {
+        e.Field("id", leaderboardId).Field("score", static_cast<long long>(score));
     });
     Answer(std::move(done), ok);
 }
 
-void LocalGamesService::ShowAchievementsUI() { Show(ScreenKind::Achievements); }
+void LocalGamesService::ShowAchievementsUI() {
+    Show(GamesScreen::Kind::Achievements);
+}
 
-void LocalGamesService::ShowLeaderboardUI() { Show(ScreenKind::Leaderboard); }
+void LocalGamesService::ShowLeaderboardUI() {
+    Show(GamesScreen::Kind::Leaderboards);
+}
 
-void LocalGamesService::Show(ScreenKind kind) {
-    const char* action = kind == ScreenKind::Achievements ? kShowAchievements : kShowLeaderboard;
+void LocalGamesService::Show(GamesScreen::Kind kind) {
+    const char* action = kind == GamesScreen::Kind::Achievements ? kShowAchievements : kShowLeaderboard;
     const char* refusal = !initialized ? "not initialised" : !signedIn ? "signed out" : nullptr;
-    TraceRequest(action, {}, refusal == nullptr, refusal);
+    TraceRequest(action, refusal == nullptr, refusal, NoFields);
     if (refusal != nullptr || !Engine::HasCurrent()) return;
     if (screen != nullptr) screen->Close();  // the newer screen takes its place
-    const auto screenKind = kind == ScreenKind::Achievements ? GamesScreen::Kind::Achievements : GamesScreen::Kind::Leaderboards;
-    screen = &GamesScreen::Open(Engine::Current().CurrentScene(), *this, screenKind);
+    screen = &GamesScreen::Open(Engine::Current().CurrentScene(), *this, kind);
 }
 
 void LocalGamesService::SetSignedIn(bool on) {

@@ -12,8 +12,7 @@
 #include "platform/games/GamesCatalog.h"
 #include "platform/games/GamesClient.h"
 #include "platform/games/GamesRecord.h"
-
-class GamesScreen;
+#include "platform/games/GamesScreen.h"
 
 /// The games-service client of a desktop or headless run: one local player, who signs in
 /// whenever asked unless a script said `games signedin no`. Achievements and leaderboard
@@ -39,7 +38,8 @@ public:
     bool IsAuthenticated() const override { return signedIn; }
     void Authenticate(GamesCompletion done) override;
     void ReportProgress(std::string_view achievementId, double percent, GamesCompletion done) override;
-    void IncrementAchievement(std::string_view achievementId, std::int32_t steps, GamesCompletion done) override;
+    void IncrementAchievement(std::string_view achievementId, std::int32_t steps,
+                              GamesCompletion done) override;
     void ReportScore(std::int64_t score, std::string_view leaderboardId, GamesCompletion done) override;
     void ShowAchievementsUI() override;
     void ShowLeaderboardUI() override;
@@ -63,14 +63,12 @@ public:
     void ScreenClosed(const GamesScreen* closed);
 
 private:
-    enum class ScreenKind { Achievements, Leaderboard };
-
     void Load();
     bool Save();
     /// Why a request for `id` cannot be served now, or null when it can.
     const char* RefusalFor(std::string_view id, bool isAchievement) const;
     void Answer(GamesCompletion done, bool success);
-    void Show(ScreenKind kind);
+    void Show(GamesScreen::Kind kind);
 
     GamesCatalog catalog;
     std::filesystem::path file;

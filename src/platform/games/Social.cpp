@@ -9,9 +9,13 @@ void Refuse(const GamesCompletion& done) {
 }  // namespace
 
 namespace Social {
-void SetActive(GamesClient* client) { active = client; }
+void SetActive(GamesClient* client) {
+    active = client;
+}
 
-GamesClient* Active() { return active; }
+GamesClient* Active() {
+    return active;
+}
 
 void Forget(const GamesClient* client) {
     if (active == client) active = nullptr;

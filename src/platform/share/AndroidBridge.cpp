@@ -6,11 +6,15 @@ namespace {
 AndroidBridge* deviceBridge = nullptr;
 }
 
-bool AndroidBridge::OnDevice() { return deviceBridge != nullptr; }
+bool AndroidBridge::OnDevice() {
+    return deviceBridge != nullptr;
+}
 
 AndroidBridge& AndroidBridge::Current() {
     static DesktopAndroidBridge standIn;
     return deviceBridge != nullptr ? *deviceBridge : standIn;
 }
 
-void AndroidBridge::Use(AndroidBridge* bridge) { deviceBridge = bridge; }
+void AndroidBridge::Use(AndroidBridge* bridge) {
+    deviceBridge = bridge;
+}

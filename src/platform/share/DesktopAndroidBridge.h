@@ -10,7 +10,8 @@ public:
     AndroidObject NewObject(std::string_view) override { return {}; }
     std::string GetStaticString(std::string_view, std::string_view) override { return {}; }
     AndroidObject GetStaticObject(std::string_view, std::string_view) override { return {}; }
-    AndroidObject CallStaticObject(std::string_view, std::string_view, const std::vector<AndroidArg>&) override {
+    AndroidObject CallStaticObject(std::string_view, std::string_view,
+                                   const std::vector<AndroidArg>&) override {
         return {};
     }
     void Call(AndroidObject, std::string_view, const std::vector<AndroidArg>&) override {}

@@ -15,6 +15,7 @@ ShareFacility& ShareFacility::Of(Engine& engine) {
     if (auto* facility = engine.FindSystem<ShareFacility>()) return *facility;
     // A run with a window shares as a desktop does; every other run only keeps the requests.
     const VideoSystem* video = engine.FindSystem<VideoSystem>();
-    if (video != nullptr && !video->Headless()) return engine.AddSystem(std::make_unique<DesktopShareSheet>());
+    if (video != nullptr && !video->Headless())
+        return engine.AddSystem(std::make_unique<DesktopShareSheet>());
     return engine.AddSystem(std::make_unique<HeadlessShareSheet>());
 }

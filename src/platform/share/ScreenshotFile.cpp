@@ -30,7 +30,9 @@ std::tm LocalNow() {
     return local;
 }
 
-void SetLocalTimeSource(std::function<std::tm()> source) { TimeSource() = std::move(source); }
+void SetLocalTimeSource(std::function<std::tm()> source) {
+    TimeSource() = std::move(source);
+}
 
 std::filesystem::path DataFolder() {
     if (!Engine::HasCurrent()) return {};
@@ -44,8 +46,8 @@ std::string FileUrl(std::string_view absolutePath) {
     std::string url = "file://";
     for (char ch : absolutePath) {
         const auto c = static_cast<unsigned char>(ch);
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                           c == '_' || c == '.' || c == '~' || c == '/';
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                           c == '-' || c == '_' || c == '.' || c == '~' || c == '/';
         if (plain) {
             url += ch;
         } else {

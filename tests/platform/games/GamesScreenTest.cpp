@@ -1,16 +1,15 @@
-#include "platform/games/GamesScreen.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "../../services/ServiceTestSupport.h"
 #include "content/services/GamesRegistration.h"
 #include "content/services/ServiceConfig.h"
 #include "platform/Engine.h"
+#include "platform/games/GamesScreen.h"
 #include "platform/games/LocalGamesService.h"
 #include "platform/input/InputSystem.h"
 #include "platform/ui/EventSystem.h"
-#include "../../services/ServiceTestSupport.h"
 
 namespace {
 struct ScreenScene {
@@ -54,9 +53,11 @@ TEST(GamesScreen, ShowsTheBestSubmissionsHighestFirstAndClosesOnTheBackKey) {
     ScreenScene s;
     s.service.ShowLeaderboardUI();
     ASSERT_NE(s.service.OpenScreen(), nullptr);
-    EXPECT_EQ(s.service.OpenScreen()->Rows(), (std::vector<std::string>{"Leaderboard", "Best Level", "No scores yet"}));
+    EXPECT_EQ(s.service.OpenScreen()->Rows(),
+              (std::vector<std::string>{"Leaderboard", "Best Level", "No scores yet"}));
 
-    for (std::int64_t level : {3, 37, 12}) s.service.ReportScore(level, ServiceConfig::kLeaderboardBestScore, nullptr);
+    for (std::int64_t level : {3, 37, 12})
+        s.service.ReportScore(level, ServiceConfig::kLeaderboardBestScore, nullptr);
     s.service.ShowLeaderboardUI();  // a newer screen replaces the open one
     s.Frame();
     ASSERT_NE(s.service.OpenScreen(), nullptr);

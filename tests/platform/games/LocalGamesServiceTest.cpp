@@ -1,5 +1,3 @@
-#include "platform/games/LocalGamesService.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -7,6 +5,7 @@
 #include <sstream>
 
 #include "../../services/ServiceTestSupport.h"
+#include "platform/games/LocalGamesService.h"
 
 namespace fs = std::filesystem;
 using service_test::TempFolder;
@@ -52,7 +51,8 @@ TEST(LocalGamesService, KeepsUnlocksAndTheBestSubmissionsInTheDataFolderAcrossRu
         service.ReportProgress("ach_a", 100.0, unlock.Handler());
         service.ReportProgress("ach_b", 40.0, nullptr);
         EXPECT_FALSE(unlock.value.has_value()) << "answers come later, not inside the request";
-        for (std::int64_t s : {5, 37, 3, 12, 1, 2, 8, 9, 10, 11, 4, 6}) service.ReportScore(s, "board", nullptr);
+        for (std::int64_t s : {5, 37, 3, 12, 1, 2, 8, 9, 10, 11, 4, 6})
+            service.ReportScore(s, "board", nullptr);
         service.PreUpdate();
         EXPECT_EQ(unlock.value, true);
         service.PreUpdate();

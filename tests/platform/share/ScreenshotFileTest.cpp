@@ -1,8 +1,7 @@
-#include "platform/share/ScreenshotFile.h"
-
 #include <gtest/gtest.h>
 
 #include "../../services/ShareTestScene.h"
+#include "platform/share/ScreenshotFile.h"
 
 using service_test::LocalTime;
 using service_test::ShareScene;
