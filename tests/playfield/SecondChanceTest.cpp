@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "../screens/ScreenScene.h"
+#include "core/Prefs.h"
+
+namespace screens {
+namespace {
+class SecondChance : public ScreenScene {
+protected:
+    void SetUp() override {
+        ScreenScene::SetUp();
+        Prefs::SetInt(StoredKeys::kTut, 1);
+        ASSERT_TRUE(Click("OnPlayButtonClicked"));
+        Run(kSettle);
+        level = LevelPlayController::instance;
+        level->levelTarget = 1000000;  // no stray hit completes the level meanwhile
+        log.Clear();
+    }
+
+    /// The hub's events raised since the log was cleared, in order, without game starts.
+    std::vector<std::string> Raised() const {
+        std::vector<std::string> out;
+        for (const std::string& n : log.Names("raise")) {
+            if (n != "OnGameStart" && n != "OnRestart") out.push_back(n);
+        }
+        return out;
+    }
+    void Offer() {
+        LoseLevel();
+        ASSERT_EQ(Current(), GameManager::kRewardScreen);
+        Run(kSettle);
+    }
+    void WatchToTheEnd() {
+        ASSERT_TRUE(Click("YesReward"));
+        Run(1.0);  // the video, then the 0.8 s rebuild
+    }
+
+    LevelPlayController* level = nullptr;
+};
+}  // namespace
+
+TEST_F(SecondChance, NoVideoReadyEndsTheGame) {
+    ServiceControls::SetAdsReady(false);
+    LoseLevel();
+    EXPECT_EQ(Raised(), std::vector<std::string>{"OnGameOver"});
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    Run(1.1);
+    EXPECT_EQ(Current(), GameManager::kGameOverScreen);
+    EXPECT_FALSE(Shown(GameManager::kRewardScreen));
+}
+
+TEST_F(SecondChance, FirstLossWithAVideoFreezesTheGameBehindTheOffer) {
+    Offer();
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    const double frozenAt = Time::time();
+    Run(2.0);
+    EXPECT_EQ(Time::time(), frozenAt);
+    EXPECT_TRUE(Raised().empty()) << "no game over while the offer waits";
+    EXPECT_FALSE(GamePlayController::instance->isGameOver);
+    EXPECT_TRUE(Shown(GameManager::kRewardScreen));
+}
+
+TEST_F(SecondChance, ASkippedOrFailedVideoLeavesTheOfferUpAndTheGameFrozen) {
+    for (AdsControl::Result result : {AdsControl::Result::Skipped, AdsControl::Result::Failed}) {
+        SCOPED_TRACE(result == AdsControl::Result::Skipped ? "skipped" : "failed");
+        if (Current() != GameManager::kRewardScreen) Offer();
+        ServiceControls::SetAdsResult(result);
+        ASSERT_TRUE(Click("YesReward"));
+        Run(1.0);
+        EXPECT_EQ(Current(), GameManager::kRewardScreen);
+        EXPECT_TRUE(Shown(GameManager::kRewardScreen));
+        EXPECT_EQ(Time::timeScale(), 0.0f);
+        EXPECT_FALSE(level->IsSecondChanceOver());
+        EXPECT_TRUE(Raised().empty());
+    }
+}
+
+TEST_F(SecondChance, AWatchedVideoRebuildsTheSameLevelWithEveryBallAndTheCountKept) {
+    level->level = 3;
+    level->createBalls(4);  // the game's pool: the released ball and four more
+    level->levelTarget = 7;
+    const std::size_t pool = level->Balls().size();
+    ASSERT_EQ(pool, 5u);
+    Offer();
+    log.Clear();
+    WatchToTheEnd();
+    EXPECT_EQ(Raised(), (std::vector<std::string>{"OnDisableRewardScreen", "OnLevelComplete"}));
+    EXPECT_EQ(level->level, 3);
+    EXPECT_EQ(level->levelTarget, 7);
+    EXPECT_EQ(level->Balls().size(), pool) << "no new balls";
+    EXPECT_TRUE(std::all_of(level->Balls().begin(), level->Balls().end(),
+                            [](const GameObject* b) { return b->ActiveSelf(); }))
+        << "every ball of the pool is released again";
+    EXPECT_EQ(level->levelBalls.size(), pool);
+    EXPECT_TRUE(level->IsSecondChanceOver());
+    EXPECT_FALSE(level->IsSecondChance());
+    EXPECT_EQ(Current(), GameManager::kGamePlayScreen);
+    EXPECT_FALSE(Shown(GameManager::kRewardScreen));
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+
+    log.Clear();
+    LoseLevel();
+    EXPECT_EQ(Raised(), std::vector<std::string>{"OnGameOver"}) << "a second loss in that game ends it at once";
+    EXPECT_NE(Current(), GameManager::kRewardScreen);
+}
+
+TEST_F(SecondChance, DecliningClosesTheOfferBeforeTheGameEnds) {
+    struct Case {
+        const char* what;
+        bool backKey;
+    };
+    for (const Case c : {Case{"no button", false}, Case{"back key", true}}) {
+        SCOPED_TRACE(c.what);
+        Offer();
+        log.Clear();
+        if (c.backKey) {
+            Back();
+        } else {
+            ASSERT_TRUE(Click("NoReward"));
+        }
+        EXPECT_EQ(Raised(), (std::vector<std::string>{"OnDisableRewardScreen", "OnGameOver"}));
+        EXPECT_EQ(Time::timeScale(), 1.0f);
+        EXPECT_EQ(Current(), GameManager::kGamePlayScreen);
+        Run(1.1);
+        EXPECT_EQ(Current(), GameManager::kGameOverScreen);
+        EXPECT_FALSE(Shown(GameManager::kRewardScreen));
+        ASSERT_TRUE(Click("OnRestart"));
+        Run(kSettle);
+        level->levelTarget = 1000000;
+    }
+}
+
+TEST_F(SecondChance, ARestartAfterAGrantedSecondChanceOffersItAgain) {
+    Offer();
+    WatchToTheEnd();
+    ASSERT_TRUE(level->IsSecondChanceOver());
+    ASSERT_TRUE(Click("Pause"));
+    Run(kSettle);
+    ASSERT_TRUE(Click("Restart"));
+    Run(kSettle);
+    level->levelTarget = 1000000;
+    LoseLevel();
+    EXPECT_EQ(Current(), GameManager::kRewardScreen);
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+}
+
+TEST_F(SecondChance, AVideoThatEndsAfterTheOfferWasDeclinedGrantsNothing) {
+    ServiceControls::SetAdsLength(1.0f);
+    Offer();
+    ASSERT_TRUE(Click("YesReward"));
+    ASSERT_TRUE(Click("NoReward"));  // a script may answer while the video still runs
+    log.Clear();
+    Run(1.5);
+    EXPECT_TRUE(Raised().empty()) << "the finished video must not revive the ended game";
+    EXPECT_FALSE(level->IsSecondChanceOver());
+    EXPECT_EQ(Current(), GameManager::kGameOverScreen);
+}
+}  // namespace screens
