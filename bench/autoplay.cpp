@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/Application.h"
+#include "content/GameContent.h"
 
 int main(int argc, char** argv) {
     constexpr int kMaxLevel = 200;
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
         options.headless = true;
         options.seed = seed;
         options.dataDir = folder.string();
-        Application app(options);
+        Application app(options, RegisterGameContent);
         app.SetOneGameLimits(kMaxLevel, kMaxGameSeconds);
         app.SetPrintSummary(false);
         const int status = app.Run();

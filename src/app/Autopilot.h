@@ -18,7 +18,7 @@ public:
     /// Most a hit may lie off the paddle's centre, as a share of its width.
     static constexpr float kMaxHitFactor = 0.4f;
     /// Real seconds before the same button is pressed again while it stays on screen.
-    static constexpr double kRepressSeconds = 2.0;
+    static constexpr double kRepressSeconds = 0.5;
 
     explicit Autopilot(Engine& engine);
 

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "content/GameContent.h"
+
 
 namespace testrun {
 namespace {
@@ -114,6 +116,10 @@ Result RunScript(const std::string& script, unsigned long long seed, void (*adju
     std::ifstream in(options.tracePath);
     for (std::string line; std::getline(in, line);) r.trace.push_back(line);
     return r;
+}
+
+Result RunGame(const std::string& script, unsigned long long seed, void (*adjust)(RunOptions&)) {
+    return RunScript(script, seed, adjust, RegisterGameContent);
 }
 
 std::vector<std::string> Events(const Result& r, const std::string& ev) {

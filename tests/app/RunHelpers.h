@@ -28,6 +28,9 @@ std::filesystem::path FreshFolder(const std::string& name);
 Result RunScript(const std::string& script, unsigned long long seed, void (*adjust)(RunOptions&),
                  const Application::ContentRegistration& content);
 
+/// The same on the real game's scene.
+Result RunGame(const std::string& script, unsigned long long seed = 1, void (*adjust)(RunOptions&) = nullptr);
+
 /// The trace lines whose `ev` is `ev`.
 std::vector<std::string> Events(const Result& r, const std::string& ev);
 /// A line without its `rt` field (the only reading of the wall clock).
