@@ -35,18 +35,23 @@ SDL_Texture* RawCircle(SDL_Renderer* renderer, int side, float diameter, Color c
     const float centre = static_cast<float>(side) * 0.5f, r = diameter * 0.5f;
     for (int y = 0; y < side; ++y) {
         for (int x = 0; x < side; ++x) {
-            const float dx = static_cast<float>(x) + 0.5f - centre, dy = static_cast<float>(y) + 0.5f - centre;
+            const float dx = static_cast<float>(x) + 0.5f - centre,
+                        dy = static_cast<float>(y) + 0.5f - centre;
             const float cover = std::fmin(std::fmax(0.5f - (std::sqrt(dx * dx + dy * dy) - r), 0.0f), 1.0f);
-            pixels[static_cast<std::size_t>(y * side + x)] = (static_cast<std::uint32_t>(cover * 255.0f + 0.5f) << 24) | rgb;
+            pixels[static_cast<std::size_t>(y * side + x)] =
+                (static_cast<std::uint32_t>(cover * 255.0f + 0.5f) << 24) | rgb;
         }
     }
-    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, side, side);
+    SDL_Texture* t =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, side, side);
     SDL_UpdateTexture(t, nullptr, pixels.data(), side * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     return t;
 }
 
-double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double Ms(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
 }  // namespace
 
 int main() {
@@ -88,7 +93,9 @@ int main() {
         r->size = {kBallSize, kBallSize};
         r->color = kColors[i % 8];
         const Vec2 c = view.ToScreen(p);
-        quads.push_back({{static_cast<int>(std::lround(c.x - side * 0.5f)), static_cast<int>(std::lround(c.y - side * 0.5f)), side, side}, i % 8});
+        quads.push_back({{static_cast<int>(std::lround(c.x - side * 0.5f)),
+                          static_cast<int>(std::lround(c.y - side * 0.5f)), side, side},
+                         i % 8});
     }
     SDL_Texture* raw[8];
     for (int c = 0; c < 8; ++c) raw[c] = RawCircle(renderer, side, diameterPx, kColors[c]);
@@ -120,6 +127,7 @@ int main() {
     }
     for (SDL_Texture* t : raw) SDL_DestroyTexture(t);
     const double rawMs = Ms(rawTime) / kRounds, layerMs = Ms(layerTime) / kRounds;
-    std::printf("sprites=%d raw_ms=%.3f layer_ms=%.3f ratio=%.3f\n", kSprites, rawMs, layerMs, layerMs / rawMs);
+    std::printf("sprites=%d raw_ms=%.3f layer_ms=%.3f ratio=%.3f\n", kSprites, rawMs, layerMs,
+                layerMs / rawMs);
     return 0;
 }

@@ -146,13 +146,18 @@ void Animator::Apply() {
     }
     if (s.color.Empty() && s.alpha.Empty()) return;
     Color* target = nullptr;
-    if (auto* g = o.GetComponent<Graphic>()) target = &g->color;
-    else if (auto* r = o.GetComponent<SpriteRenderer>()) target = &r->color;
-    else if (auto* t = o.GetComponent<TextMesh>()) target = &t->color;
+    if (auto* g = o.GetComponent<Graphic>())
+        target = &g->color;
+    else if (auto* r = o.GetComponent<SpriteRenderer>())
+        target = &r->color;
+    else if (auto* t = o.GetComponent<TextMesh>())
+        target = &t->color;
     if (target && !s.color.Empty()) *target = s.color.Evaluate(time);
     if (!s.alpha.Empty()) {
         const float a = s.alpha.Evaluate(time);
-        if (auto* group = o.GetComponent<CanvasGroup>()) group->alpha = a;
-        else if (target) target->a = a;
+        if (auto* group = o.GetComponent<CanvasGroup>())
+            group->alpha = a;
+        else if (target)
+            target->a = a;
     }
 }

@@ -12,7 +12,7 @@ namespace {
 // Particles draw from their own sequence so that how many are shown never changes the game's
 // random draws.
 std::uint64_t nextSeed = 0x2545F4914F6CDD1Dull;
-}
+}  // namespace
 
 ParticleSystem::ParticleSystem() : state(nextSeed += 0x9E3779B97F4A7C15ull) {}
 
@@ -40,8 +40,11 @@ void ParticleSystem::Play() {
         p.size = Next(sizeMin, sizeMax);
         p.angle = Next(0.0f, 360.0f);
         p.spin = Next(-360.0f, 360.0f);
-        p.color = colors.empty() ? Color::White()
-                                 : colors[std::min(colors.size() - 1, static_cast<std::size_t>(Next(0.0f, static_cast<float>(colors.size()))))];
+        p.color =
+            colors.empty()
+                ? Color::White()
+                : colors[std::min(colors.size() - 1,
+                                  static_cast<std::size_t>(Next(0.0f, static_cast<float>(colors.size()))))];
         particles.push_back(p);
     }
 }
@@ -71,7 +74,8 @@ void ParticleSystem::Update() {
         p.angle += p.spin * dt;
         p.age += dt;
     }
-    particles.erase(std::remove_if(particles.begin(), particles.end(), [](const Particle& p) { return p.age >= p.lifetime; }),
+    particles.erase(std::remove_if(particles.begin(), particles.end(),
+                                   [](const Particle& p) { return p.age >= p.lifetime; }),
                     particles.end());
 }
 
@@ -82,6 +86,7 @@ void ParticleSystem::Render(const WorldView& view, Painter& painter) {
         const float size = p.size * (shrink ? 1.0f - 0.7f * t : 1.0f) * view.pixelsPerUnit;
         Color c = p.color;
         if (fade) c.a *= 1.0f - t * t;
-        painter.DrawShape(style, c, view.ToScreen({p.position.x, p.position.y, 0.0f}), {size, size}, shape == SpriteShape::Circle ? 0.0f : p.angle);
+        painter.DrawShape(style, c, view.ToScreen({p.position.x, p.position.y, 0.0f}), {size, size},
+                          shape == SpriteShape::Circle ? 0.0f : p.angle);
     }
 }

@@ -18,12 +18,12 @@ public:
     int burstCount = 24;
     float lifetimeMin = 0.45f;  ///< seconds
     float lifetimeMax = 0.8f;
-    float speedMin = 1.5f;      ///< world units a second
+    float speedMin = 1.5f;  ///< world units a second
     float speedMax = 4.5f;
-    float sizeMin = 0.08f;      ///< world units
+    float sizeMin = 0.08f;  ///< world units
     float sizeMax = 0.18f;
-    float gravity = 6.0f;       ///< world units a second², downwards
-    float drag = 1.5f;          ///< fraction of the speed lost a second
+    float gravity = 6.0f;  ///< world units a second², downwards
+    float drag = 1.5f;     ///< fraction of the speed lost a second
     std::vector<Color> colors{Color::White()};
     SpriteShape shape = SpriteShape::Circle;
     bool playOnAwake = true;

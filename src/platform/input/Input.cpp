@@ -6,7 +6,9 @@
 #include "platform/input/InputSystem.h"
 
 namespace {
-const InputSystem* Current() { return Engine::HasCurrent() ? InputSystem::Find(Engine::Current()) : nullptr; }
+const InputSystem* Current() {
+    return Engine::HasCurrent() ? InputSystem::Find(Engine::Current()) : nullptr;
+}
 }  // namespace
 
 namespace Input {
@@ -48,8 +50,9 @@ std::optional<Key> KeyFromName(std::string_view name) {
         Key key;
     };
     static constexpr Named kNames[] = {
-        {"back", Key::Back}, {"left", Key::Left},   {"right", Key::Right}, {"up", Key::Up},       {"down", Key::Down},
-        {"a", Key::A},       {"d", Key::D},         {"space", Key::Space}, {"enter", Key::Enter}, {"f11", Key::F11},
+        {"back", Key::Back},   {"left", Key::Left}, {"right", Key::Right}, {"up", Key::Up},
+        {"down", Key::Down},   {"a", Key::A},       {"d", Key::D},         {"space", Key::Space},
+        {"enter", Key::Enter}, {"f11", Key::F11},
     };
     for (const Named& n : kNames) {
         if (n.name == name) return n.key;

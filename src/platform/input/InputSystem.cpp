@@ -16,22 +16,33 @@ std::optional<Key> KeyOfSdl(SDL_Keycode code) {
         case SDLK_ESCAPE:
         case SDLK_AC_BACK:
             return Key::Back;
-        case SDLK_LEFT: return Key::Left;
-        case SDLK_RIGHT: return Key::Right;
-        case SDLK_UP: return Key::Up;
-        case SDLK_DOWN: return Key::Down;
-        case SDLK_a: return Key::A;
-        case SDLK_d: return Key::D;
-        case SDLK_SPACE: return Key::Space;
+        case SDLK_LEFT:
+            return Key::Left;
+        case SDLK_RIGHT:
+            return Key::Right;
+        case SDLK_UP:
+            return Key::Up;
+        case SDLK_DOWN:
+            return Key::Down;
+        case SDLK_a:
+            return Key::A;
+        case SDLK_d:
+            return Key::D;
+        case SDLK_SPACE:
+            return Key::Space;
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
             return Key::Enter;
-        case SDLK_F11: return Key::F11;
-        default: return std::nullopt;
+        case SDLK_F11:
+            return Key::F11;
+        default:
+            return std::nullopt;
     }
 }
 
-VideoSystem* CurrentVideo() { return Engine::HasCurrent() ? Engine::Current().FindSystem<VideoSystem>() : nullptr; }
+VideoSystem* CurrentVideo() {
+    return Engine::HasCurrent() ? Engine::Current().FindSystem<VideoSystem>() : nullptr;
+}
 
 Vec2 WindowToScreen(int x, int y) {
     const Vec2 p{static_cast<float>(x), static_cast<float>(y)};
@@ -46,7 +57,8 @@ InputSystem::InputSystem(bool readsDevices) : readDevices(readsDevices) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
-        SDL_Log("input: game controllers unavailable (%s); keyboard, mouse and touch still work", SDL_GetError());
+        SDL_Log("input: game controllers unavailable (%s); keyboard, mouse and touch still work",
+                SDL_GetError());
         SDL_InitSubSystem(SDL_INIT_EVENTS);
     }
 }
@@ -56,7 +68,9 @@ InputSystem::~InputSystem() {
     if (readDevices) SDL_QuitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
 }
 
-InputSystem* InputSystem::Find(const Engine& engine) { return engine.FindSystem<InputSystem>(); }
+InputSystem* InputSystem::Find(const Engine& engine) {
+    return engine.FindSystem<InputSystem>();
+}
 
 InputSystem& InputSystem::Of(Engine& engine) {
     if (InputSystem* found = Find(engine)) return *found;
@@ -79,9 +93,15 @@ float InputSystem::Axis(std::string_view axisName) const {
     return std::clamp(keyboard + stickAxis, -1.0f, 1.0f);
 }
 
-void InputSystem::InjectTouchDown(Vec2 screenPx) { pending.push_back({EventKind::PointerDown, kPrimaryPointer, screenPx}); }
-void InputSystem::InjectTouchMove(Vec2 screenPx) { pending.push_back({EventKind::PointerMove, kPrimaryPointer, screenPx}); }
-void InputSystem::InjectTouchUp() { pending.push_back({EventKind::PointerUp, kPrimaryPointer, {}}); }
+void InputSystem::InjectTouchDown(Vec2 screenPx) {
+    pending.push_back({EventKind::PointerDown, kPrimaryPointer, screenPx});
+}
+void InputSystem::InjectTouchMove(Vec2 screenPx) {
+    pending.push_back({EventKind::PointerMove, kPrimaryPointer, screenPx});
+}
+void InputSystem::InjectTouchUp() {
+    pending.push_back({EventKind::PointerUp, kPrimaryPointer, {}});
+}
 
 void InputSystem::InjectFingerDown(std::int64_t finger, Vec2 screenPx) {
     pending.push_back({EventKind::PointerDown, finger & INT64_MAX, screenPx});
@@ -89,7 +109,9 @@ void InputSystem::InjectFingerDown(std::int64_t finger, Vec2 screenPx) {
 void InputSystem::InjectFingerMove(std::int64_t finger, Vec2 screenPx) {
     pending.push_back({EventKind::PointerMove, finger & INT64_MAX, screenPx});
 }
-void InputSystem::InjectFingerUp(std::int64_t finger) { pending.push_back({EventKind::PointerUp, finger & INT64_MAX, {}}); }
+void InputSystem::InjectFingerUp(std::int64_t finger) {
+    pending.push_back({EventKind::PointerUp, finger & INT64_MAX, {}});
+}
 
 void InputSystem::InjectKeyDown(Key key) {
     Event e{EventKind::KeyDown};
@@ -104,7 +126,9 @@ void InputSystem::SetKeyHeld(Key key, bool held) {
     pending.push_back(e);
 }
 
-void InputSystem::SetAxisOverride(std::optional<float> value) { axisOverride = value; }
+void InputSystem::SetAxisOverride(std::optional<float> value) {
+    axisOverride = value;
+}
 
 int InputSystem::FreeFingerId() const {
     for (int id = 0;; ++id) {
@@ -229,19 +253,21 @@ void InputSystem::DrainDevices() {
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
-                pending.push_back({ev.type == SDL_MOUSEBUTTONDOWN ? EventKind::PointerDown : EventKind::PointerUp,
-                                   kPrimaryPointer, WindowToScreen(ev.button.x, ev.button.y)});
+                pending.push_back(
+                    {ev.type == SDL_MOUSEBUTTONDOWN ? EventKind::PointerDown : EventKind::PointerUp,
+                     kPrimaryPointer, WindowToScreen(ev.button.x, ev.button.y)});
                 break;
             case SDL_MOUSEMOTION:
                 if (ev.motion.which == SDL_TOUCH_MOUSEID || (ev.motion.state & SDL_BUTTON_LMASK) == 0) break;
-                pending.push_back({EventKind::PointerMove, kPrimaryPointer, WindowToScreen(ev.motion.x, ev.motion.y)});
+                pending.push_back(
+                    {EventKind::PointerMove, kPrimaryPointer, WindowToScreen(ev.motion.x, ev.motion.y)});
                 break;
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
             case SDL_FINGERUP: {
-                const EventKind kind = ev.type == SDL_FINGERDOWN   ? EventKind::PointerDown
-                                       : ev.type == SDL_FINGERUP   ? EventKind::PointerUp
-                                                                   : EventKind::PointerMove;
+                const EventKind kind = ev.type == SDL_FINGERDOWN ? EventKind::PointerDown
+                                       : ev.type == SDL_FINGERUP ? EventKind::PointerUp
+                                                                 : EventKind::PointerMove;
                 const Vec2 normalized{ev.tfinger.x, ev.tfinger.y};
                 VideoSystem* video = CurrentVideo();
                 const Vec2 p = video ? video->NormalizedToScreen(normalized) : normalized;
@@ -250,7 +276,8 @@ void InputSystem::DrainDevices() {
                 break;
             }
             case SDL_CONTROLLERDEVICEADDED:
-                if (SDL_GameController* c = SDL_GameControllerOpen(ev.cdevice.which)) controllers.push_back(c);
+                if (SDL_GameController* c = SDL_GameControllerOpen(ev.cdevice.which))
+                    controllers.push_back(c);
                 break;
             case SDL_CONTROLLERDEVICEREMOVED:
                 for (std::size_t i = 0; i < controllers.size(); ++i) {
@@ -264,7 +291,8 @@ void InputSystem::DrainDevices() {
                 break;
             case SDL_CONTROLLERBUTTONDOWN:
             case SDL_CONTROLLERBUTTONUP:
-                if (ev.cbutton.button == SDL_CONTROLLER_BUTTON_BACK || ev.cbutton.button == SDL_CONTROLLER_BUTTON_B) {
+                if (ev.cbutton.button == SDL_CONTROLLER_BUTTON_BACK ||
+                    ev.cbutton.button == SDL_CONTROLLER_BUTTON_B) {
                     SetKeyHeld(Key::Back, ev.type == SDL_CONTROLLERBUTTONDOWN);
                 }
                 break;

@@ -1,6 +1,5 @@
 #include "platform/render/Material.h"
 
-
 void MaterialProperties::SetFloat(std::string_view name, float value) {
     auto it = floats.find(name);
     if (it != floats.end()) {

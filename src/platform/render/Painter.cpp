@@ -10,14 +10,19 @@ constexpr std::size_t kMaxShapeTextures = 1536;
 constexpr unsigned long long kKeepFrames = 240;
 constexpr int kMaxTextureSide = 4096;
 
-std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+std::uint8_t Byte(float v) {
+    return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
 }  // namespace
 
 std::uint32_t PaintColor::Rgb(Color c) {
-    return (static_cast<std::uint32_t>(Byte(c.r)) << 16) | (static_cast<std::uint32_t>(Byte(c.g)) << 8) | Byte(c.b);
+    return (static_cast<std::uint32_t>(Byte(c.r)) << 16) | (static_cast<std::uint32_t>(Byte(c.g)) << 8) |
+           Byte(c.b);
 }
 
-std::uint8_t PaintColor::Alpha(Color c) { return Byte(c.a); }
+std::uint8_t PaintColor::Alpha(Color c) {
+    return Byte(c.a);
+}
 
 Painter::Painter(SDL_Renderer* target) : renderer(target), texts(target) {
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
@@ -33,7 +38,8 @@ int Painter::SizeStep(float px) {
     int step = 1;
     while ((n / step) >= 64) step *= 2;  // 64..127 by 2, 128..255 by 4, ...
     step /= 2;
-    return std::max(step, 1) * static_cast<int>(std::lround(static_cast<float>(n) / static_cast<float>(std::max(step, 1))));
+    return std::max(step, 1) *
+           static_cast<int>(std::lround(static_cast<float>(n) / static_cast<float>(std::max(step, 1))));
 }
 
 void Painter::BeginFrame(const OutputTransform& t, int w, int h) {
@@ -43,7 +49,8 @@ void Painter::BeginFrame(const OutputTransform& t, int w, int h) {
     ++frame;
     const bool letterboxed = t.offsetX > 0.5f || t.offsetY > 0.5f;
     if (letterboxed) {
-        const SDL_Rect clip{static_cast<int>(std::lround(t.offsetX)), static_cast<int>(std::lround(t.offsetY)),
+        const SDL_Rect clip{static_cast<int>(std::lround(t.offsetX)),
+                            static_cast<int>(std::lround(t.offsetY)),
                             static_cast<int>(std::lround(static_cast<float>(w) * t.scale)),
                             static_cast<int>(std::lround(static_cast<float>(h) * t.scale))};
         SDL_RenderSetClipRect(renderer, nullptr);
@@ -60,7 +67,8 @@ void Painter::EndFrame() {
     if (shapes.size() <= kMaxShapeTextures) return;
     ++generation;
     for (auto it = shapes.begin(); it != shapes.end();) {
-        if (it->second.lastUsed + kKeepFrames < frame || (shapes.size() > 2 * kMaxShapeTextures && it->second.lastUsed < frame)) {
+        if (it->second.lastUsed + kKeepFrames < frame ||
+            (shapes.size() > 2 * kMaxShapeTextures && it->second.lastUsed < frame)) {
             SDL_DestroyTexture(it->second.texture);
             it = shapes.erase(it);
         } else {
@@ -80,7 +88,8 @@ void Painter::FillRect(float x, float y, float w, float h, Color color) {
     const Vec2 p0 = ToOutput({x, y});
     const Vec2 p1 = ToOutput({x + w, y + h});
     const int x0 = static_cast<int>(std::lround(p0.x)), y0 = static_cast<int>(std::lround(p0.y));
-    const SDL_Rect r{x0, y0, static_cast<int>(std::lround(p1.x)) - x0, static_cast<int>(std::lround(p1.y)) - y0};
+    const SDL_Rect r{x0, y0, static_cast<int>(std::lround(p1.x)) - x0,
+                     static_cast<int>(std::lround(p1.y)) - y0};
     if (r.w <= 0 || r.h <= 0) return;
     SDL_SetRenderDrawColor(renderer, Byte(color.r), Byte(color.g), Byte(color.b), a);
     SDL_RenderFillRect(renderer, &r);
@@ -91,8 +100,8 @@ Painter::ShapeTexture* Painter::Shape(const ShapeStyle& style, int w, int h, flo
     const auto growQ = static_cast<std::uint64_t>(std::clamp(Round(grow * 4.0f), 0, 65535));
     const auto roundQ = static_cast<std::uint64_t>(std::clamp(Round(style.roundness * 100.0f), 0, 255));
     const auto ringQ = static_cast<std::uint64_t>(std::clamp(Round(style.ringThickness * 100.0f), 0, 255));
-    const ShapeKey key{static_cast<std::uint64_t>(style.shape) | (roundQ << 8) | (ringQ << 16) | (growQ << 24) |
-                           (static_cast<std::uint64_t>(rgb & 0xFFFFFFu) << 40),
+    const ShapeKey key{static_cast<std::uint64_t>(style.shape) | (roundQ << 8) | (ringQ << 16) |
+                           (growQ << 24) | (static_cast<std::uint64_t>(rgb & 0xFFFFFFu) << 40),
                        static_cast<std::uint64_t>(w) | (static_cast<std::uint64_t>(h) << 16)};
     if (memo != nullptr && memo->generation == generation && memo->a == key.a && memo->b == key.b) {
         auto* known = static_cast<ShapeTexture*>(memo->texture);
@@ -110,9 +119,11 @@ Painter::ShapeTexture* Painter::Shape(const ShapeStyle& style, int w, int h, flo
     }
     const float g = static_cast<float>(growQ) / 4.0f;
     const int margin = static_cast<int>(std::ceil(g)) + 1;  // room for the growth and the soft edge
-    const int texW = std::min(w + 2 * margin, kMaxTextureSide), texH = std::min(h + 2 * margin, kMaxTextureSide);
+    const int texW = std::min(w + 2 * margin, kMaxTextureSide),
+              texH = std::min(h + 2 * margin, kMaxTextureSide);
     ShapeRaster::Rasterize(style, static_cast<float>(w), static_cast<float>(h), g, texW, texH, rgb, scratch);
-    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, texW, texH);
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, texW, texH);
     if (texture == nullptr) return nullptr;
     SDL_UpdateTexture(texture, nullptr, scratch.data(), texW * 4);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
@@ -133,7 +144,8 @@ void Painter::Copy(SDL_Texture* texture, std::uint8_t& currentAlpha, std::uint8_
     if (std::fabs(angle) < 0.01f) {
         SDL_RenderCopy(renderer, texture, nullptr, &dst);
     } else {
-        SDL_RenderCopyEx(renderer, texture, nullptr, &dst, -static_cast<double>(angle), nullptr, SDL_FLIP_NONE);
+        SDL_RenderCopyEx(renderer, texture, nullptr, &dst, -static_cast<double>(angle), nullptr,
+                         SDL_FLIP_NONE);
     }
 }
 
@@ -147,7 +159,8 @@ void Painter::DrawShape(const ShapeStyle& style, Color color, Vec2 centre, Vec2 
     if (outSize.x < 0.25f || outSize.y < 0.25f) return;
     if (style.shape == SpriteShape::Rect && std::fabs(angle) < 0.01f) {
         const Vec2 half = size * 0.5f;
-        FillRect(centre.x - half.x - grow, centre.y - half.y - grow, size.x + 2 * grow, size.y + 2 * grow, color);
+        FillRect(centre.x - half.x - grow, centre.y - half.y - grow, size.x + 2 * grow, size.y + 2 * grow,
+                 color);
         return;
     }
     const float sx = std::max(std::fabs(stretch.x), 1e-3f), sy = std::max(std::fabs(stretch.y), 1e-3f);
@@ -159,7 +172,8 @@ void Painter::DrawShape(const ShapeStyle& style, Color color, Vec2 centre, Vec2 
     const int dw = Round(static_cast<float>(tex->width) * fx);
     const int dh = Round(static_cast<float>(tex->height) * fy);
     const Vec2 c = ToOutput(centre);
-    const SDL_Rect dst{Round(c.x - static_cast<float>(dw) * 0.5f), Round(c.y - static_cast<float>(dh) * 0.5f), dw, dh};
+    const SDL_Rect dst{Round(c.x - static_cast<float>(dw) * 0.5f), Round(c.y - static_cast<float>(dh) * 0.5f),
+                       dw, dh};
     Copy(tex->texture, tex->alphaMod, alpha, dst, angle);
 }
 

@@ -42,8 +42,8 @@ public:
     /// A laid-out text block whose top-left corner (before turning) is at `origin`; `scale`
     /// picture pixels per font pixel; turned `angle` degrees counter-clockwise about `pivot`;
     /// an outline of `outlinePx` font pixels in `outlineColor` behind the glyphs when above 0.
-    void DrawText(const TextBlock& block, int fontPx, Vec2 origin, float scale, float alpha, float angle, Vec2 pivot,
-                  int outlinePx = 0, Color outlineColor = {0, 0, 0, 1});
+    void DrawText(const TextBlock& block, int fontPx, Vec2 origin, float scale, float alpha, float angle,
+                  Vec2 pivot, int outlinePx = 0, Color outlineColor = {0, 0, 0, 1});
 
     TextCache& Texts() { return texts; }
     /// Picture pixels to output pixels.
@@ -65,7 +65,8 @@ private:
     };
     struct ShapeKeyHash {
         std::size_t operator()(const ShapeKey& k) const {
-            return static_cast<std::size_t>(k.a * 0x9E3779B97F4A7C15ull ^ (k.b + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full);
+            return static_cast<std::size_t>(k.a * 0x9E3779B97F4A7C15ull ^
+                                            (k.b + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full);
         }
     };
     struct ShapeTexture {
@@ -76,10 +77,13 @@ private:
         unsigned long long lastUsed = 0;
     };
 
-    ShapeTexture* Shape(const ShapeStyle& style, int w, int h, float grow, std::uint32_t rgb, ShapeMemo* memo);
-    void Copy(SDL_Texture* texture, std::uint8_t& currentAlpha, std::uint8_t alpha, const SDL_Rect& dst, float angle);
+    ShapeTexture* Shape(const ShapeStyle& style, int w, int h, float grow, std::uint32_t rgb,
+                        ShapeMemo* memo);
+    void Copy(SDL_Texture* texture, std::uint8_t& currentAlpha, std::uint8_t alpha, const SDL_Rect& dst,
+              float angle);
     Vec2 ToOutput(Vec2 picture) const {
-        return {picture.x * transform.scale + transform.offsetX, picture.y * transform.scale + transform.offsetY};
+        return {picture.x * transform.scale + transform.offsetX,
+                picture.y * transform.scale + transform.offsetY};
     }
 
     SDL_Renderer* renderer;

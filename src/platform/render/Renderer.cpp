@@ -10,7 +10,9 @@ std::uint64_t nextCreationOrder = 0;
 
 Renderer::Renderer() : creationOrder(nextCreationOrder++) {}
 
-void Renderer::OnEnable() { gameObject->GetScene().GetSystem<RenderList>().Add(*this); }
+void Renderer::OnEnable() {
+    gameObject->GetScene().GetSystem<RenderList>().Add(*this);
+}
 
 void Renderer::OnDisable() {
     if (auto* list = gameObject->GetScene().FindSystem<RenderList>()) list->Remove(*this);

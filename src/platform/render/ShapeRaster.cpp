@@ -11,11 +11,21 @@ namespace {
 struct P {
     float x, y;
 };
-P operator-(P a, P b) { return {a.x - b.x, a.y - b.y}; }
-P operator+(P a, P b) { return {a.x + b.x, a.y + b.y}; }
-P operator*(P a, float s) { return {a.x * s, a.y * s}; }
-float Dot(P a, P b) { return a.x * b.x + a.y * b.y; }
-float Len(P a) { return std::sqrt(Dot(a, a)); }
+P operator-(P a, P b) {
+    return {a.x - b.x, a.y - b.y};
+}
+P operator+(P a, P b) {
+    return {a.x + b.x, a.y + b.y};
+}
+P operator*(P a, float s) {
+    return {a.x * s, a.y * s};
+}
+float Dot(P a, P b) {
+    return a.x * b.x + a.y * b.y;
+}
+float Len(P a) {
+    return std::sqrt(Dot(a, a));
+}
 
 P Rot(P p, float degrees) {
     const float r = degrees * kPi / 180.0f;
@@ -23,7 +33,9 @@ P Rot(P p, float degrees) {
     return {p.x * c - p.y * s, p.x * s + p.y * c};
 }
 
-float Circle(P p, P c, float r) { return Len(p - c) - r; }
+float Circle(P p, P c, float r) {
+    return Len(p - c) - r;
+}
 
 float Box(P p, P c, P half, float round = 0.0f) {
     const float qx = std::fabs(p.x - c.x) - half.x + round;
@@ -47,7 +59,7 @@ float Polygon(P p, const P (&v)[N]) {
         const P w = p - v[i];
         const P b = w - e * std::clamp(Dot(w, e) / Dot(e, e), 0.0f, 1.0f);
         d = std::min(d, Dot(b, b));
-        const bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+        const bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
         if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) sign = -sign;
     }
     return sign * std::sqrt(d);
@@ -65,10 +77,16 @@ float Arc(P p, P c, float r, float th, float start, float sweep) {
     return std::min(Len(p - e0), Len(p - e1)) - th;
 }
 
-float Ring(P p, P c, float r, float th) { return std::fabs(Circle(p, c, r)) - th; }
+float Ring(P p, P c, float r, float th) {
+    return std::fabs(Circle(p, c, r)) - th;
+}
 
-float Union(float a, float b) { return std::min(a, b); }
-float Cut(float a, float b) { return std::max(a, -b); }
+float Union(float a, float b) {
+    return std::min(a, b);
+}
+float Cut(float a, float b) {
+    return std::max(a, -b);
+}
 
 float Star(P p) {
     P v[10];
@@ -106,14 +124,16 @@ float Restart(P p) {
 
 float Gear(P p) {
     float d = Circle(p, {0, 0}, 0.6f);
-    for (int k = 0; k < 8; ++k) d = Union(d, Box(Rot(p, -45.0f * static_cast<float>(k)), {0, 0.76f}, {0.17f, 0.2f}, 0.05f));
+    for (int k = 0; k < 8; ++k)
+        d = Union(d, Box(Rot(p, -45.0f * static_cast<float>(k)), {0, 0.76f}, {0.17f, 0.2f}, 0.05f));
     return Cut(d, Circle(p, {0, 0}, 0.26f));
 }
 
 float Trophy(P p) {
     float cup = std::max(Circle(p, {0, 0.42f}, 0.58f), p.y - 0.88f);
     cup = Union(cup, Box(p, {0, 0.72f}, {0.58f, 0.16f}));
-    const float handles = Union(Ring(p, {-0.58f, 0.52f}, 0.24f, 0.07f), Ring(p, {0.58f, 0.52f}, 0.24f, 0.07f));
+    const float handles =
+        Union(Ring(p, {-0.58f, 0.52f}, 0.24f, 0.07f), Ring(p, {0.58f, 0.52f}, 0.24f, 0.07f));
     float d = Union(cup, handles);
     d = Union(d, Box(p, {0, -0.3f}, {0.1f, 0.26f}));
     return Union(d, Box(p, {0, -0.76f}, {0.46f, 0.13f}, 0.05f));
@@ -136,13 +156,17 @@ float Question(P p) {
 
 float Icon(SpriteShape shape, P p) {
     switch (shape) {
-        case SpriteShape::Star: return Star(p);
+        case SpriteShape::Star:
+            return Star(p);
         case SpriteShape::Bolt: {
-            const P v[6] = {{0.25f, 1.0f}, {-0.55f, -0.08f}, {-0.02f, -0.08f}, {-0.25f, -1.0f}, {0.6f, 0.12f}, {0.06f, 0.12f}};
+            const P v[6] = {{0.25f, 1.0f},   {-0.55f, -0.08f}, {-0.02f, -0.08f},
+                            {-0.25f, -1.0f}, {0.6f, 0.12f},    {0.06f, 0.12f}};
             return Polygon(p, v);
         }
-        case SpriteShape::Plus: return Union(Box(p, {0, 0}, {0.8f, 0.24f}, 0.1f), Box(p, {0, 0}, {0.24f, 0.8f}, 0.1f));
-        case SpriteShape::Minus: return Box(p, {0, 0}, {0.8f, 0.24f}, 0.1f);
+        case SpriteShape::Plus:
+            return Union(Box(p, {0, 0}, {0.8f, 0.24f}, 0.1f), Box(p, {0, 0}, {0.24f, 0.8f}, 0.1f));
+        case SpriteShape::Minus:
+            return Box(p, {0, 0}, {0.8f, 0.24f}, 0.1f);
         case SpriteShape::Arrow: {
             const P head[3] = {{0, 0.95f}, {0.78f, 0.1f}, {-0.78f, 0.1f}};
             return Union(Polygon(p, head), Box(p, {0, -0.4f}, {0.26f, 0.55f}, 0.05f));
@@ -157,7 +181,8 @@ float Icon(SpriteShape shape, P p) {
             d = Union(d, Box(Rot(p - P{0.36f, 0.36f}, -45.0f), {0, 0}, {0.17f, 0.2f}, 0.04f));
             return Union(d, Circle(p, {0.64f, 0.72f}, 0.17f));
         }
-        case SpriteShape::Heart: return Heart(p);
+        case SpriteShape::Heart:
+            return Heart(p);
         case SpriteShape::Triangle: {
             const P v[3] = {{0, 0.85f}, {0.9f, -0.72f}, {-0.9f, -0.72f}};
             return Polygon(p, v) - 0.06f;
@@ -166,34 +191,44 @@ float Icon(SpriteShape shape, P p) {
             const P v[3] = {{-0.5f, 0.78f}, {0.78f, 0}, {-0.5f, -0.78f}};
             return Polygon(p, v) - 0.08f;
         }
-        case SpriteShape::Pause: return Union(Box(p, {-0.38f, 0}, {0.2f, 0.8f}, 0.08f), Box(p, {0.38f, 0}, {0.2f, 0.8f}, 0.08f));
-        case SpriteShape::Cross: return Union(Segment(p, {-0.68f, -0.68f}, {0.68f, 0.68f}, 0.2f), Segment(p, {-0.68f, 0.68f}, {0.68f, -0.68f}, 0.2f));
-        case SpriteShape::Check: return Union(Segment(p, {-0.72f, 0.02f}, {-0.24f, -0.52f}, 0.19f), Segment(p, {-0.24f, -0.52f}, {0.76f, 0.6f}, 0.19f));
+        case SpriteShape::Pause:
+            return Union(Box(p, {-0.38f, 0}, {0.2f, 0.8f}, 0.08f), Box(p, {0.38f, 0}, {0.2f, 0.8f}, 0.08f));
+        case SpriteShape::Cross:
+            return Union(Segment(p, {-0.68f, -0.68f}, {0.68f, 0.68f}, 0.2f),
+                         Segment(p, {-0.68f, 0.68f}, {0.68f, -0.68f}, 0.2f));
+        case SpriteShape::Check:
+            return Union(Segment(p, {-0.72f, 0.02f}, {-0.24f, -0.52f}, 0.19f),
+                         Segment(p, {-0.24f, -0.52f}, {0.76f, 0.6f}, 0.19f));
         case SpriteShape::Home: {
             const P roof[3] = {{0, 0.98f}, {1.0f, 0.04f}, {-1.0f, 0.04f}};
             const float body = Union(Polygon(p, roof) - 0.04f, Box(p, {0, -0.44f}, {0.66f, 0.52f}, 0.06f));
             return Cut(body, Box(p, {0, -0.6f}, {0.2f, 0.38f}, 0.04f));
         }
-        case SpriteShape::Restart: return Restart(p);
+        case SpriteShape::Restart:
+            return Restart(p);
         case SpriteShape::Share: {
             const P a{0.55f, 0.6f}, b{-0.55f, 0}, c{0.55f, -0.6f};
             float d = Union(Circle(p, a, 0.27f), Union(Circle(p, b, 0.27f), Circle(p, c, 0.27f)));
             return Union(d, Union(Segment(p, b, a, 0.09f), Segment(p, b, c, 0.09f)));
         }
-        case SpriteShape::Gear: return Gear(p);
-        case SpriteShape::Trophy: return Trophy(p);
+        case SpriteShape::Gear:
+            return Gear(p);
+        case SpriteShape::Trophy:
+            return Trophy(p);
         case SpriteShape::Podium: {
             float d = Box(p, {0, -0.05f}, {0.27f, 0.75f}, 0.05f);
             d = Union(d, Box(p, {-0.62f, -0.35f}, {0.27f, 0.45f}, 0.05f));
             return Union(d, Box(p, {0.62f, -0.5f}, {0.27f, 0.3f}, 0.05f));
         }
-        case SpriteShape::Speaker: return Speaker(p);
+        case SpriteShape::Speaker:
+            return Speaker(p);
         case SpriteShape::Note: {
             const P flag[4] = {{-0.04f, 0.92f}, {0.62f, 0.58f}, {0.62f, 0.26f}, {-0.04f, 0.56f}};
             float d = Union(Circle(p, {-0.32f, -0.55f}, 0.32f), Box(p, {-0.06f, 0.16f}, {0.08f, 0.76f}));
             return Union(d, Polygon(p, flag));
         }
-        case SpriteShape::Question: return Question(p);
+        case SpriteShape::Question:
+            return Question(p);
         case SpriteShape::Bullet: {
             float d = Union(Box(p, {0, -0.22f}, {0.32f, 0.52f}), Circle(p, {0, 0.3f}, 0.32f));
             return Union(d, Box(p, {0, -0.74f}, {0.4f, 0.12f}, 0.04f));
@@ -206,8 +241,10 @@ float Icon(SpriteShape shape, P p) {
             for (float x : {-0.8f, -0.27f, 0.27f, 0.8f}) d = Union(d, Box(p, {x, 0.4f}, {0.05f, 0.22f}));
             return d;
         }
-        case SpriteShape::Paddle: return Box(p, {0, 0}, {0.95f, 0.24f}, 0.24f);
-        default: return Len(p) - 1.0f;
+        case SpriteShape::Paddle:
+            return Box(p, {0, 0}, {0.95f, 0.24f}, 0.24f);
+        default:
+            return Len(p) - 1.0f;
     }
 }
 }  // namespace
@@ -238,8 +275,8 @@ float ShapeRaster::Distance(const ShapeStyle& style, float width, float height, 
     }
 }
 
-void ShapeRaster::Rasterize(const ShapeStyle& style, float width, float height, float grow, int texW, int texH,
-                            std::uint32_t rgb, std::vector<std::uint32_t>& pixels) {
+void ShapeRaster::Rasterize(const ShapeStyle& style, float width, float height, float grow, int texW,
+                            int texH, std::uint32_t rgb, std::vector<std::uint32_t>& pixels) {
     pixels.assign(static_cast<std::size_t>(texW) * static_cast<std::size_t>(texH), rgb & 0xFFFFFFu);
     const float cx = static_cast<float>(texW) * 0.5f, cy = static_cast<float>(texH) * 0.5f;
     for (int j = 0; j < texH; ++j) {

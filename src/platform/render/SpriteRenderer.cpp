@@ -22,11 +22,13 @@ Color SpriteRenderer::OutlineColor() const {
 
 void SpriteRenderer::Render(const WorldView& view, Painter& painter) {
     const Vec3 scale = gameObject->LossyScale();
-    const Vec2 px{size.x * std::fabs(scale.x) * view.pixelsPerUnit, size.y * std::fabs(scale.y) * view.pixelsPerUnit};
+    const Vec2 px{size.x * std::fabs(scale.x) * view.pixelsPerUnit,
+                  size.y * std::fabs(scale.y) * view.pixelsPerUnit};
     const Vec2 centre = view.ToScreen(gameObject->Position());
     const float angle = gameObject->Rotation();
     const ShapeStyle style{shape, roundness, ringThickness};
     const float outline = OutlineWidth() * view.pixelsPerUnit;
-    if (outline > 0.0f) painter.DrawShape(style, OutlineColor(), centre, px, angle, outline, {1, 1}, &outlineMemo);
+    if (outline > 0.0f)
+        painter.DrawShape(style, OutlineColor(), centre, px, angle, outline, {1, 1}, &outlineMemo);
     painter.DrawShape(style, color, centre, px, angle, 0.0f, {1, 1}, &spriteMemo);
 }

@@ -26,7 +26,9 @@ public:
     bool HasPropertyBlock() const { return !block.IsEmpty(); }
 
     /// The material it draws with: `sharedMaterial`, or the default one.
-    const Material& EffectiveMaterial() const { return sharedMaterial ? *sharedMaterial : Materials::Default(); }
+    const Material& EffectiveMaterial() const {
+        return sharedMaterial ? *sharedMaterial : Materials::Default();
+    }
     /// The outline it draws, in world units (0: none), and its colour.
     float OutlineWidth() const;
     Color OutlineColor() const;

@@ -14,8 +14,8 @@ enum class SpriteShape {
     Bolt,
     Plus,
     Minus,
-    Arrow,        ///< pointing up
-    ArrowsWide,   ///< pointing left and right (widen)
+    Arrow,       ///< pointing up
+    ArrowsWide,  ///< pointing left and right (widen)
     Bomb,
     Heart,
     Triangle,

@@ -15,7 +15,11 @@ enum class TextAnchor {
 
 namespace TextAnchors {
 /// 0 left, 0.5 centre, 1 right.
-inline float Horizontal(TextAnchor a) { return static_cast<float>(static_cast<int>(a) % 3) * 0.5f; }
+inline float Horizontal(TextAnchor a) {
+    return static_cast<float>(static_cast<int>(a) % 3) * 0.5f;
+}
 /// 0 top, 0.5 middle, 1 bottom.
-inline float Vertical(TextAnchor a) { return static_cast<float>(static_cast<int>(a) / 3) * 0.5f; }
+inline float Vertical(TextAnchor a) {
+    return static_cast<float>(static_cast<int>(a) / 3) * 0.5f;
+}
 }  // namespace TextAnchors

@@ -22,7 +22,8 @@ bool ReadFile(const char* path, std::vector<unsigned char>& out) {
 
 TextCache::TextCache(SDL_Renderer* target) : renderer(target) {
     if (TTF_Init() != 0) {
-        std::fprintf(stderr, "text: SDL_ttf failed to start (%s); labels will not be drawn\n", TTF_GetError());
+        std::fprintf(stderr, "text: SDL_ttf failed to start (%s); labels will not be drawn\n",
+                     TTF_GetError());
         return;
     }
     const bool regular = ReadFile(kRegularFont, regularData);
@@ -46,8 +47,8 @@ TTF_Font* TextCache::Font(int px, bool bold, int outlinePx) {
     if (!fontsOk) return nullptr;
     px = std::clamp(px, kMinPx, kMaxPx);
     outlinePx = std::clamp(outlinePx, 0, 64);
-    const std::uint64_t k = (static_cast<std::uint64_t>(px) << 16) | (static_cast<std::uint64_t>(outlinePx) << 1) |
-                            (bold ? 1u : 0u);
+    const std::uint64_t k = (static_cast<std::uint64_t>(px) << 16) |
+                            (static_cast<std::uint64_t>(outlinePx) << 1) | (bold ? 1u : 0u);
     auto it = fonts.find(k);
     if (it != fonts.end()) return it->second;
     if (fonts.size() >= kMaxFonts) {
@@ -79,7 +80,8 @@ int TextCache::LineSkip(int px, bool bold) {
     return font ? TTF_FontLineSkip(font) : px;
 }
 
-TextCache::Rendered* TextCache::Get(std::string_view text, int px, bool bold, std::uint32_t rgb, int outlinePx) {
+TextCache::Rendered* TextCache::Get(std::string_view text, int px, bool bold, std::uint32_t rgb,
+                                    int outlinePx) {
     if (text.empty() || !fontsOk) return nullptr;
     key.assign(text);
     key.push_back('\x1f');

@@ -56,8 +56,9 @@ std::optional<Color> ParseColor(std::string_view v) {
         Color color;
     };
     static constexpr Named kNames[] = {
-        {"white", Color::Rgb8(255, 255, 255)}, {"black", Color::Rgb8(0, 0, 0)},     {"red", Color::Rgb8(255, 0, 0)},
-        {"green", Color::Rgb8(0, 128, 0)},     {"blue", Color::Rgb8(0, 0, 255)},    {"yellow", Color::Rgb8(255, 255, 0)},
+        {"white", Color::Rgb8(255, 255, 255)}, {"black", Color::Rgb8(0, 0, 0)},
+        {"red", Color::Rgb8(255, 0, 0)},       {"green", Color::Rgb8(0, 128, 0)},
+        {"blue", Color::Rgb8(0, 0, 255)},      {"yellow", Color::Rgb8(255, 255, 0)},
         {"orange", Color::Rgb8(255, 165, 0)},
     };
     for (const Named& n : kNames) {
@@ -92,7 +93,8 @@ TextBlock TextLayout::LayOut(const std::vector<TextSpan>& spans, int px, float m
         }
         const float w = measure(tok.text, tok.span);
         if (!tok.space && maxWidth > 0.0f && lineWidth > 0.0f && lineWidth + w > maxWidth) {
-            while (!lines.back().empty() && lines.back().back().text.find_first_not_of(' ') == std::string::npos) {
+            while (!lines.back().empty() &&
+                   lines.back().back().text.find_first_not_of(' ') == std::string::npos) {
                 lines.back().pop_back();  // no trailing spaces on a broken line
             }
             lines.emplace_back();
@@ -156,7 +158,8 @@ std::vector<TextSpan> TextLayout::ParseRich(std::string_view text, Color color, 
                     boldDepth = std::max(bold ? 1 : 0, boldDepth - 1);
                 } else if (tag.substr(0, 6) == "color=") {
                     std::string_view v = tag.substr(6);
-                    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'')) v = v.substr(1, v.size() - 2);
+                    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\''))
+                        v = v.substr(1, v.size() - 2);
                     if (const std::optional<Color> c = ParseColor(v)) {
                         flush();
                         colors.push_back(*c);

@@ -41,8 +41,8 @@ namespace TextLayout {
 /// Breaks the spans into lines at '\n' and, when `maxWidth` is above 0, between words so no
 /// line is wider (a single word wider than that keeps its own line), then aligns each line
 /// within `alignWidth` (0: the widest line): `hAlign` 0 left, 0.5 centre, 1 right.
-TextBlock LayOut(const std::vector<TextSpan>& spans, int px, float maxWidth, float lineSpacing, float alignWidth,
-                 float hAlign, TextCache& cache);
+TextBlock LayOut(const std::vector<TextSpan>& spans, int px, float maxWidth, float lineSpacing,
+                 float alignWidth, float hAlign, TextCache& cache);
 
 /// Splits rich text into spans: <b>…</b>, <color=#rrggbb>, <color=#rrggbbaa> or a colour
 /// name (white, black, red, green, blue, yellow, orange) closed by </color>; <i> and <size=…>

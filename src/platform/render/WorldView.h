@@ -4,7 +4,7 @@
 
 /// How the main camera maps world units to picture pixels (origin top left, y down).
 struct WorldView {
-    Vec2 camera;                ///< world point at the picture's centre
+    Vec2 camera;  ///< world point at the picture's centre
     float pixelsPerUnit = 96.0f;
     float pictureWidth = 540.0f;
     float pictureHeight = 960.0f;

@@ -20,17 +20,18 @@ TweenSystem* CurrentSystem() {
 }
 
 /// Hands a tween to the target's scene: between `from` and `to` (scales or numbers by kind).
-TweenId Submit(GameObject& target, TweenKind kind, Vec3 from, Vec3 to, std::string onUpdate, TweenOptions options) {
-    TweenSystem::Spec spec;
-    spec.target = &target;
-    spec.kind = kind;
-    spec.fromScale = from;
-    spec.toScale = to;
-    spec.from = from.x;
-    spec.to = to.x;
-    spec.onUpdate = std::move(onUpdate);
-    spec.options = std::move(options);
-    return target.GetScene().GetSystem<TweenSystem>().Add(std::move(spec));
+TweenId Submit(GameObject& target, TweenKind kind, Vec3 from, Vec3 to, std::string onUpdate,
+               TweenOptions options) {
+    TweenSystem::Request request;
+    request.target = &target;
+    request.kind = kind;
+    request.fromScale = from;
+    request.toScale = to;
+    request.from = from.x;
+    request.to = to.x;
+    request.onUpdate = std::move(onUpdate);
+    request.options = std::move(options);
+    return target.GetScene().GetSystem<TweenSystem>().Add(std::move(request));
 }
 }  // namespace
 
@@ -78,7 +79,8 @@ TweenId MoveTo(GameObject& target, float x, TweenOptions options) {
 }
 
 TweenId Value(GameObject& target, float from, float to, std::string onUpdate, TweenOptions options) {
-    return Submit(target, TweenKind::Value, {from, 0, 0}, {to, 0, 0}, std::move(onUpdate), std::move(options));
+    return Submit(target, TweenKind::Value, {from, 0, 0}, {to, 0, 0}, std::move(onUpdate),
+                  std::move(options));
 }
 
 TweenId Request(GameObject& target, TweenKind kind, const TweenArgs& args, std::string* error) {
@@ -112,7 +114,8 @@ TweenId Request(GameObject& target, TweenKind kind, const TweenArgs& args, std::
             const float* to = args.Get<float>("to");
             const std::string* op = args.Get<std::string>("onupdate");
             if (!from || !to) return fail("a value tween needs \"From\" and \"To\" as numbers");
-            if (!op || op->empty()) return fail("a value tween needs \"onupdate\", the name of a value operation");
+            if (!op || op->empty())
+                return fail("a value tween needs \"onupdate\", the name of a value operation");
             return Value(target, *from, *to, *op, std::move(options));
         }
     }

@@ -24,7 +24,7 @@ enum class TweenKind {
 
 /// How a tween runs: `TweenOptions(0.35f).Curve(Ease::BackOut).Local().RealTime()`.
 struct TweenOptions {
-    float time = 1.0f;                 ///< duration in seconds (0: ends at its first step)
+    float time = 1.0f;  ///< duration in seconds (0: ends at its first step)
     Ease ease = Ease::Linear;
     bool isLocal = false;              ///< moves work on the local x (in the parent's space)
     bool ignoreTimeScale = false;      ///< advance by real time, so it runs at time scale 0
@@ -32,10 +32,22 @@ struct TweenOptions {
 
     TweenOptions() = default;
     explicit TweenOptions(float seconds) : time(seconds) {}
-    TweenOptions& Curve(Ease e) { ease = e; return *this; }
-    TweenOptions& Local(bool on = true) { isLocal = on; return *this; }
-    TweenOptions& RealTime(bool on = true) { ignoreTimeScale = on; return *this; }
-    TweenOptions& OnComplete(std::function<void()> done) { onComplete = std::move(done); return *this; }
+    TweenOptions& Curve(Ease e) {
+        ease = e;
+        return *this;
+    }
+    TweenOptions& Local(bool on = true) {
+        isLocal = on;
+        return *this;
+    }
+    TweenOptions& RealTime(bool on = true) {
+        ignoreTimeScale = on;
+        return *this;
+    }
+    TweenOptions& OnComplete(std::function<void()> done) {
+        onComplete = std::move(done);
+        return *this;
+    }
 };
 
 /// Identifies a running tween; 0 is no tween.

@@ -19,7 +19,7 @@ public:
 
 TweenSystem::TweenSystem(Scene& /*scene*/) {}
 
-bool TweenSystem::SameProperty(const Spec& a, const Spec& b) {
+bool TweenSystem::SameProperty(const Request& a, const Request& b) {
     if (a.target != b.target) return false;
     const auto family = [](TweenKind k) {
         switch (k) {
@@ -38,22 +38,23 @@ bool TweenSystem::SameProperty(const Spec& a, const Spec& b) {
     return a.kind != TweenKind::Value || a.onUpdate == b.onUpdate;
 }
 
-TweenId TweenSystem::Add(Spec spec) {
+TweenId TweenSystem::Add(Request request) {
     for (Running& r : running) {
-        if (!r.dead && SameProperty(r.spec, spec)) r.dead = true;
+        if (!r.dead && SameProperty(r.request, request)) r.dead = true;
     }
-    if (std::find(needAnchor.begin(), needAnchor.end(), spec.target) == needAnchor.end()) {
-        needAnchor.push_back(spec.target);
+    if (std::find(needAnchor.begin(), needAnchor.end(), request.target) == needAnchor.end()) {
+        needAnchor.push_back(request.target);
     }
     Running r;
     r.id = nextId++;
-    r.spec = std::move(spec);
+    r.request = std::move(request);
     running.push_back(std::move(r));
     return running.back().id;
 }
 
 bool TweenSystem::IsRunning(TweenId id) const {
-    return std::any_of(running.begin(), running.end(), [id](const Running& r) { return r.id == id && !r.dead; });
+    return std::any_of(running.begin(), running.end(),
+                       [id](const Running& r) { return r.id == id && !r.dead; });
 }
 
 void TweenSystem::Stop(TweenId id) {
@@ -62,18 +63,20 @@ void TweenSystem::Stop(TweenId id) {
     }
 }
 
-void TweenSystem::StopAll(const GameObject& target) { Forget(target); }
+void TweenSystem::StopAll(const GameObject& target) {
+    Forget(target);
+}
 
 void TweenSystem::Forget(const GameObject& target) {
     for (Running& r : running) {
-        if (r.spec.target == &target) r.dead = true;
+        if (r.request.target == &target) r.dead = true;
     }
     needAnchor.erase(std::remove(needAnchor.begin(), needAnchor.end(), &target), needAnchor.end());
 }
 
 int TweenSystem::Count(const GameObject& target) const {
     return static_cast<int>(std::count_if(running.begin(), running.end(), [&](const Running& r) {
-        return !r.dead && r.spec.target == &target;
+        return !r.dead && r.request.target == &target;
     }));
 }
 
@@ -92,7 +95,7 @@ void TweenSystem::SetX(GameObject& target, float x, bool isLocal) {
 }
 
 void TweenSystem::Apply(Running& r, bool last) {
-    const Spec& s = r.spec;
+    const Request& s = r.request;
     const float t = s.options.time > 0.0f ? std::min(r.elapsed / s.options.time, 1.0f) : 1.0f;
     const float f = last ? 1.0f : Easing::Evaluate(s.options.ease, t);
     GameObject& target = *s.target;
@@ -115,14 +118,14 @@ void TweenSystem::PreUpdate() {
     // Tweens made by the callbacks below are appended; they take their first step next frame.
     const std::size_t count = running.size();
     for (std::size_t i = 0; i < count; ++i) {
-        if (running[i].dead || !running[i].spec.target->ActiveInHierarchy()) continue;
-        const bool realTime = running[i].spec.options.ignoreTimeScale;
+        if (running[i].dead || !running[i].request.target->ActiveInHierarchy()) continue;
+        const bool realTime = running[i].request.options.ignoreTimeScale;
         running[i].elapsed += realTime ? Time::unscaledDeltaTime() : Time::deltaTime();
-        const bool last = running[i].elapsed >= running[i].spec.options.time;
+        const bool last = running[i].elapsed >= running[i].request.options.time;
         Apply(running[i], last);
         if (!last || running[i].dead) continue;
         running[i].dead = true;
-        std::function<void()> done = std::move(running[i].spec.options.onComplete);
+        std::function<void()> done = std::move(running[i].request.options.onComplete);
         if (done) done();
     }
     running.erase(std::remove_if(running.begin(), running.end(), [](const Running& r) { return r.dead; }),

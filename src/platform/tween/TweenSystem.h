@@ -16,7 +16,7 @@ class Scene;
 class TweenSystem final : public EngineSystem {
 public:
     /// One requested tween: the values at its start and end, resolved when it was made.
-    struct Spec {
+    struct Request {
         GameObject* target = nullptr;
         TweenKind kind = TweenKind::Value;
         Vec3 fromScale;
@@ -29,7 +29,7 @@ public:
 
     explicit TweenSystem(Scene& scene);
 
-    TweenId Add(Spec spec);
+    TweenId Add(Request request);
     bool IsRunning(TweenId id) const;
     void Stop(TweenId id);
     void StopAll(const GameObject& target);
@@ -47,13 +47,13 @@ public:
 private:
     struct Running {
         TweenId id = 0;
-        Spec spec;
+        Request request;
         float elapsed = 0.0f;
         bool dead = false;
     };
 
     void Apply(Running& r, bool last);
-    static bool SameProperty(const Spec& a, const Spec& b);
+    static bool SameProperty(const Request& a, const Request& b);
 
     std::vector<Running> running;
     std::vector<GameObject*> needAnchor;  // targets to watch for destruction, added in EndFrame

@@ -23,7 +23,9 @@ Vec2 Canvas::Size() const {
     return {static_cast<float>(Screen::width()) / s, static_cast<float>(Screen::height()) / s};
 }
 
-void Canvas::OnEnable() { gameObject->GetScene().GetSystem<EventSystem>().AddCanvas(*this); }
+void Canvas::OnEnable() {
+    gameObject->GetScene().GetSystem<EventSystem>().AddCanvas(*this);
+}
 
 void Canvas::OnDisable() {
     if (auto* events = gameObject->GetScene().FindSystem<EventSystem>()) events->RemoveCanvas(*this);

@@ -15,7 +15,9 @@
 
 EventSystem::EventSystem(Scene& /*scene*/) {}
 
-EventSystem& EventSystem::Current() { return Engine::Current().CurrentScene().GetSystem<EventSystem>(); }
+EventSystem& EventSystem::Current() {
+    return Engine::Current().CurrentScene().GetSystem<EventSystem>();
+}
 
 void EventSystem::AddCanvas(Canvas& canvas) {
     if (std::find(canvases.begin(), canvases.end(), &canvas) == canvases.end()) canvases.push_back(&canvas);
@@ -28,8 +30,9 @@ void EventSystem::RemoveCanvas(Canvas& canvas) {
 }
 
 void EventSystem::ForgetButton(Button& button) {
-    pressed.erase(std::remove_if(pressed.begin(), pressed.end(), [&](const auto& p) { return p.second == &button; }),
-                  pressed.end());
+    pressed.erase(
+        std::remove_if(pressed.begin(), pressed.end(), [&](const auto& p) { return p.second == &button; }),
+        pressed.end());
     layoutFrame = ~0ull;
 }
 
@@ -57,8 +60,10 @@ void EventSystem::Visit(GameObject& object, Walk walk) {
         node.draw.baseScale = walk.frame.baseScale;
         node.draw.stretch = walk.frame.Stretch();
         if (own) {
-            if (!clickable) node.draw.tint.a = own->disabledAlpha;
-            else if (own->pressed) node.draw.tint = own->pressedTint;
+            if (!clickable)
+                node.draw.tint.a = own->disabledAlpha;
+            else if (own->pressed)
+                node.draw.tint = own->pressedTint;
         }
         node.button = walk.button;
         node.clickable = clickable;
@@ -79,7 +84,8 @@ const std::vector<UiNode>& EventSystem::BuildLayout() {
     for (Canvas* c : canvases) {
         if (!c->IsActiveAndEnabled()) continue;
         const GameObject* parent = c->gameObject->Parent();
-        if (parent != nullptr && parent->GetComponentInParent<Canvas>() != nullptr) continue;  // drawn with its parent
+        if (parent != nullptr && parent->GetComponentInParent<Canvas>() != nullptr)
+            continue;  // drawn with its parent
         roots.push_back(c);
     }
     std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
@@ -145,7 +151,8 @@ void EventSystem::PreUpdate() {
     BuildLayout();
     std::vector<Button*> clicks;
     for (const Touch& t : input->Touches()) {
-        auto entry = std::find_if(pressed.begin(), pressed.end(), [&](const auto& p) { return p.first == t.fingerId; });
+        auto entry = std::find_if(pressed.begin(), pressed.end(),
+                                  [&](const auto& p) { return p.first == t.fingerId; });
         const UiNode* hit = Raycast(t.position);
         switch (t.phase) {
             case TouchPhase::Began:
@@ -163,7 +170,8 @@ void EventSystem::PreUpdate() {
                 if (entry != pressed.end()) {
                     Button* b = entry->second;
                     b->pressed = false;
-                    if (t.phase == TouchPhase::Ended && hit && hit->button == b && hit->clickable) clicks.push_back(b);
+                    if (t.phase == TouchPhase::Ended && hit && hit->button == b && hit->clickable)
+                        clicks.push_back(b);
                     pressed.erase(entry);
                 }
                 break;

@@ -8,8 +8,8 @@ class Painter;
 
 /// How one UI element is drawn this frame.
 struct UiDraw {
-    ScreenRect rect;       ///< picture pixels
-    float alpha = 1.0f;    ///< the groups' alpha above it
+    ScreenRect rect;     ///< picture pixels
+    float alpha = 1.0f;  ///< the groups' alpha above it
     float baseScale = 1.0f;
     Vec2 stretch{1.0f, 1.0f};
     Color tint = Color::White();  ///< a button's pressed or disabled look

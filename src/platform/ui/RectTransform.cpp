@@ -42,4 +42,6 @@ UiFrame RectTransform::GetFrame() const {
     return frame;
 }
 
-ScreenRect RectTransform::GetScreenRect() const { return GetFrame().ToScreen(); }
+ScreenRect RectTransform::GetScreenRect() const {
+    return GetFrame().ToScreen();
+}

@@ -9,7 +9,9 @@ namespace {
 constexpr float kSmallestFit = 0.5f;
 }
 
-TextLabel::TextLabel(bool richText) : rich(richText) { raycastTarget = false; }
+TextLabel::TextLabel(bool richText) : rich(richText) {
+    raycastTarget = false;
+}
 
 void TextLabel::Draw(const UiDraw& d, Painter& painter) {
     const float alpha = color.a * d.tint.a * d.alpha;
@@ -19,13 +21,15 @@ void TextLabel::Draw(const UiDraw& d, Painter& painter) {
     const float stretch = std::max(std::fabs(d.stretch.y), 1e-3f);
     const float linePx = static_cast<float>(fontSize) * d.baseScale;
     for (float fit = 1.0f;; fit *= 0.9f) {
-        const int fontPx = std::clamp(Painter::SizeStep(linePx * fit * painter.OutputScale()), TextCache::kMinPx, TextCache::kMaxPx);
+        const int fontPx = std::clamp(Painter::SizeStep(linePx * fit * painter.OutputScale()),
+                                      TextCache::kMinPx, TextCache::kMaxPx);
         const float perFontPx = linePx * fit * stretch / static_cast<float>(fontPx);  // picture px
         const float width = d.rect.width / perFontPx;
-        if (fontPx != laidPx || std::fabs(width - laidWidth) > 0.5f || text != laidText || !(opaque == laidColor) ||
-            bold != laidBold || alignment != laidAlignment || lineSpacing != laidSpacing) {
-            std::vector<TextSpan> spans =
-                rich ? TextLayout::ParseRich(text, opaque, bold) : std::vector<TextSpan>{{text, bold, opaque}};
+        if (fontPx != laidPx || std::fabs(width - laidWidth) > 0.5f || text != laidText ||
+            !(opaque == laidColor) || bold != laidBold || alignment != laidAlignment ||
+            lineSpacing != laidSpacing) {
+            std::vector<TextSpan> spans = rich ? TextLayout::ParseRich(text, opaque, bold)
+                                               : std::vector<TextSpan>{{text, bold, opaque}};
             laid = TextLayout::LayOut(spans, fontPx, wrap ? width : 0.0f, lineSpacing, width,
                                       TextAnchors::Horizontal(alignment), painter.Texts());
             laidText = text;
@@ -37,11 +41,15 @@ void TextLabel::Draw(const UiDraw& d, Painter& painter) {
             laidSpacing = lineSpacing;
         }
         const float blockHeight = laid.Height() * perFontPx;
-        const bool fits = laid.width * perFontPx <= d.rect.width + 0.5f && blockHeight <= d.rect.height + 0.5f;
+        const bool fits =
+            laid.width * perFontPx <= d.rect.width + 0.5f && blockHeight <= d.rect.height + 0.5f;
         if (bestFit && !fits && fit * 0.9f >= kSmallestFit) continue;
-        const Vec2 origin{d.rect.x, d.rect.y + (d.rect.height - blockHeight) * TextAnchors::Vertical(alignment)};
+        const Vec2 origin{d.rect.x,
+                          d.rect.y + (d.rect.height - blockHeight) * TextAnchors::Vertical(alignment)};
         const int outlinePx =
-            outlineWidth > 0.0f ? std::max(1, static_cast<int>(std::lround(outlineWidth * d.baseScale * stretch / perFontPx))) : 0;
+            outlineWidth > 0.0f
+                ? std::max(1, static_cast<int>(std::lround(outlineWidth * d.baseScale * stretch / perFontPx)))
+                : 0;
         painter.DrawText(laid, fontPx, origin, perFontPx, alpha, 0.0f, origin, outlinePx, outlineColor);
         return;
     }

@@ -28,8 +28,10 @@ UiFrame UiFrame::OfChild(const UiFrame& parent, const GameObject& child) {
     const Vec3 scale = child.LocalScale();
     Vec2 pivotPos;
     if (const RectTransform* rt = child.GetComponent<RectTransform>()) {
-        const Vec2 refMin{parent.x + rt->anchorMin.x * parent.width, parent.y + rt->anchorMin.y * parent.height};
-        const Vec2 refMax{parent.x + rt->anchorMax.x * parent.width, parent.y + rt->anchorMax.y * parent.height};
+        const Vec2 refMin{parent.x + rt->anchorMin.x * parent.width,
+                          parent.y + rt->anchorMin.y * parent.height};
+        const Vec2 refMax{parent.x + rt->anchorMax.x * parent.width,
+                          parent.y + rt->anchorMax.y * parent.height};
         const Vec2 span = refMax - refMin;
         const Vec2 size = span + rt->sizeDelta;
         pivotPos = {refMin.x + span.x * rt->pivot.x + rt->anchoredPosition.x + local.x,

@@ -28,6 +28,7 @@ void SceneDrawer::Draw(Scene& scene, Painter& painter) {
         }
     }
     if (nodes != nullptr) {
-        for (std::size_t i = behind; i < nodes->size(); ++i) (*nodes)[i].graphic->Draw((*nodes)[i].draw, painter);
+        for (std::size_t i = behind; i < nodes->size(); ++i)
+            (*nodes)[i].graphic->Draw((*nodes)[i].draw, painter);
     }
 }

@@ -4,7 +4,9 @@
 #include "platform/video/Video.h"
 
 namespace {
-const VideoSystem* Current() { return Engine::HasCurrent() ? Engine::Current().FindSystem<VideoSystem>() : nullptr; }
+const VideoSystem* Current() {
+    return Engine::HasCurrent() ? Engine::Current().FindSystem<VideoSystem>() : nullptr;
+}
 }  // namespace
 
 int Screen::width() {

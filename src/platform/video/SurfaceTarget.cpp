@@ -27,7 +27,8 @@ private:
 }  // namespace
 
 std::unique_ptr<VideoTarget> VideoTarget::OpenSurface(const VideoConfig& config, std::string* error) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, config.width, config.height, 32, SDL_PIXELFORMAT_RGB888);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, config.width, config.height, 32, SDL_PIXELFORMAT_RGB888);
     if (surface == nullptr) {
         if (error) *error = std::string("cannot make an off-screen picture: ") + SDL_GetError();
         return nullptr;

@@ -50,7 +50,8 @@ bool VideoSystem::CaptureRgb(std::vector<unsigned char>& rgb, int& w, int& h) {
                         std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * t.scale)))};
     std::vector<unsigned char> read(static_cast<std::size_t>(area.w) * static_cast<std::size_t>(area.h) * 3);
     SDL_RenderSetClipRect(target->Renderer(), nullptr);
-    if (SDL_RenderReadPixels(target->Renderer(), &area, SDL_PIXELFORMAT_RGB24, read.data(), area.w * 3) != 0) return false;
+    if (SDL_RenderReadPixels(target->Renderer(), &area, SDL_PIXELFORMAT_RGB24, read.data(), area.w * 3) != 0)
+        return false;
     w = width;
     h = height;
     if (area.w == width && area.h == height) {
@@ -59,7 +60,8 @@ bool VideoSystem::CaptureRgb(std::vector<unsigned char>& rgb, int& w, int& h) {
     }
     // A scaled window: average the output pixels that cover each picture pixel.
     rgb.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3, 0);
-    const float fx = static_cast<float>(area.w) / static_cast<float>(w), fy = static_cast<float>(area.h) / static_cast<float>(h);
+    const float fx = static_cast<float>(area.w) / static_cast<float>(w),
+                fy = static_cast<float>(area.h) / static_cast<float>(h);
     for (int y = 0; y < h; ++y) {
         const int y0 = std::min(area.h - 1, static_cast<int>(static_cast<float>(y) * fy));
         const int y1 = std::clamp(static_cast<int>(static_cast<float>(y + 1) * fy), y0 + 1, area.h);
@@ -69,12 +71,17 @@ bool VideoSystem::CaptureRgb(std::vector<unsigned char>& rgb, int& w, int& h) {
             unsigned sum[3] = {0, 0, 0};
             for (int sy = y0; sy < y1; ++sy) {
                 for (int sx = x0; sx < x1; ++sx) {
-                    const unsigned char* p = &read[(static_cast<std::size_t>(sy) * static_cast<std::size_t>(area.w) + static_cast<std::size_t>(sx)) * 3];
+                    const unsigned char* p =
+                        &read[(static_cast<std::size_t>(sy) * static_cast<std::size_t>(area.w) +
+                               static_cast<std::size_t>(sx)) *
+                              3];
                     for (int c = 0; c < 3; ++c) sum[c] += p[c];
                 }
             }
             const unsigned n = static_cast<unsigned>((y1 - y0) * (x1 - x0));
-            unsigned char* out = &rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 3];
+            unsigned char* out = &rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                                       static_cast<std::size_t>(x)) *
+                                      3];
             for (int c = 0; c < 3; ++c) out[c] = static_cast<unsigned char>(sum[c] / n);
         }
     }
@@ -95,13 +102,17 @@ bool VideoSystem::SaveScreenshot(const std::filesystem::path& file, std::string*
     }
     std::string why;
     if (!SafeFile::WriteAtomically(file, png, &why)) {
-        if (error) *error = "cannot write " + file.string() + ": " + why + "; check that the folder exists and is writable";
+        if (error)
+            *error = "cannot write " + file.string() + ": " + why +
+                     "; check that the folder exists and is writable";
         return false;
     }
     return true;
 }
 
-void VideoSystem::ToggleFullscreen() { target->ToggleFullscreen(); }
+void VideoSystem::ToggleFullscreen() {
+    target->ToggleFullscreen();
+}
 
 Vec2 VideoSystem::WindowToScreen(Vec2 windowPoint) const {
     const OutputTransform t = target->Transform(width, height);

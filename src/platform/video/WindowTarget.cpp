@@ -33,7 +33,8 @@ public:
         SDL_GetWindowSize(window, &ww, &wh);
         SDL_GetRendererOutputSize(renderer, &ow, &oh);
         if (ww <= 0 || wh <= 0) return p;
-        return {p.x * static_cast<float>(ow) / static_cast<float>(ww), p.y * static_cast<float>(oh) / static_cast<float>(wh)};
+        return {p.x * static_cast<float>(ow) / static_cast<float>(ww),
+                p.y * static_cast<float>(oh) / static_cast<float>(wh)};
     }
     Vec2 NormalizedToOutput(Vec2 n) const override {
         int ow = 0, oh = 0;
@@ -58,14 +59,16 @@ std::unique_ptr<VideoTarget> VideoTarget::OpenWindow(const VideoConfig& config, 
     // With no display SDL falls back to drivers that show nothing; a window there would be
     // a game nobody sees. Only a driver asked for by name is taken as meant.
     const char* driver = SDL_GetCurrentVideoDriver();
-    const bool invisible = driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    const bool invisible =
+        driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
     if (invisible && SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
         if (error) *error = "no display available (no X11 or Wayland display found)";
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    SDL_Window* window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width, config.height,
-                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Window* window =
+        SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width, config.height,
+                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window == nullptr) {
         if (error) *error = std::string("cannot open a window (") + SDL_GetError() + ")";
         SDL_QuitSubSystem(SDL_INIT_VIDEO);

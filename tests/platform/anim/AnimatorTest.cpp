@@ -46,10 +46,10 @@ TEST(Animator, FlagStartsTheHitStateAndASecondRiseRestartsIt) {
     engine.Frame(kStep);
     EXPECT_EQ(anim.CurrentState(), kHit);
     EXPECT_FLOAT_EQ(label.LocalScale().x, 3.2f);  // 1.6 × the scale it had
-    RunFrames(engine, 9);                          // 0.15 s into the pop
+    RunFrames(engine, 9);                         // 0.15 s into the pop
     EXPECT_NEAR(label.LocalScale().x, 2.0f * 1.3f, 0.01f);
     EXPECT_NEAR(label.LocalPosition().y, 1.25f, 0.01f);
-    RunFrames(engine, 12);                         // past its end: holds the last values
+    RunFrames(engine, 12);  // past its end: holds the last values
     EXPECT_EQ(text->color.a, 0.0f);
     EXPECT_EQ(label.LocalScale().x, 2.0f);
     EXPECT_EQ(anim.CurrentState(), kHit);

@@ -84,7 +84,8 @@ TEST(Input, KeyPressLastsOneFrameAndHeldKeysDriveTheAxis) {
         Key key;
         float axis;
     };
-    for (const Case c : {Case{Key::Left, -1.0f}, Case{Key::A, -1.0f}, Case{Key::Right, 1.0f}, Case{Key::D, 1.0f}}) {
+    for (const Case c :
+         {Case{Key::Left, -1.0f}, Case{Key::A, -1.0f}, Case{Key::Right, 1.0f}, Case{Key::D, 1.0f}}) {
         input.SetKeyHeld(c.key, true);
         engine.Frame(kStep);
         EXPECT_EQ(Input::GetAxis(Input::kHorizontal), c.axis);

@@ -16,10 +16,12 @@ TEST(TextLayout, RichTextSplitsIntoColouredAndBoldSpans) {
     };
     const Case cases[] = {
         {"plain", {{"plain", false, base}}},
-        {"<color=#FFE066>BEST</color> <b>120</b>", {{"BEST", false, gold}, {" ", false, base}, {"120", true, base}}},
+        {"<color=#FFE066>BEST</color> <b>120</b>",
+         {{"BEST", false, gold}, {" ", false, base}, {"120", true, base}}},
         {"<b>Well <color=#ff000080>done</color>!</b>",
          {{"Well ", true, base}, {"done", true, Color::Rgb8(255, 0, 0, 128)}, {"!", true, base}}},
-        {"<color=red>a</color><color=#zzzzzz>b</color>", {{"a", false, Color::Rgb8(255, 0, 0)}, {"<color=#zzzzzz>b", false, base}}},
+        {"<color=red>a</color><color=#zzzzzz>b</color>",
+         {{"a", false, Color::Rgb8(255, 0, 0)}, {"<color=#zzzzzz>b", false, base}}},
         {"1 < 2 <i>and</i> <size=40>big</size>", {{"1 < 2 and big", false, base}}},
         {"</b></color>stray closers", {{"stray closers", false, base}}},
     };

@@ -29,10 +29,10 @@ TEST(Ease, CurvesMatchTheirFormulasAtKnownPoints) {
         float expected;
     };
     const Case cases[] = {
-        {Ease::Linear, 0.0f, 0.0f},    {Ease::Linear, 0.25f, 0.25f},  {Ease::Linear, 1.0f, 1.0f},
-        {Ease::BackOut, 0.0f, 0.0f},   {Ease::BackOut, 0.5f, 1.0877f}, {Ease::BackOut, 1.0f, 1.0f},
-        {Ease::BackIn, 0.0f, 0.0f},    {Ease::BackIn, 0.5f, -0.0877f}, {Ease::BackIn, 1.0f, 1.0f},
-        {Ease::BackOut, -1.0f, 0.0f},  {Ease::BackIn, 2.0f, 1.0f},  // progress is clamped
+        {Ease::Linear, 0.0f, 0.0f},   {Ease::Linear, 0.25f, 0.25f},   {Ease::Linear, 1.0f, 1.0f},
+        {Ease::BackOut, 0.0f, 0.0f},  {Ease::BackOut, 0.5f, 1.0877f}, {Ease::BackOut, 1.0f, 1.0f},
+        {Ease::BackIn, 0.0f, 0.0f},   {Ease::BackIn, 0.5f, -0.0877f}, {Ease::BackIn, 1.0f, 1.0f},
+        {Ease::BackOut, -1.0f, 0.0f}, {Ease::BackIn, 2.0f, 1.0f},  // progress is clamped
     };
     for (const Case& c : cases) {
         EXPECT_NEAR(Easing::Evaluate(c.ease, c.t), c.expected, 1e-4f) << "t=" << c.t;
@@ -159,7 +159,11 @@ TEST(Tween, KeyedRequestMatchesKeysWithoutCaseAndRejectsMissingArguments) {
     GameObject& o = engine.CurrentScene().CreateObject("BackLay");
     auto* rec = o.AddComponent<ValueRecorder>();
     TweenArgs args;
-    args.Set("From", 0.35).Set("To", 0).Set("Time", 0.35).Set("onupdate", "OnOpacityUpdate").Set("ignoretimescale", true);
+    args.Set("From", 0.35)
+        .Set("To", 0)
+        .Set("Time", 0.35)
+        .Set("onupdate", "OnOpacityUpdate")
+        .Set("ignoretimescale", true);
     Time::SetTimeScale(0.0f);
     EXPECT_NE(Tween::Request(o, TweenKind::Value, args), 0u);
     RunFrames(engine, 30);

@@ -1,16 +1,17 @@
 #include <gtest/gtest.h>
 
+#include "UiTestScene.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Text.h"
-#include "UiTestScene.h"
 
 TEST(EventSystem, ClickReachesOnlyTheTopMostButton) {
     UiTestScene ui;
     GameObject& canvas = ui.AddCanvas("Canvas");
     int below = 0, above = 0;
     UiTestScene::AddButton(canvas, "Below", {400, 200}, {0, 0}, below);
-    Button& top = UiTestScene::AddButton(canvas, "Above", {400, 200}, {200, 0}, above);  // later sibling: on top
+    Button& top =
+        UiTestScene::AddButton(canvas, "Above", {400, 200}, {200, 0}, above);  // later sibling: on top
     // A label on the top button lets the press through to its button.
     GameObject& label = UiTestScene::AddRect(*top.gameObject, "Label", {0.5f, 0.5f}, {300, 100});
     label.AddComponent<Text>()->SetText("Play");
@@ -82,7 +83,7 @@ TEST(EventSystem, PointerOverUiIsAskedByFingerId) {
     EXPECT_TRUE(events.IsPointerOverGameObject(0));
     ui.Frame();
     EXPECT_FALSE(events.IsPointerOverGameObject(1));  // lifted
-    EXPECT_EQ(clicks, 1);  // finger 1 went down and up on the button
+    EXPECT_EQ(clicks, 1);                             // finger 1 went down and up on the button
 }
 
 TEST(EventSystem, FindsOnlyActiveUncoveredButtonsTopMostFirst) {

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "UiTestScene.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
-#include "UiTestScene.h"
 
 namespace {
 void ExpectRect(const ScreenRect& r, float x, float y, float w, float h) {
@@ -31,12 +31,14 @@ TEST(RectTransform, AnchorsLayOutAtTwoWindowSizes) {
 
         // Top right corner, 200 × 100 units, 20 units in from both edges.
         GameObject& corner = UiTestScene::AddRect(canvas, "Pause", {1, 1}, {200, 100}, {-20, -20});
-        ExpectRect(corner.GetComponent<RectTransform>()->GetScreenRect(), w - 220 * s, 20 * s, 200 * s, 100 * s);
+        ExpectRect(corner.GetComponent<RectTransform>()->GetScreenRect(), w - 220 * s, 20 * s, 200 * s,
+                   100 * s);
 
         // Stretched over the whole canvas, 40 units in.
         GameObject& panel = ui.scene().CreateObject("Panel", &canvas);
         panel.AddComponent<RectTransform>()->Stretch({0, 0}, {1, 1}, 40);
-        ExpectRect(panel.GetComponent<RectTransform>()->GetScreenRect(), 40 * s, 40 * s, w - 80 * s, h - 80 * s);
+        ExpectRect(panel.GetComponent<RectTransform>()->GetScreenRect(), 40 * s, 40 * s, w - 80 * s,
+                   h - 80 * s);
 
         // Bottom half of the panel; its centred child moved by its local position.
         GameObject& lower = ui.scene().CreateObject("Lower", &panel);
@@ -44,8 +46,8 @@ TEST(RectTransform, AnchorsLayOutAtTwoWindowSizes) {
         GameObject& label = UiTestScene::AddRect(lower, "Label", {0.5f, 0.5f}, {100, 50}, {0, 10});
         label.SetLocalPosition({-600, 0, 0});
         const float lowerCentreY = h - 40 * s - (h - 80 * s) / 4;
-        ExpectRect(label.GetComponent<RectTransform>()->GetScreenRect(), w / 2 - 650 * s, lowerCentreY - 35 * s,
-                   100 * s, 50 * s);
+        ExpectRect(label.GetComponent<RectTransform>()->GetScreenRect(), w / 2 - 650 * s,
+                   lowerCentreY - 35 * s, 100 * s, 50 * s);
     }
 }
 

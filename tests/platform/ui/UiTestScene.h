@@ -37,14 +37,16 @@ struct UiTestScene {
     }
 
     /// A child with a RectTransform anchored at one point of its parent.
-    static GameObject& AddRect(GameObject& parent, const std::string& name, Vec2 anchor, Vec2 size, Vec2 position = {}) {
+    static GameObject& AddRect(GameObject& parent, const std::string& name, Vec2 anchor, Vec2 size,
+                               Vec2 position = {}) {
         GameObject& o = parent.GetScene().CreateObject(name, &parent);
         o.AddComponent<RectTransform>()->Anchor(anchor, size, position);
         return o;
     }
 
     /// A centred button with an image, counting its clicks in `clicks`.
-    static Button& AddButton(GameObject& parent, const std::string& name, Vec2 size, Vec2 position, int& clicks) {
+    static Button& AddButton(GameObject& parent, const std::string& name, Vec2 size, Vec2 position,
+                             int& clicks) {
         GameObject& o = AddRect(parent, name, {0.5f, 0.5f}, size, position);
         o.AddComponent<Image>()->shape = SpriteShape::RoundedRect;
         Button* b = o.AddComponent<Button>();

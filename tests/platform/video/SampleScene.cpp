@@ -16,10 +16,12 @@
 #include "platform/ui/Text.h"
 
 namespace {
-Color Rgb(const int (&c)[3]) { return Color::Rgb8(c[0], c[1], c[2]); }
+Color Rgb(const int (&c)[3]) {
+    return Color::Rgb8(c[0], c[1], c[2]);
+}
 
-SpriteRenderer& Sprite(Scene& scene, const std::string& name, SpriteShape shape, Vec2 pos, Vec2 size, Color color,
-                       int order = 0, GameObject* parent = nullptr) {
+SpriteRenderer& Sprite(Scene& scene, const std::string& name, SpriteShape shape, Vec2 pos, Vec2 size,
+                       Color color, int order = 0, GameObject* parent = nullptr) {
     GameObject& o = scene.CreateObject(name, parent);
     o.SetLocalPosition({pos.x, pos.y, 0});
     auto* r = o.AddComponent<SpriteRenderer>();
@@ -71,7 +73,8 @@ void SampleScene::Build(Scene& scene) {
     GameObject& rotator = scene.CreateObject("boxRotator");
     rotator.SetPosition({0, 0.6f, 0});
     rotator.SetLocalRotation(-12.0f);
-    SpriteRenderer& box = Sprite(scene, "Box", SpriteShape::RoundedRect, {0, 0}, {1.7f, 1.7f}, Color::Rgb8(255, 212, 59), 1, &rotator);
+    SpriteRenderer& box = Sprite(scene, "Box", SpriteShape::RoundedRect, {0, 0}, {1.7f, 1.7f},
+                                 Color::Rgb8(255, 212, 59), 1, &rotator);
     box.roundness = 0.35f;
     Outline(box, 5.0f, white);
     GameObject& count = scene.CreateObject("countTxt", &rotator);
@@ -84,23 +87,29 @@ void SampleScene::Build(Scene& scene) {
     const Color bricks[2] = {Color::Rgb8(240, 101, 149), Color::Rgb8(132, 94, 247)};
     for (int i = 0; i < 6; ++i) {
         const float x = -1.55f + 0.62f * static_cast<float>(i);
-        SpriteRenderer& b = Sprite(scene, "Brick", SpriteShape::RoundedRect, {x, 2.05f}, {0.52f, 0.26f}, bricks[i % 2], 1);
+        SpriteRenderer& b =
+            Sprite(scene, "Brick", SpriteShape::RoundedRect, {x, 2.05f}, {0.52f, 0.26f}, bricks[i % 2], 1);
         b.roundness = 0.4f;
     }
 
     // Balls, one per look, and power-ups with their icons.
-    const Vec2 balls[] = {{-1.6f, -1.2f}, {-1.9f, -2.2f}, {0.9f, -1.5f}, {1.8f, -0.6f}, {0.2f, -3.0f}, {-2.2f, 1.0f}};
-    const Color ballColors[] = {white, white, Color::Rgb8(255, 224, 102), Color::Rgb8(105, 219, 124), white, white};
-    for (int i = 0; i < 6; ++i) Sprite(scene, "Ball", SpriteShape::Circle, balls[i], {0.3f, 0.3f}, ballColors[i], 2);
+    const Vec2 balls[] = {{-1.6f, -1.2f}, {-1.9f, -2.2f}, {0.9f, -1.5f},
+                          {1.8f, -0.6f},  {0.2f, -3.0f},  {-2.2f, 1.0f}};
+    const Color ballColors[] = {white, white, Color::Rgb8(255, 224, 102), Color::Rgb8(105, 219, 124),
+                                white, white};
+    for (int i = 0; i < 6; ++i)
+        Sprite(scene, "Ball", SpriteShape::Circle, balls[i], {0.3f, 0.3f}, ballColors[i], 2);
     PowerUp(scene, {-1.7f, 3.2f}, Color::Rgb8(250, 82, 82), SpriteShape::ArrowsWide);
     PowerUp(scene, {1.5f, 2.9f}, Color::Rgb8(34, 139, 230), SpriteShape::Bolt);
     PowerUp(scene, {2.1f, -2.4f}, Color::Rgb8(33, 37, 41), SpriteShape::Bomb);
     PowerUp(scene, {-2.0f, -0.3f}, Color::Rgb8(18, 184, 134), SpriteShape::Plus);
 
     // The paddle along the bottom and a ring marking the spawn point.
-    SpriteRenderer& paddle = Sprite(scene, "Paddle", SpriteShape::Capsule, {0, -4.0f}, {1.8f, 0.32f}, Rgb(kPaddle), 2);
+    SpriteRenderer& paddle =
+        Sprite(scene, "Paddle", SpriteShape::Capsule, {0, -4.0f}, {1.8f, 0.32f}, Rgb(kPaddle), 2);
     Outline(paddle, 3.0f, white);
-    Sprite(scene, "Spawn", SpriteShape::Ring, {0, 4.0f}, {0.5f, 0.5f}, Color{1, 1, 1, 0.6f}, 0).ringThickness = 0.3f;
+    Sprite(scene, "Spawn", SpriteShape::Ring, {0, 4.0f}, {0.5f, 0.5f}, Color{1, 1, 1, 0.6f}, 0)
+        .ringThickness = 0.3f;
 
     GameObject& burst = scene.CreateObject("BoxBreakParticles");
     burst.SetPosition({1.2f, 1.4f, 0});

@@ -22,7 +22,8 @@ std::filesystem::path OutputDir() {
 }
 
 void ExpectPixel(const std::vector<unsigned char>& rgb, int w, int x, int y, const int (&c)[3]) {
-    const unsigned char* p = &rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 3];
+    const unsigned char* p =
+        &rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 3];
     EXPECT_NEAR(p[0], c[0], 2) << "at " << x << "," << y;
     EXPECT_NEAR(p[1], c[1], 2) << "at " << x << "," << y;
     EXPECT_NEAR(p[2], c[2], 2) << "at " << x << "," << y;
@@ -48,13 +49,15 @@ TEST(Video, HeadlessScreenshotOfTheSampleSceneIsAPngOfTheWindowSize) {
     EXPECT_EQ(w, 540);
     EXPECT_EQ(h, 960);
     EXPECT_EQ(channels, 3);
-    std::vector<unsigned char> png(decoded, decoded + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
+    std::vector<unsigned char> png(decoded,
+                                   decoded + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
     stbi_image_free(decoded);
 
     // The file holds what the picture shows: background, paddle and play button where placed.
     ExpectPixel(png, w, 30, 600, SampleScene::kBackground);
     ExpectPixel(png, w, 270 - 60, 960 / 2 + 4 * 96, SampleScene::kPaddle);
-    ExpectPixel(png, w, 270 + 110, 960 - 280 - 20, SampleScene::kPlayButton);  // bottom-anchored: above 280 px
+    ExpectPixel(png, w, 270 + 110, 960 - 280 - 20,
+                SampleScene::kPlayButton);  // bottom-anchored: above 280 px
     std::vector<unsigned char> rgb;
     int cw = 0, ch = 0;
     ASSERT_TRUE(video->CaptureRgb(rgb, cw, ch));
@@ -102,8 +105,10 @@ TEST(Video, UnusableSizeOrMissingDisplaySaysWhatToDo) {
     EXPECT_EQ(CreateVideo({.headless = false}, &error), nullptr);
     EXPECT_NE(error.find("display"), std::string::npos) << error;
     for (const Saved& s : saved) {
-        if (s.set) setenv(s.name, s.value.c_str(), 1);
-        else unsetenv(s.name);
+        if (s.set)
+            setenv(s.name, s.value.c_str(), 1);
+        else
+            unsetenv(s.name);
     }
 }
 
@@ -123,11 +128,11 @@ TEST(Video, ResizedWindowLetterboxesThePictureAndMapsPointsBack) {
         float scale, offsetX, offsetY;
     };
     const Case cases[] = {
-        {540, 960, 1.0f, 0.0f, 0.0f},       // as opened
-        {1080, 1920, 2.0f, 0.0f, 0.0f},     // high-density display: twice the pixels
-        {1000, 960, 1.0f, 230.0f, 0.0f},    // wider: bars left and right
-        {540, 1200, 1.0f, 0.0f, 120.0f},    // taller: bars above and below
-        {270, 240, 0.25f, 67.5f, 0.0f},     // smaller than the picture
+        {540, 960, 1.0f, 0.0f, 0.0f},     // as opened
+        {1080, 1920, 2.0f, 0.0f, 0.0f},   // high-density display: twice the pixels
+        {1000, 960, 1.0f, 230.0f, 0.0f},  // wider: bars left and right
+        {540, 1200, 1.0f, 0.0f, 120.0f},  // taller: bars above and below
+        {270, 240, 0.25f, 67.5f, 0.0f},   // smaller than the picture
     };
     for (const Case& c : cases) {
         const OutputTransform t = OutputTransform::Letterbox(c.outW, c.outH, 540, 960);
