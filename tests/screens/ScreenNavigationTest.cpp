@@ -53,6 +53,8 @@ TEST_F(ScreenNavigation, EveryControlAndTheBackKeyLeadWhereTheTableSays) {
         {Act::Back, "", GameManager::kQuitScreen, 1},
         {Act::Click, "NoClicked", menu, 1},
         {Act::Click, "OnSettingButtonClicked", GameManager::kSetting, 1},
+        {Act::Click, "SoundButton", GameManager::kSetting, 1},
+        {Act::Click, "MusicButton", GameManager::kSetting, 1},
         {Act::Click, "OnHelpClicked", GameManager::kHelpScreen, 1},
         {Act::Back, "", GameManager::kSetting, 1},
         {Act::Click, "OnHelpClicked", GameManager::kHelpScreen, 1},
@@ -97,6 +99,8 @@ TEST_F(ScreenNavigation, EveryControlAndTheBackKeyLeadWhereTheTableSays) {
         {Act::Click, "OnHomeClicked", menu, 1},
     });
     EXPECT_EQ(Prefs::GetInt(StoredKeys::kTut, 0), 1);
+    EXPECT_EQ(Prefs::GetInt(StoredKeys::kIsSoundEnabled, 0), 1) << "the sound switch flipped off";
+    EXPECT_EQ(Prefs::GetInt(StoredKeys::kIsMusicEnabled, 0), 1) << "the music switch flipped off";
 }
 
 TEST_F(ScreenNavigation, PaddleSelectionOverTheSettingsLeavesTheMenuCurrent) {

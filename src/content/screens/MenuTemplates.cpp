@@ -1,5 +1,7 @@
 // The menu and the two windows that open above it: settings and the quit question.
 
+#include "audio/MusicButton.h"
+#include "audio/SoundButton.h"
 #include "content/screens/PaddleLooks.h"
 #include "content/screens/ScreenConfig.h"
 #include "content/screens/ScreenRecipes.h"
@@ -7,6 +9,7 @@
 #include "content/screens/ScreenWidgets.h"
 #include "platform/GameObject.h"
 #include "platform/anim/Animator.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -105,18 +108,27 @@ void ScreenRecipes::Setting(GameObject& root) {
         SpriteShape icon;
         const char* caption;
         float y;
-    } switches[] = {{"SoundButton", SpriteShape::Speaker, "Sound", 230.0f},
-                    {"MusicButton", SpriteShape::Note, "Music", 40.0f}};
-    for (const auto& s : switches) {
+    } switches[] = {{"SoundButton", SpriteShape::Speaker, "Sound", 190.0f},
+                    {"MusicButton", SpriteShape::Note, "Music", 10.0f}};
+    Button* switchButtons[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        const auto& s = switches[i];
         Label(panel, std::string(s.caption) + "Label", s.caption, {{0.5f, 0.5f}, {400.0f, 150.0f}, {-170.0f, s.y}},
               ScreenStyle::kButtonSize, ScreenStyle::kTitle, true, TextAnchor::MiddleLeft);
-        IconButton(panel, s.name, s.icon, "", {{0.5f, 0.5f}, {150.0f, 150.0f}, {250.0f, s.y}}, ScreenStyle::kPositive,
-                   ScreenStyle::kTitle, nullptr);
+        // The switch components add the click handler themselves.
+        switchButtons[i] = &IconButton(panel, s.name, s.icon, "", {{0.5f, 0.5f}, {150.0f, 150.0f}, {250.0f, s.y}},
+                                       ScreenStyle::kSecondary, ScreenStyle::kTitle, nullptr);
     }
-    TextButton(panel, "OnHelpClicked", "How to play", {{0.5f, 0.5f}, {700.0f, 150.0f}, {0.0f, -170.0f}},
+    auto* sound = switchButtons[0]->gameObject->AddComponent<SoundButton>();
+    sound->btn = switchButtons[0];
+    sound->btnImage = switchButtons[0]->gameObject->FindChild("Icon")->GetComponent<Image>();
+    auto* music = switchButtons[1]->gameObject->AddComponent<MusicButton>();
+    music->btn = switchButtons[1];
+    music->btnImage = switchButtons[1]->gameObject->FindChild("Icon")->GetComponent<Image>();
+    TextButton(panel, "OnHelpClicked", "How to play", {{0.5f, 0.5f}, {700.0f, 150.0f}, {0.0f, -190.0f}},
                {ScreenStyle::kSecondary, ScreenStyle::kTitle, SpriteShape::Question, ScreenStyle::kButtonSize},
                [setting] { setting->OnHelpClicked(); });
-    TextButton(panel, "OnShopClicked", "Paddles", {{0.5f, 0.5f}, {700.0f, 150.0f}, {0.0f, -360.0f}},
+    TextButton(panel, "OnShopClicked", "Paddles", {{0.5f, 0.5f}, {700.0f, 150.0f}, {0.0f, -380.0f}},
                {ScreenStyle::kSecondary, ScreenStyle::kTitle, SpriteShape::Paddle, ScreenStyle::kButtonSize},
                [setting] { setting->OnShopClicked(); });
 }

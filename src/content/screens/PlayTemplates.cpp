@@ -129,12 +129,12 @@ void ScreenRecipes::Tutorial(GameObject& root) {
     floor->raycastTarget = false;
     Shape(stage, "Ball", {{0.5f, 0.5f}, {54.0f, 54.0f}, {-120.0f, 120.0f}}, ScreenStyle::kTitle, SpriteShape::Circle);
     Shape(stage, "Arrows", {{0.5f, 1.0f}, {150.0f, 90.0f}, {0.0f, -70.0f}}, ScreenStyle::kAccent, SpriteShape::ArrowsWide);
-    GameObject& hand = Node(stage, "Hand", {{0.5f, 0.5f}, {300.0f, 260.0f}, {0.0f, -60.0f}});
+    GameObject& hand = Node(stage, "Hand", {{0.5f, 0.5f}, {300.0f, 260.0f}, {0.0f, -20.0f}});
     hand.AddComponent<PaddleDragHint>();
     PaddlePicture(hand, "Paddle", kPaddleLooks[0], {{0.5f, 0.5f}, {280.0f, 50.0f}, {0.0f, -10.0f}});
-    Shape(hand, "Finger", {{0.5f, 0.5f}, {96.0f, 96.0f}, {0.0f, -100.0f}}, Color{1.0f, 1.0f, 1.0f, 0.35f},
+    Shape(hand, "Finger", {{0.5f, 0.5f}, {96.0f, 96.0f}, {0.0f, -85.0f}}, Color{1.0f, 1.0f, 1.0f, 0.35f},
           SpriteShape::Circle);
-    Shape(hand, "Touch", {{0.5f, 0.5f}, {130.0f, 130.0f}, {0.0f, -100.0f}}, ScreenStyle::kAccent, SpriteShape::Ring);
+    Shape(hand, "Touch", {{0.5f, 0.5f}, {130.0f, 130.0f}, {0.0f, -85.0f}}, ScreenStyle::kAccent, SpriteShape::Ring);
 
     Label(panel, "Goal", "Keep the balls in play and knock the box's number down to 0.",
           {{0.5f, 0.5f}, {800.0f, 140.0f}, {0.0f, -320.0f}}, ScreenStyle::kBodySize, ScreenStyle::kBody);
@@ -144,14 +144,14 @@ void ScreenRecipes::Tutorial(GameObject& root) {
 }
 
 void ScreenRecipes::RewardScreen(GameObject& root) {
-    Window w = MakeWindow(root, {900.0f, 1000.0f}, "Second chance?");
+    Window w = MakeWindow(root, {900.0f, 1080.0f}, "Second chance?");
     GameObject& panel = *w.panel;
-    Shape(panel, "VideoBadge", {{0.5f, 0.5f}, {200.0f, 200.0f}, {0.0f, 200.0f}}, ScreenStyle::kAccent, SpriteShape::Circle);
-    Shape(panel, "VideoIcon", {{0.5f, 0.5f}, {110.0f, 110.0f}, {10.0f, 200.0f}}, ScreenStyle::kAccentText,
+    Shape(panel, "VideoBadge", {{0.5f, 0.5f}, {200.0f, 200.0f}, {0.0f, 230.0f}}, ScreenStyle::kAccent, SpriteShape::Circle);
+    Shape(panel, "VideoIcon", {{0.5f, 0.5f}, {110.0f, 110.0f}, {10.0f, 230.0f}}, ScreenStyle::kAccentText,
           SpriteShape::Play);
     Label(panel, "Offer",
           "Watch a short video to play this level again: every ball comes back and the box keeps its number.",
-          {{0.5f, 0.5f}, {780.0f, 220.0f}, {0.0f, -40.0f}}, ScreenStyle::kBodySize, ScreenStyle::kBody);
+          {{0.5f, 0.5f}, {780.0f, 220.0f}, {0.0f, 10.0f}}, ScreenStyle::kBodySize, ScreenStyle::kBody);
     TextButton(panel, "YesReward", "Watch video", {{0.5f, 0.0f}, {620.0f, 150.0f}, {0.0f, 330.0f}},
                {ScreenStyle::kAccent, ScreenStyle::kAccentText, SpriteShape::Play, ScreenStyle::kButtonSize}, [] {
                    if (LevelPlayController::instance != nullptr) LevelPlayController::instance->YesReward();

@@ -112,7 +112,7 @@ Button& IconButton(GameObject& parent, std::string name, SpriteShape icon, std::
               ScreenStyle::kSmallSize, ScreenStyle::kBody);
     }
     auto* button = o.AddComponent<Button>();
-    button->AddListener(std::move(onClick));
+    if (onClick) button->AddListener(std::move(onClick));
     return *button;
 }
 

@@ -52,7 +52,8 @@ struct ButtonLook {
 /// left of it; clicking calls `onClick`.
 Button& TextButton(GameObject& parent, std::string name, std::string caption, const Place& place,
                    const ButtonLook& look, std::function<void()> onClick);
-/// A round button with an icon and, when `caption` is not empty, a caption below it.
+/// A round button with an icon (the child "Icon") and, when `caption` is not empty, a caption
+/// below it. Without `onClick` the button's own component adds its handler.
 Button& IconButton(GameObject& parent, std::string name, SpriteShape icon, std::string caption, const Place& place,
                    Color fill, Color iconColor, std::function<void()> onClick);
 
