@@ -4,7 +4,6 @@
 #include <set>
 
 #include "GameSceneFixture.h"
-#include "content/GameStarter.h"
 #include "content/playfield/PlayTemplates.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
@@ -164,33 +163,5 @@ TEST(GameSceneWalls, FitA1080By1920Screen) {
         EXPECT_FLOAT_EQ(size.x, 5.625f) << edge;
         EXPECT_FLOAT_EQ(size.y, 0.1f) << edge;
     }
-}
-
-TEST(GameStarter, StartsAGameAtLaunchAndTheNextOneAMomentAfterEachGameOver) {
-    Engine engine;
-    int starts = 0;
-    struct Counter final : Component {
-        int* starts = nullptr;
-        void OnEnable() override { EventManager::GetInstance()->OnGameStart.Add(this, &Counter::Started); }
-        void OnDisable() override { EventManager::GetInstance()->OnGameStart.Remove(this, &Counter::Started); }
-        void Started() { ++*starts; }
-    };
-    Scene& scene = engine.CurrentScene();
-    scene.CreateObject("counter").AddComponent<Counter>()->starts = &starts;
-    GameObject& starter = scene.CreateObject(GameStarter::kObjectName);
-    starter.AddComponent<GameStarter>();
-    EXPECT_EQ(starts, 0);
-    engine.Frame(gamescene::kFrame);
-    EXPECT_EQ(starts, 1);
-    EventManager::GetInstance()->CallGameOver();
-    for (int i = 0; i < 60 * 2; ++i) engine.Frame(gamescene::kFrame);
-    EXPECT_EQ(starts, 1);
-    for (int i = 0; i < 60; ++i) engine.Frame(gamescene::kFrame);
-    EXPECT_EQ(starts, 2);
-
-    starter.SetActive(false);  // taken out: nothing more
-    EventManager::GetInstance()->CallGameOver();
-    for (int i = 0; i < 60 * 4; ++i) engine.Frame(gamescene::kFrame);
-    EXPECT_EQ(starts, 2);
 }
 }  // namespace

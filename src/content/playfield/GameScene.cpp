@@ -6,7 +6,6 @@
 #include "audio/AudioManager.h"
 #include "audio/SoundManager.h"
 #include "content/Clips.h"
-#include "content/GameStarter.h"
 #include "content/screens/PaddleLooks.h"
 #include "content/screens/ScreenParts.h"
 #include "content/playfield/PlayFieldLayout.h"
@@ -214,8 +213,4 @@ void BuildGameScene(Scene& scene) {
     BuildSound(scene);
     SceneKit::Root(scene, "googlePlayScript").AddComponent<googlePlayScript>();
     SceneKit::Root(scene, "ShareScreenScript").AddComponent<ShareScreenScript>();
-    // Until the menu exists, games start by themselves.
-    if (templates.Find(std::string(GameManager::kScreenTemplatePrefix) + GameManager::kMenuScreen) == nullptr) {
-        SceneKit::Root(scene, GameStarter::kObjectName).AddComponent<GameStarter>();
-    }
 }
