@@ -3,6 +3,9 @@
 #include <string>
 
 #include "core/Prefs.h"
+#include "platform/anim/Animator.h"
+#include "platform/ui/CanvasGroup.h"
+#include "screens/MenuScreen.h"
 #include "ScreenScene.h"
 
 namespace screens {
@@ -171,5 +174,27 @@ TEST_F(ScreenNavigation, BackKeyDuringTheSecondBeforeGameOverDoesNothing) {
     EXPECT_FALSE(Shown(GameManager::kPauseScreen));
     Run(1.0);
     EXPECT_EQ(Current(), GameManager::kGameOverScreen);
+}
+}  // namespace screens
+
+namespace screens {
+TEST_F(ScreenNavigation, MenuRaisesItsFlagOnTheFirstShowingAndEveryLaterOne) {
+    GameObject* menu = screens->GetUIScreen(GameManager::kMenuScreen);
+    auto* anim = menu->GetComponent<Animator>();
+    ASSERT_NE(anim, nullptr);
+    EXPECT_TRUE(anim->GetBool(MenuScreen::kMenuParameter)) << "set when first started";
+    EXPECT_NEAR(menu->GetComponent<CanvasGroup>()->alpha, 1.0f, 1e-3f);
+
+    Prefs::SetInt(StoredKeys::kTut, 1);
+    ASSERT_TRUE(Click("OnPlayButtonClicked"));
+    anim->SetBool(MenuScreen::kMenuParameter, false);  // what a binding of ResetAnimation does
+    Run(kSettle);
+    ASSERT_TRUE(Click("Pause"));
+    Run(kSettle);
+    ASSERT_TRUE(Click("OnExit"));
+    EXPECT_TRUE(anim->GetBool(MenuScreen::kMenuParameter)) << "set again when enabled";
+    EXPECT_LT(menu->GetComponent<CanvasGroup>()->alpha, 0.5f) << "the menu fades in again";
+    Run(kSettle);
+    EXPECT_NEAR(menu->GetComponent<CanvasGroup>()->alpha, 1.0f, 1e-3f);
 }
 }  // namespace screens
