@@ -234,7 +234,9 @@ void Engine::CompactRoutines() {
 }
 
 void Engine::AddDelayedCall(Component& owner, std::string_view operation, float seconds) {
-    delayedCalls.push_back(DelayedCall{&owner, std::string(operation), clock.Time() + seconds, clock.FrameCount()});
+    auto name = operationNames.find(operation);
+    if (name == operationNames.end()) name = operationNames.emplace(operation).first;
+    delayedCalls.push_back(DelayedCall{&owner, &*name, clock.Time() + seconds, clock.FrameCount()});
 }
 
 void Engine::RunDelayedCalls() {
@@ -245,7 +247,7 @@ void Engine::RunDelayedCalls() {
         if (d.owner != nullptr && frame > d.frame && now >= d.dueTime) {
             DelayedCall taken = std::move(d);
             delayedCalls.erase(delayedCalls.begin() + static_cast<std::ptrdiff_t>(i));
-            taken.owner->CallOperation(taken.operation);
+            taken.owner->CallOperation(*taken.operation);
             continue;  // the element at i is now the next one
         }
         if (d.owner == nullptr) {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,7 +97,7 @@ private:
     };
     struct DelayedCall {
         Component* owner;
-        std::string operation;
+        const std::string* operation;  // in operationNames
         double dueTime;
         unsigned long long frame;
     };
@@ -123,6 +124,9 @@ private:
     bool anyFrameOrRealWait = true;
     bool anyEndOfFrameWait = true;
     std::vector<DelayedCall> delayedCalls;
+    // Every operation name a delayed call has used, kept once, so scheduling a call in play
+    // does not allocate.
+    std::set<std::string, std::less<>> operationNames;
     KeyValueStore* store = nullptr;
     bool quitRequested = false;
     Engine* previous = nullptr;
