@@ -299,7 +299,10 @@ bool PhysicsBody::SyncFromObject(float dt) {
     if (moved) {
         syncedPos = pos;
         syncedAngle = angle;
-        if (kinematic && dt > 0.0f) {
+        const b2Vec2 offset = ToB2(pos) - body->GetPosition();
+        // Box2D moves a body at most b2_maxTranslation per step: a longer move (a paddle put
+        // back at its start) is a jump to the new place rather than a drive that stops short.
+        if (kinematic && dt > 0.0f && offset.Length() < b2_maxTranslation) {
             // Reach the new place over this step, so what it strikes bounces off a moving body.
             if (reshaped) body->SetTransform(body->GetPosition(), body->GetAngle());
             const b2Vec2 from = body->GetPosition();
