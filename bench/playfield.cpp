@@ -5,8 +5,11 @@
 // velocities, masses and collision rules), taken again every round so it stays the same scene;
 // frame_us: one whole frame of the game without drawing; ratio_p95 = frame_us_p95 /
 // raw_step_us_p95; allocs_per_frame: heap allocations per measured frame.
-// The balls stay in play on the bridge, and the box's count is held out of reach, so the
-// scene keeps N balls at level 1 for the whole run.
+// The play is held on level 3, where every release pushes the balls off in random directions
+// and no balls are added: the box's count is out of reach, and the bridge keeps the balls in
+// play, so the scene keeps N balls (and the power-ups of each release) for the whole run. The
+// paddle is parked beside the field so that no power is caught (a caught bridge would take the
+// bridge away 10 s later); the power-ups break on the bridge instead.
 #include <box2d/box2d.h>
 
 #include <cstdio>
@@ -22,11 +25,14 @@
 #include "platform/physics/Physics2D.h"
 #include "playfield/GamePlayController.h"
 #include "playfield/LevelPlayController.h"
+#include "playfield/Paddle.h"
 #include "screens/GameManager.h"
 
 namespace {
 constexpr double kFrame = 1.0 / 60.0;
-constexpr int kWarmupFrames = 240;
+constexpr int kWarmupFrames = 360;
+constexpr int kHeldLevel = 3;
+constexpr float kPaddleParkedX = 20.0f;
 constexpr int kRounds = 40;
 constexpr int kFramesPerRound = 60;
 constexpr int kRawSettleSteps = 2;  // a fresh copy builds its contacts first
@@ -88,6 +94,8 @@ void Run(int balls) {
     GamePlayController& game = *GamePlayController::instance;
     level.levelTarget = kUnreachableTarget;
     game.bridge->SetActive(true);
+    level.level = kHeldLevel;
+    level.paddle->gameObject->SetPosition({kPaddleParkedX, level.paddle->gameObject->Position().y, 0.0f});
     level.createBalls(balls - static_cast<int>(level.Balls().size()));
     level.SpawnBalls();
     for (int i = 0; i < kWarmupFrames; ++i) engine.Frame(kFrame);

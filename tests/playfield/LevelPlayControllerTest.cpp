@@ -249,6 +249,17 @@ TEST_F(GameScene, FirstLossWithAVideoOffersTheSecondChanceAndTheNextLossEndsTheG
     EXPECT_EQ(Time::timeScale(), 1.0f);
 }
 
+TEST_F(GameScene, NewGamePutsThePaddleBackAtItsStartWhereverTheLastGameLeftIt) {
+    StartGame();
+    GameObject* paddle = level->paddle->gameObject;
+    paddle->SetPosition({2.7f, paddle->Position().y, 0.0f});  // under a finger at the right edge
+    Frames(3);
+    ASSERT_FLOAT_EQ(paddle->Position().x, 2.7f);
+    StartGame();
+    Frames(3);
+    EXPECT_FLOAT_EQ(paddle->Position().x, level->paddle->startPos.x);
+}
+
 TEST_F(GameScene, NewGameInheritsNoReSpawnRoutineAndNoSecondChanceFlag) {
     StartGame();
     HoldLevel();
