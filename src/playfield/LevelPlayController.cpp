@@ -42,14 +42,13 @@ constexpr int kWaitToLevel19 = 12;
 constexpr int kWaitFromLevel20 = 20;
 
 bool GameIsOver() { return GamePlayController::instance != nullptr && GamePlayController::instance->isGameOver; }
+}  // namespace
 
-// Deactivates and destroys an object, so it leaves play now rather than at the end of the frame.
-void Discard(GameObject* o) {
+void LevelPlayController::Discard(GameObject* o) {
     if (o == nullptr || o->IsDestroyed()) return;
     o->SetActive(false);
     o->GetScene().Destroy(*o);
 }
-}  // namespace
 
 LevelPlayController::LevelPlayController() = default;
 

@@ -167,6 +167,9 @@ private:
     Routine LevelReInitailize();
 
     GameObject* GetPowerUP(const Template& power);
+    /// Deactivates and destroys an object, so it leaves play now rather than at the end of
+    /// the frame.
+    static void Discard(GameObject* o);
     bool RewardedVideoReady() const;
     void TraceLevel() const;
     void ShowBest();

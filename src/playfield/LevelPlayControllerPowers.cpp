@@ -67,11 +67,7 @@ void LevelPlayController::SetBulletPrefab() {
     ++bulletPowerCounter;
     if (bulletPowerCounter > kMaxGunLevel) return;
     // The bullets in flight are of the old template.
-    for (GameObject* b : bullets) {
-        if (b == nullptr || b->IsDestroyed()) continue;
-        b->SetActive(false);
-        b->GetScene().Destroy(*b);
-    }
+    for (GameObject* b : bullets) Discard(b);
     bullets.clear();
     bulletPrefab = Resources::Load(kBulletPrefix + std::to_string(bulletPowerCounter));
 }
