@@ -13,7 +13,6 @@ void HeadlessAudio::Stop(const AudioRequest& request) {
 }
 
 void HeadlessAudio::Record(const AudioRequest& request) {
-    if (requests.size() >= kMaxRecorded) requests.pop_front();
-    requests.push_back(request);
+    requests.Push(request);
     ++total;
 }

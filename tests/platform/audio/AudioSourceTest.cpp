@@ -139,5 +139,6 @@ TEST(HeadlessAudio, KeepsTheNewestRequestsAndCountsAll) {
     }
     EXPECT_EQ(recorder.Requests().size(), HeadlessAudio::kMaxRecorded);
     EXPECT_EQ(recorder.Requests().front().source, 5);
+    EXPECT_EQ(recorder.Requests().back().source, static_cast<int>(HeadlessAudio::kMaxRecorded + 4));
     EXPECT_EQ(recorder.TotalRecorded(), HeadlessAudio::kMaxRecorded + 5);
 }
