@@ -43,9 +43,8 @@ void SpriteOutline::OnValidate() {
 void SpriteOutline::UpdateOutline(float outline) {
     SpriteRenderer* renderer = spriteRenderer();
     if (renderer == nullptr) return;
-    MaterialPropertyBlock block;
-    renderer->GetPropertyBlock(block);
-    block.SetFloat(Materials::kOutlineSize, outline);
-    block.SetColor(Materials::kOutlineColor, color);
-    renderer->SetPropertyBlock(block);
+    renderer->GetPropertyBlock(_block);
+    _block.SetFloat(Materials::kOutlineSize, outline);
+    _block.SetColor(Materials::kOutlineColor, color);
+    renderer->SetPropertyBlock(_block);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Component.h"
+#include "platform/render/Material.h"
 #include "platform/Math.h"
 
 class Material;
@@ -36,5 +37,7 @@ private:
     float _outlineSize = 1.0f;
     SpriteRenderer* _spriteRenderer = nullptr;
     Material* _preMat = nullptr;
+    // Kept between updates so that copying the renderer's properties reuses its storage.
+    MaterialPropertyBlock _block;
     static Material* _defaultMaterial;
 };
