@@ -30,7 +30,7 @@
 
 namespace {
 constexpr double kFrame = 1.0 / 60.0;
-constexpr int kWarmupFrames = 360;
+constexpr int kWarmupFrames = 60 * 120;  // two minutes: the pools of power-ups and bursts have grown to what the level needs
 constexpr int kHeldLevel = 3;
 constexpr float kPaddleParkedX = 20.0f;
 constexpr int kRounds = 40;
