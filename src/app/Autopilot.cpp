@@ -194,18 +194,20 @@ std::optional<float> Autopilot::PaddleTarget(float& paddleY) const {
     for (const GameObject* ball : flow->levelBalls) consider(ball, true);
     for (const GameObject* power : flow->curLevelPowerUps) consider(power, false);
 
+    // The finger stays on the screen, as a player's does.
+    auto onScreen = [&](float x) { return std::clamp(x, -halfWidth, halfWidth); };
     if (!found) {
         if (lowest == nullptr) return std::nullopt;
-        return lowest->Position().x;
+        return onScreen(lowest->Position().x);
     }
-    if (!bestIsBall) return bestX;
+    if (!bestIsBall) return onScreen(bestX);
 
     // A ball leaves the paddle sideways by where it struck: aim it at the box.
     Vec2 aim{0.0f, 0.0f};
     if (const GameObject* box = flow->LevelBox(); box != nullptr && box->ActiveInHierarchy()) aim = box->Position().XY();
     const float rise = std::max(aim.y - lineY, 1.0f);
     const float hit = std::clamp((aim.x - bestX) / rise, -kMaxHitFactor, kMaxHitFactor);
-    return bestX - hit * paddleWidth;
+    return onScreen(bestX - hit * paddleWidth);
 }
 
 void Autopilot::DragPaddle(InputSystem& input) {

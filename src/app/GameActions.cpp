@@ -34,7 +34,10 @@ void GameActions::PressKey(Key key) { InputSystem::Of(engine).InjectKeyDown(key)
 
 void GameActions::HoldKey(Key key, bool held) { InputSystem::Of(engine).SetKeyHeld(key, held); }
 
-void GameActions::SetAxis(float value) { InputSystem::Of(engine).SetAxisOverride(value); }
+void GameActions::SetAxis(float value) {
+    // 0 hands the axis back to the keys and the stick.
+    InputSystem::Of(engine).SetAxisOverride(value == 0.0f ? std::nullopt : std::optional<float>(value));
+}
 
 std::string GameActions::SetAdsReady(bool ready) {
     if (ready && noAds) return "no video can be made ready in a run started with --no-ads";

@@ -31,6 +31,7 @@ public:
     /// Down in the next frame, up after it.
     virtual void PressKey(Key key) = 0;
     virtual void HoldKey(Key key, bool held) = 0;
+    /// Holds the "Horizontal" axis at `value`; 0 gives it back to the keys and the stick.
     virtual void SetAxis(float value) = 0;
     /// Empty when done, else why it was refused.
     virtual std::string SetAdsReady(bool ready) = 0;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -129,4 +130,59 @@ TEST(Scenario, HeadlessWithoutScriptTheAutopilotPlaysOneGameFromTheMenuAndOneLin
     EXPECT_EQ(app.LastGame().reason, "limit");
     EXPECT_TRUE(std::regex_match(out, std::regex("level=3 score=30 game_s=[0-9]+\\.[0-9]{2} real_s=[0-9]+\\.[0-9]{3}\n")))
         << out;
+}
+
+TEST(Scenario, TheAutopilotTakesTheSecondChanceAndDeclinesWhenTheVideoWasSkipped) {
+    // The paddle parked at the side loses the level; then the autopilot answers the offer.
+    const std::string loseLevel = kStartGame +
+                                  "touchworld 2.7 -4\n"
+                                  "until screen name=RewardScreen within 60\n"
+                                  "release\n"
+                                  "autoplay on\n";
+    const testrun::Result watched = RunGame(loseLevel + "until level secondChance=true within 5\n");
+    EXPECT_EQ(watched.status, 0) << watched.err;
+
+    const testrun::Result skipped = RunGame("ads result skipped\n" + loseLevel + "until raise name=OnGameOver within 10\n");
+    ASSERT_EQ(skipped.status, 0) << skipped.err;
+    const std::vector<std::string> ads = Events(skipped, "ads");
+    ASSERT_GE(ads.size(), 3u);
+    EXPECT_EQ(Field(ads[ads.size() - 2], "action"), "\"show\"");
+    EXPECT_EQ(Field(ads.back(), "result"), "\"skipped\"");
+    EXPECT_TRUE(Events(skipped, "level").empty() ||
+                Field(Events(skipped, "level").back(), "secondChance") == "false");
+}
+
+TEST(Scenario, TouchesKeysAndTheAxisReachTheGameThroughItsInput) {
+    const testrun::Result r = RunGame(
+        "store Tut 1\n"
+        "key back\n"
+        "until screen name=QuitScreen within 0.1\n"
+        "key back\n"
+        "until screen name=MenuScreen within 0.1\n"
+        "wait 1\n"  // the question's window takes half a second to leave
+        "click OnPlayButtonClicked\n"
+        "until raise name=OnGameStart within 0.1\n"
+        "touchworld 2 -4\nwait 1\ndump\n"
+        "moveworld -1.5 -4\nwait 1\ndump\n"
+        "release\naxis 1\nwait 0.25\naxis 0\ndump\n"
+        "hold left 0.25\ndump\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> dumps = Events(r, "dump");
+    ASSERT_EQ(dumps.size(), 4u);
+    auto paddleX = [&](int i) { return std::stof(Field(Field(dumps[i], "paddle"), "x")); };
+    EXPECT_NEAR(paddleX(0), 2.0f, 0.05f);
+    EXPECT_NEAR(paddleX(1), -1.5f, 0.05f);
+    // The axis moves the paddle at 6 units a second while held.
+    EXPECT_NEAR(paddleX(2), -1.5f + 1.5f, 0.15f);
+    EXPECT_NEAR(paddleX(3), 0.0f - 1.5f, 0.15f);
+}
+
+TEST(Scenario, ScreenshotWritesAPngOfTheHeadlessPicture) {
+    const std::filesystem::path file = testrun::FreshFolder("shot") / "menu.png";
+    const testrun::Result r = RunGame("frames 5\nscreenshot " + file.string() + "\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::ifstream png(file, std::ios::binary);
+    char signature[8] = {};
+    png.read(signature, 8);
+    EXPECT_EQ(std::string(signature, 8), std::string("\x89PNG\r\n\x1a\n", 8));
 }
