@@ -15,6 +15,7 @@
 #include "platform/Random.h"
 #include "platform/Trace.h"
 #include "platform/ads/HeadlessRewardedAds.h"
+#include "platform/ads/LocalRewardedAds.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/automation/DataFolder.h"
 #include "platform/automation/ServiceControls.h"
@@ -134,7 +135,11 @@ int Application::Start() {
     engine->AddSystem(std::move(videoSystem));
     engine->AddSystem(std::make_unique<InputSystem>(!options.headless));
     engine->AddSystem(CreateAudio(options.headless));
-    if (options.headless) engine->AddSystem(std::make_unique<HeadlessRewardedAds>());
+    if (options.headless) {
+        engine->AddSystem(std::make_unique<HeadlessRewardedAds>());
+    } else {
+        engine->AddSystem(std::make_unique<LocalRewardedAds>());
+    }
     engine->AddSystem(std::make_unique<LocalGamesService>(folder, GamesRegistration()));
     if (options.noAds) {
         ServiceControls::SetAdsReady(false);
@@ -148,6 +153,10 @@ int Application::Start() {
     if (mode == Mode::Script) {
         std::istream& in = options.scriptPath == "-" ? std::cin : static_cast<std::istream&>(scriptFile);
         runner = std::make_unique<ScriptRunner>(in, *actions);
+        // The lines before the first that takes frames act before the game starts up, as
+        // settings of the device would: `games signedin no` or `ads ready no` at the top of a
+        // script hold from the first sign-in and the first offer on.
+        runner->BeforeFrame();
     }
 
     if (registerContent) registerContent(*engine);

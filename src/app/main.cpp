@@ -1,3 +1,4 @@
+#include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -21,6 +22,11 @@ int main(int argc, char** argv) {
         std::cout << CommandLine::VersionText() << "\n";
         return 0;
     }
-    Application app(parsed.options, RegisterGameContent);
-    return app.Run();
+    try {
+        Application app(parsed.options, RegisterGameContent);
+        return app.Run();
+    } catch (const std::exception& e) {
+        std::cerr << "corvella: stopped by an unexpected failure: " << e.what() << "\n";
+        return 1;
+    }
 }

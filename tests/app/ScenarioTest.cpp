@@ -186,3 +186,14 @@ TEST(Scenario, ScreenshotWritesAPngOfTheHeadlessPicture) {
     png.read(signature, 8);
     EXPECT_EQ(std::string(signature, 8), std::string("\x89PNG\r\n\x1a\n", 8));
 }
+
+TEST(Scenario, SettingsAtTheTopOfAScriptHoldFromStartUp) {
+    const testrun::Result r = RunGame("games signedin no\nstore Tut 1\nframes 2\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> games = Events(r, "games");
+    ASSERT_FALSE(games.empty());
+    EXPECT_EQ(Field(games.front(), "action"), "\"signin\"");
+    EXPECT_EQ(Field(games.front(), "ok"), "false") << games.front();
+    // The store line ran before the scene started: the first line after `start` is its event.
+    EXPECT_EQ(Field(r.trace[1], "ev"), "\"store\"");
+}
