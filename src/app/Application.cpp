@@ -49,6 +49,8 @@ Application::~Application() {
     autopilot.reset();
     engine.reset();
     trace.reset();
+    // What the script set on the stand-ins does not outlive the run.
+    ServiceControls::ResetSettings();
 }
 
 void Application::SetOneGameLimits(int level, double gameSeconds) {
