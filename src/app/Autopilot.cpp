@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 #include "app/ScreenLookup.h"
 #include "platform/Engine.h"
@@ -14,6 +15,7 @@
 #include "platform/physics/Rigidbody2D.h"
 #include "playfield/LevelPlayController.h"
 #include "playfield/Paddle.h"
+#include "screens/GameManager.h"
 
 namespace {
 /// The names of the buttons the autopilot presses (the handlers they call).
@@ -126,9 +128,23 @@ bool Autopilot::Press(InputSystem& input, const char* button) {
 }
 
 bool Autopilot::AnswerScreens(InputSystem& input) {
-    if (Press(input, kTutorialClose)) return true;
+    // With a screen manager only the current screen's buttons are looked for, so the play
+    // itself costs no search through the interface.
+    std::string_view screen;
+    const GameManager* manager = GameManager::instance;
+    if (manager != nullptr) {
+        if (manager->lastScreen == nullptr) return false;
+        screen = manager->lastScreen->name;
+        if (screen == GameManager::kGamePlayScreen) {
+            askedForVideo = false;
+            return false;
+        }
+    }
+    auto on = [&](const char* name) { return manager == nullptr || screen == name; };
 
-    if (ScreenLookup::FindClickableButton(kYesReward)) {
+    if (on(GameManager::kTutorial) && Press(input, kTutorialClose)) return true;
+
+    if (on(GameManager::kRewardScreen) && ScreenLookup::FindClickableButton(kYesReward)) {
         if (!askedForVideo) {
             if (Press(input, kYesReward)) {
                 askedForVideo = true;
@@ -145,8 +161,8 @@ bool Autopilot::AnswerScreens(InputSystem& input) {
     }
     askedForVideo = false;
 
-    if (Press(input, kRestartButton)) return true;
-    return Press(input, kPlayButton);
+    if (on(GameManager::kGameOverScreen) && Press(input, kRestartButton)) return true;
+    return on(GameManager::kMenuScreen) && Press(input, kPlayButton);
 }
 
 std::optional<float> Autopilot::PaddleTarget(float& paddleY) const {
@@ -175,17 +191,21 @@ std::optional<float> Autopilot::PaddleTarget(float& paddleY) const {
     bool bestIsBall = false;
     bool found = false;
     const GameObject* lowest = nullptr;
+    float lowestY = 0.0f;
     auto consider = [&](const GameObject* o, bool isBall) {
         if (o == nullptr || !o->ActiveInHierarchy()) return;
         const Rigidbody2D* rb = o->GetComponent<Rigidbody2D>();
         if (rb == nullptr) return;
         const Vec2 p = o->Position().XY();
-        if (isBall && (lowest == nullptr || p.y < lowest->Position().y)) lowest = o;
+        if (isBall && (lowest == nullptr || p.y < lowestY)) {
+            lowest = o;
+            lowestY = p.y;
+        }
         const Vec2 v = rb->Velocity();
         const std::optional<float> t = TimeToLine(p.y, v.y, gravity * rb->GravityScale(), lineY);
         if (!t || *t >= bestTime) return;
-        float radius = 0.0f;
-        if (const std::optional<Bounds2D> b = BoundsOf(*o)) radius = b->Width() * 0.5f;
+        const Collider2D* collider = o->GetComponent<Collider2D>();
+        const float radius = collider != nullptr ? collider->Bounds().Width() * 0.5f : 0.0f;
         bestTime = *t;
         bestX = FoldBetween(p.x + v.x * *t, -halfWidth + radius, halfWidth - radius);
         bestIsBall = isBall;
