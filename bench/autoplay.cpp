@@ -31,8 +31,9 @@ int main(int argc, char** argv) {
     for (int i = 0; i < games; ++i) {
         const unsigned long long seed = firstSeed + static_cast<unsigned long long>(i);
         // A fresh data folder per game, as on a new installation.
-        const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                             ("corvella-autoplay-" + std::to_string(getpid()) + "-" + std::to_string(i));
+        const std::filesystem::path folder =
+            std::filesystem::temp_directory_path() /
+            ("corvella-autoplay-" + std::to_string(getpid()) + "-" + std::to_string(i));
         RunOptions options;
         options.headless = true;
         options.seed = seed;
@@ -47,8 +48,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         const GameSummary& g = app.LastGame();
-        std::printf("game=%d seed=%llu level=%d game_s=%.1f real_s=%.3f\n", i + 1, seed, g.level, g.gameSeconds,
-                    g.realSeconds);
+        std::printf("game=%d seed=%llu level=%d game_s=%.1f real_s=%.3f\n", i + 1, seed, g.level,
+                    g.gameSeconds, g.realSeconds);
         std::fflush(stdout);
         levels.push_back(g.level);
         gameSeconds += g.gameSeconds;
@@ -57,7 +58,8 @@ int main(int argc, char** argv) {
     std::sort(levels.begin(), levels.end());
     const std::size_t n = levels.size();
     const double median = n % 2 == 1 ? levels[n / 2] : (levels[n / 2 - 1] + levels[n / 2]) / 2.0;
-    const auto reached = std::count_if(levels.begin(), levels.end(), [](double l) { return l >= kGoalLevel; });
+    const auto reached =
+        std::count_if(levels.begin(), levels.end(), [](double l) { return l >= kGoalLevel; });
     std::printf("median_level=%.1f speed=%.1f reached_25=%d/%d\n", median,
                 realSeconds > 0.0 ? gameSeconds / realSeconds : 0.0, static_cast<int>(reached), games);
     return 0;

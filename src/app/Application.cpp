@@ -10,6 +10,7 @@
 #include "app/PlayState.h"
 #include "app/ScriptRunner.h"
 #include "app/TraceWriter.h"
+#include "content/services/GamesRegistration.h"
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Random.h"
@@ -19,7 +20,6 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/automation/DataFolder.h"
 #include "platform/automation/ServiceControls.h"
-#include "content/services/GamesRegistration.h"
 #include "platform/device/Device.h"
 #include "platform/games/LocalGamesService.h"
 #include "platform/input/InputSystem.h"
@@ -30,7 +30,9 @@ namespace {
 constexpr double kMaxWindowFps = 120.0;
 constexpr double kTimeTolerance = 1e-9;
 
-void Say(const std::string& message) { std::cerr << "corvella: " << message << "\n"; }
+void Say(const std::string& message) {
+    std::cerr << "corvella: " << message << "\n";
+}
 
 std::uint64_t FreshSeed() {
     std::random_device device;
@@ -58,7 +60,9 @@ void Application::SetOneGameLimits(int level, double gameSeconds) {
     maxGameSeconds = gameSeconds;
 }
 
-unsigned long long Application::Frames() const { return engine ? engine->GetClock().FrameCount() : 0; }
+unsigned long long Application::Frames() const {
+    return engine ? engine->GetClock().FrameCount() : 0;
+}
 
 double Application::RealSeconds() const {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - startTime).count();
@@ -109,7 +113,8 @@ int Application::Start() {
 
     engine = std::make_unique<Engine>();
     if (!options.tracePath.empty()) {
-        trace = TraceWriter::Open(options.tracePath, engine->GetClock(), [this] { return RealSeconds(); }, &error);
+        trace = TraceWriter::Open(
+            options.tracePath, engine->GetClock(), [this] { return RealSeconds(); }, &error);
         if (!trace) {
             Say(error + "; check the path given to --trace");
             return 2;
@@ -145,7 +150,8 @@ int Application::Start() {
     engine->AddSystem(std::make_unique<LocalGamesService>(folder, GamesRegistration()));
     if (options.noAds) {
         ServiceControls::SetAdsReady(false);
-        if (auto* standIn = dynamic_cast<RewardedAdsStandIn*>(RewardedAds::Find(*engine))) standIn->SetNeverReady();
+        if (auto* standIn = dynamic_cast<RewardedAdsStandIn*>(RewardedAds::Find(*engine)))
+            standIn->SetNeverReady();
     }
     Device::UseSystemUrlOpener(!options.headless);
 
@@ -176,7 +182,8 @@ double Application::FrameDelta() {
     const auto minFrame = std::chrono::duration<double>(1.0 / kMaxWindowFps);
     auto now = std::chrono::steady_clock::now();
     if (now - lastFrameTime < minFrame) {
-        std::this_thread::sleep_until(lastFrameTime + std::chrono::duration_cast<std::chrono::steady_clock::duration>(minFrame));
+        std::this_thread::sleep_until(
+            lastFrameTime + std::chrono::duration_cast<std::chrono::steady_clock::duration>(minFrame));
         now = std::chrono::steady_clock::now();
     }
     const double delta = std::chrono::duration<double>(now - lastFrameTime).count();
@@ -194,7 +201,8 @@ int Application::Loop() {
                 const ScriptFailure& f = runner->Failure();
                 Say("script line " + std::to_string(f.line) + ": " + f.message);
                 if (f.exitStatus == 2) {
-                    Trace::Write("error", [&](TraceEvent& e) { e.Field("line", f.line).Field("message", f.message); });
+                    Trace::Write("error",
+                                 [&](TraceEvent& e) { e.Field("line", f.line).Field("message", f.message); });
                 }
                 End(f.exitStatus == 2 ? "error" : "failure");
                 return f.exitStatus;
@@ -234,8 +242,8 @@ int Application::Loop() {
 bool Application::OneGameOver() {
     const PlayState play = PlayState::Read();
     const bool over = play.gameOverShown;
-    const bool limit = engine->GetClock().Time() >= maxGameSeconds || (maxLevel > 0 && play.level >= maxLevel) ||
-                       realElapsed >= 2.0 * maxGameSeconds;
+    const bool limit = engine->GetClock().Time() >= maxGameSeconds ||
+                       (maxLevel > 0 && play.level >= maxLevel) || realElapsed >= 2.0 * maxGameSeconds;
     if (!over && !limit) return false;
     lastGame.level = play.level;
     lastGame.score = play.level * PlayState::kScorePerLevel;

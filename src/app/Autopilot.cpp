@@ -86,7 +86,9 @@ void Autopilot::HoldOff(int frames) {
     releasePending = false;
 }
 
-double Autopilot::Now() const { return engine.GetClock().RealTime(); }
+double Autopilot::Now() const {
+    return engine.GetClock().RealTime();
+}
 
 void Autopilot::BeforeFrame() {
     lastTarget.reset();
@@ -167,7 +169,8 @@ bool Autopilot::AnswerScreens(InputSystem& input) {
 
 std::optional<float> Autopilot::PaddleTarget(float& paddleY) const {
     const LevelPlayController* flow = LevelPlayController::instance;
-    if (flow == nullptr || flow->paddle == nullptr || flow->paddle->gameObject == nullptr) return std::nullopt;
+    if (flow == nullptr || flow->paddle == nullptr || flow->paddle->gameObject == nullptr)
+        return std::nullopt;
     const GameObject& paddle = *flow->paddle->gameObject;
     if (!paddle.ActiveInHierarchy()) return std::nullopt;
 
@@ -224,7 +227,8 @@ std::optional<float> Autopilot::PaddleTarget(float& paddleY) const {
 
     // A ball leaves the paddle sideways by where it struck: aim it at the box.
     Vec2 aim{0.0f, 0.0f};
-    if (const GameObject* box = flow->LevelBox(); box != nullptr && box->ActiveInHierarchy()) aim = box->Position().XY();
+    if (const GameObject* box = flow->LevelBox(); box != nullptr && box->ActiveInHierarchy())
+        aim = box->Position().XY();
     const float rise = std::max(aim.y - lineY, 1.0f);
     const float hit = std::clamp((aim.x - bestX) / rise, -kMaxHitFactor, kMaxHitFactor);
     return onScreen(bestX - hit * paddleWidth);

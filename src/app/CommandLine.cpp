@@ -32,7 +32,9 @@ bool ParseWindow(std::string_view text, int& width, int& height) {
            height <= kMaxWindowSide;
 }
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string Quoted(std::string_view text) {
+    return "'" + std::string(text) + "'";
+}
 
 /// Reads the value of one flag into the options; returns the reason when it is refused.
 using ValueReader = std::function<std::string(std::string_view value, RunOptions& options)>;
@@ -90,7 +92,8 @@ const std::vector<Flag>& Flags() {
         {"--seconds", true, nullptr,
          [](std::string_view v, RunOptions& o) {
              double s = 0.0;
-             if (!ParseSeconds(v, s) || s < 0.0) return "--seconds needs a number of seconds of 0 or more, got " + Quoted(v);
+             if (!ParseSeconds(v, s) || s < 0.0)
+                 return "--seconds needs a number of seconds of 0 or more, got " + Quoted(v);
              o.seconds = s;
              return std::string();
          }},
@@ -179,5 +182,7 @@ std::string HelpText() {
            "1 any other failure.\n";
 }
 
-std::string VersionText() { return std::string("corvella ") + CORVELLA_VERSION; }
+std::string VersionText() {
+    return std::string("corvella ") + CORVELLA_VERSION;
+}
 }  // namespace CommandLine

@@ -27,9 +27,15 @@ bool Unquote(std::string_view json, std::string& out) {
         }
         const char esc = json[++i];
         switch (esc) {
-            case 'n': out.push_back('\n'); break;
-            case 'r': out.push_back('\r'); break;
-            case 't': out.push_back('\t'); break;
+            case 'n':
+                out.push_back('\n');
+                break;
+            case 'r':
+                out.push_back('\r');
+                break;
+            case 't':
+                out.push_back('\t');
+                break;
             case 'u': {
                 unsigned code = 0;
                 if (i + 4 < json.size()) {
@@ -39,7 +45,8 @@ bool Unquote(std::string_view json, std::string& out) {
                 out.push_back(static_cast<char>(code));  // the trace escapes only control characters
                 break;
             }
-            default: out.push_back(esc);
+            default:
+                out.push_back(esc);
         }
     }
     return true;

@@ -11,7 +11,9 @@
 
 GameActions::GameActions(Engine& e, Autopilot& a, bool n) : engine(e), autopilot(a), noAds(n) {}
 
-std::optional<Vec2> GameActions::FindButton(std::string_view name) { return ScreenLookup::FindClickableButton(name); }
+std::optional<Vec2> GameActions::FindButton(std::string_view name) {
+    return ScreenLookup::FindClickableButton(name);
+}
 
 void GameActions::TouchDown(Vec2 px) {
     autopilot.HoldOff(kScriptFingerFrames);
@@ -28,11 +30,17 @@ void GameActions::TouchUp() {
     InputSystem::Of(engine).InjectTouchUp();
 }
 
-std::optional<Vec2> GameActions::WorldToScreen(Vec2 world) { return ScreenLookup::WorldToScreen(world); }
+std::optional<Vec2> GameActions::WorldToScreen(Vec2 world) {
+    return ScreenLookup::WorldToScreen(world);
+}
 
-void GameActions::PressKey(Key key) { InputSystem::Of(engine).InjectKeyDown(key); }
+void GameActions::PressKey(Key key) {
+    InputSystem::Of(engine).InjectKeyDown(key);
+}
 
-void GameActions::HoldKey(Key key, bool held) { InputSystem::Of(engine).SetKeyHeld(key, held); }
+void GameActions::HoldKey(Key key, bool held) {
+    InputSystem::Of(engine).SetKeyHeld(key, held);
+}
 
 void GameActions::SetAxis(float value) {
     // 0 hands the axis back to the keys and the stick.
@@ -45,19 +53,29 @@ std::string GameActions::SetAdsReady(bool ready) {
     return {};
 }
 
-void GameActions::SetAdsResult(AdsControl::Result result) { ServiceControls::SetAdsResult(result); }
+void GameActions::SetAdsResult(AdsControl::Result result) {
+    ServiceControls::SetAdsResult(result);
+}
 
-void GameActions::SetAdsLength(float seconds) { ServiceControls::SetAdsLength(seconds); }
+void GameActions::SetAdsLength(float seconds) {
+    ServiceControls::SetAdsLength(seconds);
+}
 
-void GameActions::SetGamesSignedIn(bool signedIn) { ServiceControls::SetGamesSignedIn(signedIn); }
+void GameActions::SetGamesSignedIn(bool signedIn) {
+    ServiceControls::SetGamesSignedIn(signedIn);
+}
 
 void GameActions::StoreInt(std::string_view key, std::int32_t value) {
     if (KeyValueStore* store = engine.Store()) store->SetInt(key, value);
 }
 
-void GameActions::SetAutoplay(bool on) { autopilot.SetEnabled(on); }
+void GameActions::SetAutoplay(bool on) {
+    autopilot.SetEnabled(on);
+}
 
-void GameActions::Dump(bool balls) { DumpEvent::Write(engine, balls); }
+void GameActions::Dump(bool balls) {
+    DumpEvent::Write(engine, balls);
+}
 
 std::string GameActions::Screenshot(const std::string& path) {
     VideoSystem* video = engine.FindSystem<VideoSystem>();

@@ -50,8 +50,9 @@ PlayState PlayState::Read() {
         p.screens = ActiveScreens(*manager);
     }
     const bool hasGameOverScreen =
-        manager != nullptr &&
-        Resources::Load(std::string(GameManager::kScreenTemplatePrefix) + GameManager::kGameOverScreen) != nullptr;
-    p.gameOverShown = hasGameOverScreen ? p.screen == GameManager::kGameOverScreen : (p.isGameOver && p.level > 0);
+        manager != nullptr && Resources::Load(std::string(GameManager::kScreenTemplatePrefix) +
+                                              GameManager::kGameOverScreen) != nullptr;
+    p.gameOverShown =
+        hasGameOverScreen ? p.screen == GameManager::kGameOverScreen : (p.isGameOver && p.level > 0);
     return p;
 }

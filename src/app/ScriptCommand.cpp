@@ -66,7 +66,9 @@ constexpr std::string_view kKnownCommands =
 /// Checks the arguments of one line against its usage and turns them into a command.
 class LineReader {
 public:
-    LineReader(std::vector<std::string> a, int line) : args(std::move(a)) { result.command.emplace().line = line; }
+    LineReader(std::vector<std::string> a, int line) : args(std::move(a)) {
+        result.command.emplace().line = line;
+    }
 
     ScriptLine Read();
 
@@ -96,7 +98,8 @@ private:
     }
     bool Coordinate(std::size_t i, float& out, std::string_view usage) {
         double v = 0.0;
-        if (!ParseDouble(args[i], v) || std::fabs(v) > 1e9) return Usage("'" + args[i] + "' is not a number", usage);
+        if (!ParseDouble(args[i], v) || std::fabs(v) > 1e9)
+            return Usage("'" + args[i] + "' is not a number", usage);
         out = static_cast<float>(v);
         return true;
     }
@@ -106,7 +109,8 @@ private:
         } else if (args[i] == no) {
             Command().flag = false;
         } else {
-            return Usage("'" + args[i] + "' is neither " + std::string(yes) + " nor " + std::string(no), usage);
+            return Usage("'" + args[i] + "' is neither " + std::string(yes) + " nor " + std::string(no),
+                         usage);
         }
         return true;
     }

@@ -9,12 +9,18 @@ namespace {
 // Frame deltas summed in floating point fall a hair short of a round number of seconds.
 constexpr double kTimeTolerance = 1e-9;
 
-std::string Seconds(double s) { return TraceEvent::Number(s) + " s"; }
+std::string Seconds(double s) {
+    return TraceEvent::Number(s) + " s";
+}
 }  // namespace
 
-ScriptRunner::ScriptRunner(std::istream& input, ScriptActions& a) : in(input), actions(a) { Trace::AddSink(this); }
+ScriptRunner::ScriptRunner(std::istream& input, ScriptActions& a) : in(input), actions(a) {
+    Trace::AddSink(this);
+}
 
-ScriptRunner::~ScriptRunner() { Trace::RemoveSink(this); }
+ScriptRunner::~ScriptRunner() {
+    Trace::RemoveSink(this);
+}
 
 ScriptRunner::State ScriptRunner::BeforeFrame() {
     while (state == State::Running) {
@@ -25,8 +31,8 @@ ScriptRunner::State ScriptRunner::BeforeFrame() {
                     continue;
                 }
                 if (elapsed + kTimeTolerance >= pending.limit) {
-                    Fail(untilCommand.line, "until: no '" + untilCommand.match.Describe() + "' event within " +
-                                                Seconds(pending.limit));
+                    Fail(untilCommand.line, "until: no '" + untilCommand.match.Describe() +
+                                                "' event within " + Seconds(pending.limit));
                     break;
                 }
                 recent.clear();
@@ -109,9 +115,15 @@ void ScriptRunner::FinishPending() {
 
 void ScriptRunner::Execute(const ScriptCommand& c) {
     switch (c.kind) {
-        case ScriptCommandKind::Wait: WaitSeconds(c.seconds); break;
-        case ScriptCommandKind::Frames: WaitFrames(c.frames); break;
-        case ScriptCommandKind::Until: StartUntil(c); break;
+        case ScriptCommandKind::Wait:
+            WaitSeconds(c.seconds);
+            break;
+        case ScriptCommandKind::Frames:
+            WaitFrames(c.frames);
+            break;
+        case ScriptCommandKind::Until:
+            StartUntil(c);
+            break;
         case ScriptCommandKind::Click: {
             const std::optional<Vec2> centre = actions.FindButton(c.text);
             if (!centre) {
@@ -128,14 +140,21 @@ void ScriptRunner::Execute(const ScriptCommand& c) {
             });
             break;
         }
-        case ScriptCommandKind::Touch: actions.TouchDown(c.point); break;
-        case ScriptCommandKind::Move: actions.TouchMove(c.point); break;
-        case ScriptCommandKind::Release: actions.TouchUp(); break;
+        case ScriptCommandKind::Touch:
+            actions.TouchDown(c.point);
+            break;
+        case ScriptCommandKind::Move:
+            actions.TouchMove(c.point);
+            break;
+        case ScriptCommandKind::Release:
+            actions.TouchUp();
+            break;
         case ScriptCommandKind::TouchWorld:
         case ScriptCommandKind::MoveWorld: {
             const std::optional<Vec2> px = actions.WorldToScreen(c.point);
             if (!px) {
-                Fail(c.line, "no camera in the scene to place a world position; use touch X Y in window pixels");
+                Fail(c.line,
+                     "no camera in the scene to place a world position; use touch X Y in window pixels");
                 return;
             }
             if (c.kind == ScriptCommandKind::TouchWorld) {
@@ -155,23 +174,39 @@ void ScriptRunner::Execute(const ScriptCommand& c) {
             WaitSeconds(c.seconds, [this, key] { actions.HoldKey(key, false); });
             break;
         }
-        case ScriptCommandKind::Axis: actions.SetAxis(c.point.x); break;
+        case ScriptCommandKind::Axis:
+            actions.SetAxis(c.point.x);
+            break;
         case ScriptCommandKind::AdsReady: {
             std::string refused = actions.SetAdsReady(c.flag);
             if (!refused.empty()) Fail(c.line, "ads ready: " + refused);
             break;
         }
-        case ScriptCommandKind::AdsResult: actions.SetAdsResult(c.adsResult); break;
-        case ScriptCommandKind::AdsLength: actions.SetAdsLength(static_cast<float>(c.seconds)); break;
-        case ScriptCommandKind::GamesSignedIn: actions.SetGamesSignedIn(c.flag); break;
-        case ScriptCommandKind::Store: actions.StoreInt(c.text, c.value); break;
-        case ScriptCommandKind::Autoplay: actions.SetAutoplay(c.flag); break;
-        case ScriptCommandKind::Dump: actions.Dump(c.flag); break;
+        case ScriptCommandKind::AdsResult:
+            actions.SetAdsResult(c.adsResult);
+            break;
+        case ScriptCommandKind::AdsLength:
+            actions.SetAdsLength(static_cast<float>(c.seconds));
+            break;
+        case ScriptCommandKind::GamesSignedIn:
+            actions.SetGamesSignedIn(c.flag);
+            break;
+        case ScriptCommandKind::Store:
+            actions.StoreInt(c.text, c.value);
+            break;
+        case ScriptCommandKind::Autoplay:
+            actions.SetAutoplay(c.flag);
+            break;
+        case ScriptCommandKind::Dump:
+            actions.Dump(c.flag);
+            break;
         case ScriptCommandKind::Screenshot: {
             std::string why = actions.Screenshot(c.text);
             if (!why.empty()) Fail(c.line, "screenshot: " + why, 1);
             break;
         }
-        case ScriptCommandKind::Quit: state = State::Quit; break;
+        case ScriptCommandKind::Quit:
+            state = State::Quit;
+            break;
     }
 }

@@ -5,8 +5,8 @@
 
 #include "platform/Clock.h"
 
-std::unique_ptr<TraceWriter> TraceWriter::Open(const std::string& path, const Clock& clock, RealSeconds realSeconds,
-                                               std::string* error) {
+std::unique_ptr<TraceWriter> TraceWriter::Open(const std::string& path, const Clock& clock,
+                                               RealSeconds realSeconds, std::string* error) {
     if (path == "-") return std::make_unique<TraceWriter>(stdout, false, clock, std::move(realSeconds));
     std::FILE* file = std::fopen(path.c_str(), "w");
     if (file == nullptr) {
@@ -50,7 +50,8 @@ void TraceWriter::OnTraceEvent(const TraceEvent& event) {
     line += '\n';
     if (std::fwrite(line.data(), 1, line.size(), out) != line.size() || std::fflush(out) != 0) {
         failed = true;
-        std::fprintf(stderr, "corvella: the trace could not be written (%s); the rest of this run is not traced\n",
+        std::fprintf(stderr,
+                     "corvella: the trace could not be written (%s); the rest of this run is not traced\n",
                      std::strerror(errno));
     }
 }

@@ -18,8 +18,8 @@ public:
     using RealSeconds = std::function<double()>;
 
     /// Opens `path` for writing ("-": standard output); null with `error` set when it cannot.
-    static std::unique_ptr<TraceWriter> Open(const std::string& path, const Clock& clock, RealSeconds realSeconds,
-                                             std::string* error);
+    static std::unique_ptr<TraceWriter> Open(const std::string& path, const Clock& clock,
+                                             RealSeconds realSeconds, std::string* error);
 
     /// Writes to `out`; closes it at the end when `owned`.
     TraceWriter(std::FILE* out, bool owned, const Clock& clock, RealSeconds realSeconds);

@@ -145,6 +145,7 @@ TEST(Application, UnreadableScriptOrTraceIsABadCommandLine) {
         Application app(o, ProbeScene);
         EXPECT_EQ(app.Run(), 2);
     }
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot write the trace to '/nonexistent/trace.jsonl'"),
-              std::string::npos);
+    EXPECT_NE(
+        testing::internal::GetCapturedStderr().find("cannot write the trace to '/nonexistent/trace.jsonl'"),
+        std::string::npos);
 }

@@ -1,12 +1,14 @@
-#include "app/CommandLine.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "app/CommandLine.h"
+
 namespace {
-CommandLineResult ParseArgs(std::vector<std::string> args) { return CommandLine::Parse(args); }
+CommandLineResult ParseArgs(std::vector<std::string> args) {
+    return CommandLine::Parse(args);
+}
 }  // namespace
 
 TEST(CommandLine, ReadsEveryFlagWithSpaceOrEqualsValues) {
@@ -57,8 +59,10 @@ TEST(CommandLine, RefusesUnknownFlagsAndBadValuesWithOneLineReason) {
         {{"--dt", "nan"}, "--dt needs seconds above 0 and at most 0.1 (e.g. 0.016667), got 'nan'"},
         {{"--dt", "0.5"}, "--dt needs seconds above 0 and at most 0.1 (e.g. 0.016667), got '0.5'"},
         {{"--seconds", "-1"}, "--seconds needs a number of seconds of 0 or more, got '-1'"},
-        {{"--window", "540"}, "--window needs WIDTHxHEIGHT in pixels, each from 64 to 8192 (e.g. 540x960), got '540'"},
-        {{"--window", "0x960"}, "--window needs WIDTHxHEIGHT in pixels, each from 64 to 8192 (e.g. 540x960), got '0x960'"},
+        {{"--window", "540"},
+         "--window needs WIDTHxHEIGHT in pixels, each from 64 to 8192 (e.g. 540x960), got '540'"},
+        {{"--window", "0x960"},
+         "--window needs WIDTHxHEIGHT in pixels, each from 64 to 8192 (e.g. 540x960), got '0x960'"},
         {{"--headless=yes"}, "--headless takes no value; see --help"},
         {{"--script="}, "--script needs a file name, or '-' for standard input"},
     };

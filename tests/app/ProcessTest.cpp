@@ -22,8 +22,8 @@ Outcome RunGameProgram(const std::string& args, const std::string& input = "") {
         std::fputs(input.c_str(), f);
         std::fclose(f);
     }
-    const std::string command =
-        std::string(CORVELLA_BINARY) + " " + args + " --data-dir " + folder + "/data < " + inputFile + " 2>&1";
+    const std::string command = std::string(CORVELLA_BINARY) + " " + args + " --data-dir " + folder +
+                                "/data < " + inputFile + " 2>&1";
     Outcome o;
     std::FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return o;
@@ -54,12 +54,16 @@ TEST(Program, HelpAndVersionExitNormally) {
 }
 
 TEST(Program, ScriptOnStandardInputTraceOnStandardOutputAndAScriptError) {
-    const Outcome o = RunGameProgram("--headless --seed 5 --script - --trace -", "frames 2\ndump\njump\nframes 9\n");
+    const Outcome o =
+        RunGameProgram("--headless --seed 5 --script - --trace -", "frames 2\ndump\njump\nframes 9\n");
     EXPECT_EQ(o.status, 2);
     EXPECT_NE(o.output.find("\"ev\":\"dump\""), std::string::npos) << o.output;
-    EXPECT_NE(o.output.find("corvella: script line 3: unknown command 'jump'"), std::string::npos) << o.output;
-    EXPECT_NE(o.output.find("\"ev\":\"error\",\"line\":3,\"message\":\"unknown command 'jump'"), std::string::npos);
-    EXPECT_NE(o.output.find("\"ev\":\"end\",\"frames\":2,\"reason\":\"error\"}"), std::string::npos) << o.output;
+    EXPECT_NE(o.output.find("corvella: script line 3: unknown command 'jump'"), std::string::npos)
+        << o.output;
+    EXPECT_NE(o.output.find("\"ev\":\"error\",\"line\":3,\"message\":\"unknown command 'jump'"),
+              std::string::npos);
+    EXPECT_NE(o.output.find("\"ev\":\"end\",\"frames\":2,\"reason\":\"error\"}"), std::string::npos)
+        << o.output;
 }
 
 TEST(Program, SecondsEndAHeadlessRunWithoutScriptAndWithoutSummary) {

@@ -8,13 +8,13 @@
 
 #include "content/GameContent.h"
 
-
 namespace testrun {
 namespace {
 /// The test program's own temporary folder, removed when the program ends.
 struct TempRoot {
     std::filesystem::path path;
-    TempRoot() : path(std::filesystem::temp_directory_path() / ("corvella-apptest-" + std::to_string(getpid()))) {
+    TempRoot()
+        : path(std::filesystem::temp_directory_path() / ("corvella-apptest-" + std::to_string(getpid()))) {
         std::filesystem::remove_all(path);
         std::filesystem::create_directories(path);
     }
@@ -95,9 +95,7 @@ Result RunScript(const std::string& script, unsigned long long seed, void (*adju
     Result r;
     const std::filesystem::path folder = FreshFolder("run");
     r.dataDir = folder / "data";
-    {
-        std::ofstream(folder / "script.txt") << script;
-    }
+    { std::ofstream(folder / "script.txt") << script; }
     RunOptions options;
     options.headless = true;
     options.seed = seed;

@@ -25,7 +25,8 @@ const std::string kStartGame =
 
 int MaxLevel(const testrun::Result& r) {
     int level = 0;
-    for (const std::string& line : Events(r, "level")) level = std::max(level, std::stoi(Field(line, "level")));
+    for (const std::string& line : Events(r, "level"))
+        level = std::max(level, std::stoi(Field(line, "level")));
     return level;
 }
 }  // namespace
@@ -50,7 +51,8 @@ TEST(Scenario, SameSeedAndScriptGiveTheSameTraceWithoutRealTime) {
     EXPECT_GE(Events(a, "hit").size(), 10u);
     ASSERT_EQ(a.trace.size(), b.trace.size());
     for (std::size_t i = 0; i < a.trace.size(); ++i) {
-        ASSERT_EQ(testrun::WithoutRealTime(a.trace[i]), testrun::WithoutRealTime(b.trace[i])) << "line " << i + 1;
+        ASSERT_EQ(testrun::WithoutRealTime(a.trace[i]), testrun::WithoutRealTime(b.trace[i]))
+            << "line " << i + 1;
     }
     // The seed is what decides: another seed plays another game.
     std::vector<std::string> x;
@@ -106,9 +108,10 @@ TEST(Scenario, TheAutopilotSendsFarMoreBallsAtTheBoxThanAStillPaddle) {
 TEST(Scenario, NoAdsRefusesAScriptThatMakesAVideoReady) {
     const testrun::Result r = RunGame("frames 1\nads ready yes\n", 1, [](RunOptions& o) { o.noAds = true; });
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("corvella: script line 2: ads ready: no video can be made ready in a run started with "
-                         "--no-ads"),
-              std::string::npos)
+    EXPECT_NE(
+        r.err.find("corvella: script line 2: ads ready: no video can be made ready in a run started with "
+                   "--no-ads"),
+        std::string::npos)
         << r.err;
 }
 
@@ -128,7 +131,8 @@ TEST(Scenario, HeadlessWithoutScriptTheAutopilotPlaysOneGameFromTheMenuAndOneLin
     EXPECT_EQ(app.LastGame().level, 3);
     EXPECT_EQ(app.LastGame().score, 30);
     EXPECT_EQ(app.LastGame().reason, "limit");
-    EXPECT_TRUE(std::regex_match(out, std::regex("level=3 score=30 game_s=[0-9]+\\.[0-9]{2} real_s=[0-9]+\\.[0-9]{3}\n")))
+    EXPECT_TRUE(std::regex_match(
+        out, std::regex("level=3 score=30 game_s=[0-9]+\\.[0-9]{2} real_s=[0-9]+\\.[0-9]{3}\n")))
         << out;
 }
 
@@ -142,7 +146,8 @@ TEST(Scenario, TheAutopilotTakesTheSecondChanceAndDeclinesWhenTheVideoWasSkipped
     const testrun::Result watched = RunGame(loseLevel + "until level secondChance=true within 5\n");
     EXPECT_EQ(watched.status, 0) << watched.err;
 
-    const testrun::Result skipped = RunGame("ads result skipped\n" + loseLevel + "until raise name=OnGameOver within 10\n");
+    const testrun::Result skipped =
+        RunGame("ads result skipped\n" + loseLevel + "until raise name=OnGameOver within 10\n");
     ASSERT_EQ(skipped.status, 0) << skipped.err;
     const std::vector<std::string> ads = Events(skipped, "ads");
     ASSERT_GE(ads.size(), 3u);

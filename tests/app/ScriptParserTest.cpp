@@ -1,9 +1,9 @@
-#include "app/ScriptCommand.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "app/ScriptCommand.h"
 
 TEST(ScriptParser, BlankLinesAndCommentsAreNothing) {
     for (const char* text : {"", "   ", "# a comment", "\t# indented comment", "\r"}) {

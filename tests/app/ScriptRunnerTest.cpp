@@ -1,5 +1,3 @@
-#include "app/ScriptRunner.h"
-
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "app/ScriptActions.h"
+#include "app/ScriptRunner.h"
 #include "platform/Trace.h"
 
 namespace {
@@ -76,8 +75,8 @@ TEST(ScriptRunner, ClickPressesInOneFrameAndReleasesInTheNext) {
     RecordingActions actions;
     ScriptRunner runner(in, actions);
     EXPECT_EQ(RunScript(runner, actions), 2);
-    const std::vector<std::string> expected = {"find OnPlayButtonClicked", "down 10,20", "frame", "move 10,20",
-                                               "up", "frame", "store Tut 1"};
+    const std::vector<std::string> expected = {
+        "find OnPlayButtonClicked", "down 10,20", "frame", "move 10,20", "up", "frame", "store Tut 1"};
     EXPECT_EQ(actions.calls, expected);
 }
 
@@ -109,9 +108,8 @@ TEST(ScriptRunner, UntilSeesTheEventsOfTheFrameJustRunAndNoOlderOnes) {
     std::istringstream in("click Probe\nuntil clicked within 0\nuntil pressed within 0.1\n");
     RecordingActions actions;
     ScriptRunner runner(in, actions);
-    const int frames = RunScript(runner, actions, [](int frame) {
-        Trace::Write(frame == 1 ? "pressed" : "clicked");
-    });
+    const int frames =
+        RunScript(runner, actions, [](int frame) { Trace::Write(frame == 1 ? "pressed" : "clicked"); });
     EXPECT_EQ(runner.CurrentState(), ScriptRunner::State::Failed);
     EXPECT_EQ(runner.Failure().line, 3);
     EXPECT_EQ(frames, 2 + 6);

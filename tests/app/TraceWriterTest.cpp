@@ -1,11 +1,10 @@
-#include "app/TraceWriter.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 
 #include "app/EventMatch.h"
+#include "app/TraceWriter.h"
 #include "platform/Clock.h"
 
 TEST(TraceWriter, WritesFrameTimesAndEventFirstThenFieldsOnOneFlushedLine) {
@@ -36,10 +35,20 @@ TEST(EventMatch, ComparesValuesAsTheTraceWritesThem) {
         bool holds;
     };
     const Case cases[] = {
-        {"3", "3", true},         {"3", "3.0", true},        {"3", "03", true},     {"3", "4", false},
-        {"0.25", "0.25", true},   {"3", "three", false},     {"true", "true", true}, {"false", "true", false},
-        {"true", "1", false},     {"\"3\"", "3", true},      {"\"Menu\"", "Menu", true},
-        {"\"Menu\"", "menu", false}, {"\"a\\\"b\"", "a\"b", true}, {"null", "null", true},
+        {"3", "3", true},
+        {"3", "3.0", true},
+        {"3", "03", true},
+        {"3", "4", false},
+        {"0.25", "0.25", true},
+        {"3", "three", false},
+        {"true", "true", true},
+        {"false", "true", false},
+        {"true", "1", false},
+        {"\"3\"", "3", true},
+        {"\"Menu\"", "Menu", true},
+        {"\"Menu\"", "menu", false},
+        {"\"a\\\"b\"", "a\"b", true},
+        {"null", "null", true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(EventMatch::FieldHolds(c.json, c.value), c.holds) << c.json << " vs " << c.value;

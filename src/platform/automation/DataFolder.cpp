@@ -12,7 +12,8 @@ namespace DataFolder {
 std::filesystem::path Default(std::string* error) {
     char* raw = SDL_GetPrefPath("", kAppName);
     if (raw == nullptr) {
-        if (error) *error = std::string("no per-user data folder (") + SDL_GetError() + "); pass --data-dir DIR";
+        if (error)
+            *error = std::string("no per-user data folder (") + SDL_GetError() + "); pass --data-dir DIR";
         return {};
     }
     std::filesystem::path folder(raw);

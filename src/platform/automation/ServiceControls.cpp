@@ -62,10 +62,18 @@ void ServiceControls::SetGamesSignedIn(bool signedIn) {
     if (Shared().games != nullptr) Shared().games->SetSignedIn(signedIn);
 }
 
-std::optional<bool> ServiceControls::AdsReady() { return Shared().adsReady; }
-std::optional<AdsControl::Result> ServiceControls::AdsResult() { return Shared().adsResult; }
-std::optional<float> ServiceControls::AdsLength() { return Shared().adsLength; }
-std::optional<bool> ServiceControls::GamesSignedIn() { return Shared().gamesSignedIn; }
+std::optional<bool> ServiceControls::AdsReady() {
+    return Shared().adsReady;
+}
+std::optional<AdsControl::Result> ServiceControls::AdsResult() {
+    return Shared().adsResult;
+}
+std::optional<float> ServiceControls::AdsLength() {
+    return Shared().adsLength;
+}
+std::optional<bool> ServiceControls::GamesSignedIn() {
+    return Shared().gamesSignedIn;
+}
 
 void ServiceControls::ResetSettings() {
     State& s = Shared();
