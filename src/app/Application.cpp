@@ -242,6 +242,8 @@ int Application::Loop() {
 bool Application::OneGameOver() {
     const PlayState play = PlayState::Read();
     const bool over = play.gameOverShown;
+    // Frame time bounds the run too, should the game clock stand still (a screen left open
+    // at time scale 0 that the autopilot does not answer).
     const bool limit = engine->GetClock().Time() >= maxGameSeconds ||
                        (maxLevel > 0 && play.level >= maxLevel) || realElapsed >= 2.0 * maxGameSeconds;
     if (!over && !limit) return false;
