@@ -220,12 +220,57 @@ void InputSystem::ReadInput() {
     queue.swap(nextFrame);
     queue.insert(queue.end(), pending.begin(), pending.end());
     pending.clear();
-    for (std::size_t i = 0; i < queue.size(); ++i) {
-        if (!Apply(queue[i])) {
-            pending.assign(queue.begin() + static_cast<std::ptrdiff_t>(i), queue.end());
-            break;
+    // A pointer whose event must wait for the next frame holds its later events back with it,
+    // in order; keys and the other pointers go on, so a flood of taps on one finger never
+    // delays the back key or another finger.
+    std::vector<std::int64_t> held;
+    for (const Event& e : queue) {
+        const bool pointer = IsPointerEvent(e.kind);
+        if (pointer && std::find(held.begin(), held.end(), e.source) != held.end()) {
+            pending.push_back(e);
+        } else if (!Apply(e)) {
+            held.push_back(e.source);
+            pending.push_back(e);
         }
     }
+    for (std::int64_t source : held) CoalescePending(source);
+}
+
+bool InputSystem::IsPointerEvent(EventKind kind) {
+    return kind == EventKind::PointerDown || kind == EventKind::PointerMove || kind == EventKind::PointerUp;
+}
+
+void InputSystem::CoalescePending(std::int64_t source) {
+    // A finger is seen down for at least a frame and up for at least a frame, so one finger
+    // shows at most one tap every two frames. Of the taps waiting beyond the next one only the
+    // last is kept, and moves in a row become the last of them (the touch's delta sums the
+    // same), so the waiting events of a finger stay a handful however fast it taps.
+    std::vector<std::size_t> downs;  // the finger's waiting downs after its first waiting event
+    bool first = true;
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        if (pending[i].source != source || !IsPointerEvent(pending[i].kind)) continue;
+        if (!first && pending[i].kind == EventKind::PointerDown) downs.push_back(i);
+        first = false;
+    }
+    std::vector<Event> kept;
+    kept.reserve(pending.size());
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        const Event& e = pending[i];
+        const bool mine = e.source == source && IsPointerEvent(e.kind);
+        if (mine && downs.size() >= 2 && i >= downs.front() && i < downs.back()) continue;
+        if (mine && e.kind == EventKind::PointerMove && !kept.empty()) {
+            // The finger's previous waiting event, if it is a move, gives way to this one.
+            auto previous = std::find_if(kept.rbegin(), kept.rend(), [&](const Event& k) {
+                return k.source == source && IsPointerEvent(k.kind);
+            });
+            if (previous != kept.rend() && previous->kind == EventKind::PointerMove) {
+                previous->position = e.position;
+                continue;
+            }
+        }
+        kept.push_back(e);
+    }
+    pending.swap(kept);
 }
 
 void InputSystem::DrainDevices() {

@@ -90,6 +90,9 @@ private:
     void BeginFrame();
     /// Applies one event; false when it must wait for the next frame.
     bool Apply(const Event& e);
+    static bool IsPointerEvent(EventKind kind);
+    /// Bounds the events of one held pointer that wait for the next frame.
+    void CoalescePending(std::int64_t source);
     void DrainDevices();
     int FreeFingerId() const;
 
