@@ -137,6 +137,8 @@ bool LineReader::ReadUntil() {
     constexpr std::string_view usage = "until EV [key=value ...] [within S]";
     ScriptCommand& c = Command();
     if (args.size() < 2) return Usage("missing argument", usage);
+    // No event has an empty name: such an until could only run out.
+    if (args[1].empty()) return Usage("empty event name", usage);
     c.match.event = args[1];
     c.seconds = ScriptCommand::kDefaultUntilLimit;
     for (std::size_t i = 2; i < args.size(); ++i) {

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+/// The file and line readers that take outside input, each wrapped as one entry point that
+/// feeds it arbitrary bytes and checks what it gives back. libFuzzer drives them (scripts/fuzz
+/// builds one fuzzer per target) and the corpus replay test runs every kept input through the
+/// same entry points.
+namespace fuzz {
+
+/// Runs one input; returns what went wrong, or an empty string when the reader behaved:
+/// no crash (the sanitizers watch for that), and what it accepted reads back the same.
+using Check = std::string (*)(std::string_view input);
+
+struct Target {
+    /// The folder name of its corpus under tests/fuzz/corpus/.
+    const char* name;
+    Check check;
+};
+
+/// The store's file: parsed, and when accepted written out and parsed again to the same values.
+std::string StoreFile(std::string_view input);
+/// The games service's record file: the same round trip.
+std::string GamesRecordFile(std::string_view input);
+/// A script: every line parsed as the script runner reads it, each giving a command, an
+/// error or nothing (blank or comment), and a command only with values in their ranges.
+std::string ScriptLines(std::string_view input);
+
+std::span<const Target> Targets();
+const Target* FindTarget(std::string_view name);
+
+}  // namespace fuzz
