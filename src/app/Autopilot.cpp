@@ -82,7 +82,12 @@ void Autopilot::SetEnabled(bool on) {
 
 void Autopilot::HoldOff(int frames) {
     holdOff = std::max(holdOff, frames);
-    fingerDown = false;  // the finger is someone else's now
+    // The finger is someone else's now: lift ours first, or their press would land on a finger
+    // already down on the play field and no button would see it.
+    if (fingerDown || releasePending) {
+        if (InputSystem* input = InputSystem::Find(engine)) input->InjectTouchUp();
+    }
+    fingerDown = false;
     releasePending = false;
 }
 
