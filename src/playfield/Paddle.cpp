@@ -113,3 +113,8 @@ void Paddle::Shoot() {
     copy.SetPosition(spawn);
     copy.SetParent(bulletParent, true);
 }
+
+Vec3 Paddle::LimitScale(Vec3 scale) const {
+    if (maxScaleX <= 0.0f || scale.x <= maxScaleX) return scale;
+    return scale * (maxScaleX / scale.x);
+}

@@ -31,6 +31,11 @@ public:
     GameObject* bulletSpawnPos = nullptr;
     /// New bullets are placed under it.
     GameObject* bulletParent = nullptr;
+    /// The widest local x scale the paddle may grow to (0: no limit). The expander multiplies
+    /// the paddle's scale at every catch; unbounded, a long game's paddle grew many times wider
+    /// than the field and pushed balls out through the walls, so the scene sets this to about
+    /// the field's width.
+    float maxScaleX = 0.0f;
 
     /// Game start: hides the bullets, switches the gun off, back to `startPos` and start size.
     void SetInitialPaddle();
@@ -42,6 +47,8 @@ public:
     void DecreasePaddleSize();
 
     Vec3 StartScale() const { return startScale; }
+    /// `scale` shrunk proportionally, if need be, so that its x stays within `maxScaleX`.
+    Vec3 LimitScale(Vec3 scale) const;
     /// True once the shooting routine has been started in this game.
     bool IsShoot() const { return isShoot; }
 

@@ -51,7 +51,7 @@ void PowerUp::GivePowerToPAddle(const Collision2D& col) {
         // Sized from whichever paddle caught it, so the helper paddle's scale counts too.
         const Vec3 s = col.gameObject->LocalScale();
         if (s.x > kExpanderResetScale) {
-            level->paddle->gameObject->SetLocalScale(s * kExpanderFactor);
+            level->paddle->gameObject->SetLocalScale(level->paddle->LimitScale(s * kExpanderFactor));
         } else {
             level->paddle->SetSize();
         }

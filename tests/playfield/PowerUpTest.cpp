@@ -103,11 +103,21 @@ TEST_F(PowerUps, EachPowerActsWhenThePaddleCatchesIt) {
     }
 }
 
-TEST_F(PowerUps, ExpanderGrowsWithoutLimitResetsASmallPaddleAndSizesFromTheHelperPaddle) {
+TEST_F(PowerUps, ExpanderGrowsToTheFieldsWidthResetsASmallPaddleAndSizesFromTheHelperPaddle) {
     Catch(PlayTemplates::kExpander);
     Catch(PlayTemplates::kExpander);
     EXPECT_NEAR(paddle->LocalScale().x, 1.44f, 1e-5f);
     EXPECT_NEAR(paddle->LocalScale().y, 1.44f, 1e-5f);
+
+    // Growth stops at about the field's width, keeping the paddle's proportions.
+    const float widest = level->paddle->maxScaleX;
+    ASSERT_GT(widest, 1.44f);
+    paddle->SetLocalScale(Vec3{1, 1, 1} * (widest * 0.9f));
+    Catch(PlayTemplates::kExpander);
+    EXPECT_NEAR(paddle->LocalScale().x, widest, 1e-4f);
+    EXPECT_NEAR(paddle->LocalScale().y, widest, 1e-4f);
+    Catch(PlayTemplates::kExpander);
+    EXPECT_NEAR(paddle->LocalScale().x, widest, 1e-4f);
 
     paddle->SetLocalScale(Vec3{1, 1, 1} * 0.59049f);  // five completed levels
     Catch(PlayTemplates::kExpander);

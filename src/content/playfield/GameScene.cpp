@@ -79,6 +79,7 @@ Paddle& BuildPaddle(Scene& scene) {
     SceneKit::Box(root, L::kPaddleSize, SceneKit::Material(0.0f));
     auto* paddle = root.AddComponent<Paddle>();
     paddle->startPos = L::kPaddlePosition;
+    paddle->maxScaleX = L::kPaddleMaxScaleX;
     // The looks of the paddle selection's list, in its order.
     for (std::size_t i = 0; i < kPaddleLooks.size(); ++i) {
         const PaddleLook& look = kPaddleLooks[i];

@@ -31,11 +31,15 @@ inline constexpr float kBoxSize = 1.2f;
 inline constexpr Vec3 kSpawnPosition{0.0f, 3.7f, 0.0f};
 inline constexpr Vec3 kPaddlePosition{0.0f, -4.0f, 0.0f};
 inline constexpr Vec2 kPaddleSize{1.5f, 0.25f};
+/// The expander stops growing the paddle when it spans about the field's width.
+inline constexpr float kPaddleMaxScaleX = 3.5f;
 inline constexpr Vec3 kBridgePosition{0.0f, -4.42f, 0.0f};
 inline constexpr Vec2 kBridgeSize{6.0f, 0.12f};
 inline constexpr Vec3 kFloorPosition{0.0f, -5.0f, 0.0f};
-/// Thick enough that nothing falling at any speed skips it in one physics step.
-inline constexpr Vec2 kFloorSize{12.0f, 0.9f};
+/// Thick enough that nothing falling at any speed skips it in one physics step, and far wider
+/// than the field, so that whatever got past the side walls is lost too instead of falling
+/// beside it for ever.
+inline constexpr Vec2 kFloorSize{200.0f, 0.9f};
 inline constexpr Vec2 kHelperPaddleSize{1.1f, 0.22f};
 inline constexpr float kHelperPatrolX = 1.9f;
 /// Side walls: tall posts centred on the screen edges.
