@@ -161,6 +161,7 @@ int Application::Start() {
     if (mode == Mode::Script) {
         std::istream& in = options.scriptPath == "-" ? std::cin : static_cast<std::istream&>(scriptFile);
         runner = std::make_unique<ScriptRunner>(in, *actions);
+        runner->WaitForFirstFrameBeforeClicks();
         // The lines before the first that takes frames act before the game starts up, as
         // settings of the device would: `games signedin no` or `ads ready no` at the top of a
         // script hold from the first sign-in and the first offer on.

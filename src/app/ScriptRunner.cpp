@@ -62,6 +62,7 @@ ScriptRunner::State ScriptRunner::BeforeFrame() {
 }
 
 void ScriptRunner::AfterFrame(double realDelta) {
+    frameRun = true;
     if (!pending.active) return;
     if (pending.frames > 0) --pending.frames;
     elapsed += realDelta;
@@ -125,6 +126,12 @@ void ScriptRunner::Execute(const ScriptCommand& c) {
             StartUntil(c);
             break;
         case ScriptCommandKind::Click: {
+            if (!frameRun) {
+                // A click at the top of a script presses the first screen the player sees,
+                // so the game runs its first frame before the button is looked for.
+                WaitFrames(1, [this, c] { Execute(c); });
+                break;
+            }
             const std::optional<Vec2> centre = actions.FindButton(c.text);
             if (!centre) {
                 Fail(c.line, "click: no active, uncovered button named '" + c.text +

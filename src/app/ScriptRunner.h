@@ -47,6 +47,10 @@ public:
 
     void OnTraceEvent(const TraceEvent& event) override;
 
+    /// A click before the game's first frame then waits for that frame, so that a script can
+    /// start by pressing the first screen's buttons.
+    void WaitForFirstFrameBeforeClicks() { frameRun = false; }
+
 private:
     struct Pending {
         bool active = false;
@@ -77,4 +81,6 @@ private:
     /// The events of the last frame and of the commands run since.
     std::vector<TraceEvent> recent;
     double elapsed = 0.0;
+    /// False until the game has run a frame, when clicks are to wait for its first screen.
+    bool frameRun = true;
 };

@@ -79,6 +79,15 @@ TEST(Application, ClickPressesInOneFrameAndReleasesInTheNextThroughTheInput) {
     EXPECT_EQ(Field(probes[0], "f"), "32");
 }
 
+TEST(Application, AClickAtTheTopOfAScriptPressesTheFirstScreen) {
+    const testrun::Result r = RunProbe("click Probe\nuntil probe within 0.1\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> probes = Events(r, "probe");
+    ASSERT_EQ(probes.size(), 1u);
+    // The first frame builds the screen, the press comes in frame 2, the click on release in 3.
+    EXPECT_EQ(Field(probes[0], "f"), "3");
+}
+
 TEST(Application, ScriptErrorsStopTheRunWithTheirLineNumberAndStatusTwo) {
     struct Case {
         std::string script;
