@@ -5,11 +5,11 @@
 // velocities, masses and collision rules), taken again every round so it stays the same scene;
 // frame_us: one whole frame of the game without drawing; ratio_p95 = frame_us_p95 /
 // raw_step_us_p95; allocs_per_frame: heap allocations per measured frame.
-// The play is held on level 3, where every release pushes the balls off in random directions
-// and no balls are added: the box's count is out of reach, and the bridge keeps the balls in
-// play, so the scene keeps N balls (and the power-ups of each release) for the whole run. The
-// paddle is parked beside the field so that no power is caught (a caught bridge would take the
-// bridge away 10 s later); the power-ups break on the bridge instead.
+// The play is held on level 1, where no balls are added and no power-ups are thrown (a boost
+// ball thrown on later levels stays in play for good under a bridge that never goes, so the
+// count of balls would creep up): the box's count is out of reach, the bridge keeps the balls
+// in play, and the balls start scattered over the field at random speeds, so the scene keeps
+// exactly N balls for the whole run. The paddle is parked beside the field.
 #include <box2d/box2d.h>
 
 #include <cstdio>
@@ -22,6 +22,7 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/KeyValueStore.h"
+#include "platform/Random.h"
 #include "platform/physics/Physics2D.h"
 #include "playfield/GamePlayController.h"
 #include "playfield/LevelPlayController.h"
@@ -30,8 +31,8 @@
 
 namespace {
 constexpr double kFrame = 1.0 / 60.0;
-constexpr int kWarmupFrames = 60 * 120;  // two minutes: the pools of power-ups and bursts have grown to what the level needs
-constexpr int kHeldLevel = 3;
+constexpr int kWarmupFrames = 360;
+constexpr int kHeldLevel = 1;
 constexpr float kPaddleParkedX = 20.0f;
 constexpr int kRounds = 40;
 constexpr int kFramesPerRound = 60;
@@ -98,6 +99,15 @@ void Run(int balls) {
     level.paddle->gameObject->SetPosition({kPaddleParkedX, level.paddle->gameObject->Position().y, 0.0f});
     level.createBalls(balls - static_cast<int>(level.Balls().size()));
     level.SpawnBalls();
+    // Released balls on level 1 drop from the spawn point; scatter them instead, as the pushes
+    // of later levels would.
+    Random::Seed(static_cast<std::uint64_t>(balls));
+    for (GameObject* b : level.levelBalls) {
+        b->SetPosition({Random::Range(-2.4f, 2.4f), Random::Range(-3.0f, 4.2f), 0.0f});
+        if (auto* body = b->GetComponent<Rigidbody2D>()) {
+            body->SetVelocity({Random::Range(-4.0f, 4.0f), Random::Range(-6.0f, 6.0f)});
+        }
+    }
     for (int i = 0; i < kWarmupFrames; ++i) engine.Frame(kFrame);
 
     PhysicsWorld& physics = engine.CurrentScene().GetSystem<PhysicsWorld>();
