@@ -116,7 +116,8 @@ std::vector<std::string> Environment(const std::vector<std::string>& overrides) 
 /// When the lines of one start's trace arrived, in milliseconds from the start.
 struct StartTimes {
     double firstLine = 0.0;  ///< the program is loaded and its run has begun
-    double systems = 0.0;    ///< video, input, audio and the services are up (the sign-in)
+    double systems = 0.0;    ///< video, input, audio, the services and the scene are built (the
+                             ///< games service's sign-in, asked for as the scene starts)
     double firstFrame = 0.0; ///< the first frame is over (the dump after it)
 };
 
@@ -353,8 +354,8 @@ int main(int argc, char** argv) {
     }
     fs::remove_all(fs::path(scratch));
 
-    // Each start, then the medians of its parts: the program loaded, the devices and services
-    // up, the scene built and the first frame drawn.
+    // Each start, then the medians of its parts: the program loaded; the devices, the services
+    // and the scene built; the first frame run (in a window: drawn and presented).
     auto report = [](const char* mode, const std::vector<StartTimes>& runs) {
         std::vector<double> load, systems, frame, total;
         for (std::size_t i = 0; i < runs.size(); ++i) {
@@ -365,7 +366,7 @@ int main(int argc, char** argv) {
             frame.push_back(t.firstFrame - t.systems);
             total.push_back(t.firstFrame);
         }
-        std::printf("%s_parts_ms load=%s devices_and_services=%s scene_and_first_frame=%s\n", mode,
+        std::printf("%s_parts_ms load=%s devices_and_scene=%s first_frame=%s\n", mode,
                     Figure(load).c_str(), Figure(systems).c_str(), Figure(frame).c_str());
         return Figure(total);
     };
