@@ -103,10 +103,23 @@ void LevelPlayController::ResettingBall() {
 }
 
 void LevelPlayController::CreatePowerBreakParticles(Vec3 pos) {
+    // The last effect when it has finished, else any other that has: reusing only the last made
+    // a new effect for every burst while bursts came faster than they fade, and a long game
+    // piled up tens of thousands of them.
+    ParticleSystem* free = nullptr;
     if (!powerBreakParticles.empty() && !powerBreakParticles.back()->IsPlaying()) {
-        ParticleSystem* last = powerBreakParticles.back();
-        last->gameObject->SetPosition(Vec3{pos.x, pos.y, last->gameObject->Position().z});
-        last->Play();
+        free = powerBreakParticles.back();
+    } else {
+        for (ParticleSystem* ps : powerBreakParticles) {
+            if (!ps->IsPlaying()) {
+                free = ps;
+                break;
+            }
+        }
+    }
+    if (free != nullptr) {
+        free->gameObject->SetPosition(Vec3{pos.x, pos.y, free->gameObject->Position().z});
+        free->Play();
         return;
     }
     if (powerBreakParticlesPrefab == nullptr) return;
