@@ -40,16 +40,16 @@ void RegisterBall(TemplateRegistry& registry) {
 
 void RegisterBullets(TemplateRegistry& registry) {
     for (int level = 1; level <= LevelPlayController::kMaxGunLevel; ++level) {
-        const BulletLevel spec = kBulletLevels[level - 1];
-        registry.Register(Template{LevelPlayController::kBulletPrefix + std::to_string(level), [spec](GameObject& root) {
+        const BulletLevel bullet = kBulletLevels[level - 1];
+        registry.Register(Template{LevelPlayController::kBulletPrefix + std::to_string(level), [bullet](GameObject& root) {
             root.tag = Tags::kBullet;
             root.layer = PlayFieldLayers::kBullet;
-            SceneKit::Sprite(root, SpriteShape::Capsule, {spec.width, kBulletLocalHeight}, PlayFieldColors::kBullet,
+            SceneKit::Sprite(root, SpriteShape::Capsule, {bullet.width, kBulletLocalHeight}, PlayFieldColors::kBullet,
                              L::kOrderBullet);
             // Moved by its own code; a body without gravity that meets the box and the bricks.
             SceneKit::MovingBody(root, 0.01f, 0.0f, true);
-            SceneKit::Box(root, {spec.width, kBulletLocalHeight});
-            root.AddComponent<Bullet>()->damage = spec.damage;
+            SceneKit::Box(root, {bullet.width, kBulletLocalHeight});
+            root.AddComponent<Bullet>()->damage = bullet.damage;
         }});
     }
 }
