@@ -170,13 +170,7 @@ void ScreenRecipes::GameOverScreen(GameObject& root) {
     over->anim = &AddNewBestMark(content);
 
     GameObject& card = Node(content, "Card", {{0.5f, 0.5f}, {800.0f, 720.0f}, {0.0f, 80.0f}});
-    auto* face = card.AddComponent<Image>();
-    face->color = ScreenStyle::kPanel;
-    face->shape = SpriteShape::RoundedRect;
-    face->roundness = ScreenStyle::kPanelRoundness;
-    face->shadowOffset = ScreenStyle::kShadowOffset * 2.0f;
-    face->shadowColor = ScreenStyle::kShadow;
-    face->raycastTarget = false;
+    PanelFace(card).raycastTarget = false;
     over->scoreTxt = &Counter(card, "SCORE", "ScoreTxt", {{0.5f, 1.0f}, {700.0f, 330.0f}, {0.0f, -200.0f}}, 180,
                               ScreenStyle::kAccent);
     Shape(card, "Divider", {{0.5f, 0.5f}, {600.0f, 6.0f}, {0.0f, -60.0f}}, ScreenStyle::kPanelInset, SpriteShape::Capsule);

@@ -127,17 +127,22 @@ GameObject& PaddlePicture(GameObject& parent, std::string name, const PaddleLook
     return picture;
 }
 
-Window MakeWindow(GameObject& root, Vec2 panelSize, std::string title) {
-    Image& backdrop = ScreenRoot(root, ScreenStyle::kBackdrop);
-    Window w;
-    w.content = &Fill(root, ScreenParts::kContent);
-    GameObject& panel = Node(*w.content, "Panel", {{0.5f, 0.5f}, panelSize, {}});
+Image& PanelFace(GameObject& panel) {
     auto* face = panel.AddComponent<Image>();
     face->color = ScreenStyle::kPanel;
     face->shape = SpriteShape::RoundedRect;
     face->roundness = ScreenStyle::kPanelRoundness;
     face->shadowOffset = ScreenStyle::kShadowOffset * 2.0f;
     face->shadowColor = ScreenStyle::kShadow;
+    return *face;
+}
+
+Window MakeWindow(GameObject& root, Vec2 panelSize, std::string title) {
+    Image& backdrop = ScreenRoot(root, ScreenStyle::kBackdrop);
+    Window w;
+    w.content = &Fill(root, ScreenParts::kContent);
+    GameObject& panel = Node(*w.content, "Panel", {{0.5f, 0.5f}, panelSize, {}});
+    PanelFace(panel);
     w.panel = &panel;
     Shape(panel, "TitleBand", {{0.5f, 1.0f}, {panelSize.x - 80.0f, 8.0f}, {0.0f, -kTitleBand}}, ScreenStyle::kAccent,
           SpriteShape::Capsule);

@@ -28,6 +28,8 @@ struct Place {
 /// The root of a screen: spans the canvas and carries an image that stops pointers from
 /// reaching what lies below (alpha 0 when `color` says so).
 Image& ScreenRoot(GameObject& root, Color color);
+/// Gives `panel` the rounded, shadowed face every card and window panel wears.
+Image& PanelFace(GameObject& panel);
 /// The root of a screen that lets pointers through everywhere but its buttons.
 void OpenScreenRoot(GameObject& root);
 /// A child spanning its parent.
