@@ -37,11 +37,42 @@ void QuietAlsa() {
     set(&IgnoreAlsaError);
 }
 
+Sint16 ToPcm16(float sample) {
+    if (!(sample == sample)) return 0;  // NaN
+    return static_cast<Sint16>(std::lround(std::clamp(sample, -1.0f, 1.0f) * 32767.0f));
+}
+
 int ToMixerVolume(float volume) {
     if (!(volume > 0.0f)) return 0;  // also NaN
     return static_cast<int>(std::lround(std::min(volume, 1.0f) * MIX_MAX_VOLUME));
 }
 }  // namespace
+
+std::vector<std::int16_t> ResampleToPcm16(const std::vector<float>& samples, int fromRate, int toRate) {
+    std::vector<std::int16_t> out;
+    if (samples.empty() || fromRate <= 0 || toRate <= 0) return out;
+    if (fromRate == toRate) {
+        out.reserve(samples.size());
+        for (float s : samples) out.push_back(ToPcm16(s));
+        return out;
+    }
+    const std::size_t count = static_cast<std::size_t>(
+        (static_cast<std::uint64_t>(samples.size()) * static_cast<std::uint64_t>(toRate) +
+         static_cast<std::uint64_t>(fromRate) - 1) /
+        static_cast<std::uint64_t>(fromRate));
+    out.resize(count);
+    const std::size_t last = samples.size() - 1;
+    for (std::size_t i = 0; i < count; ++i) {
+        // Position in the source in whole samples and a fraction, without drift over long clips.
+        const std::uint64_t scaled = static_cast<std::uint64_t>(i) * static_cast<std::uint64_t>(fromRate);
+        const std::size_t at = static_cast<std::size_t>(scaled / static_cast<std::uint64_t>(toRate));
+        const float frac = static_cast<float>(scaled % static_cast<std::uint64_t>(toRate)) / static_cast<float>(toRate);
+        const float a = samples[std::min(at, last)];
+        const float b = samples[std::min(at + 1, last)];
+        out[i] = ToPcm16(a + (b - a) * frac);
+    }
+    return out;
+}
 
 std::unique_ptr<MixerAudio> MixerAudio::Open(std::string* error) {
     QuietAlsa();
@@ -80,20 +111,20 @@ Mix_Chunk* MixerAudio::ChunkFor(const AudioClip& clip) {
     }
     if (clip.samples.empty() || clip.sampleRate <= 0) return nullptr;
 
+    // The rate is changed here, by straight-line interpolation, and only the channels and the
+    // sample format are left to SDL: its own resampler takes tens of milliseconds over a music
+    // track, and the first track starts while the first frame is being made.
+    const std::vector<Sint16> mono = ResampleToPcm16(clip.samples, clip.sampleRate, deviceRate);
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, clip.sampleRate, deviceFormat,
-                          static_cast<Uint8>(deviceChannels), deviceRate) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, deviceRate, deviceFormat, static_cast<Uint8>(deviceChannels),
+                          deviceRate) < 0) {
         return nullptr;
     }
     Chunk entry;
     entry.clipId = clip.Id();
-    const std::size_t bytes = clip.samples.size() * sizeof(Sint16);
+    const std::size_t bytes = mono.size() * sizeof(Sint16);
     entry.pcm.resize(bytes * static_cast<std::size_t>(std::max(cvt.len_mult, 1)));
-    auto* out = reinterpret_cast<Sint16*>(entry.pcm.data());
-    for (std::size_t i = 0; i < clip.samples.size(); ++i) {
-        const float s = std::clamp(clip.samples[i], -1.0f, 1.0f);
-        out[i] = static_cast<Sint16>(std::lround(s * 32767.0f));
-    }
+    std::memcpy(entry.pcm.data(), mono.data(), bytes);
     cvt.buf = entry.pcm.data();
     cvt.len = static_cast<int>(bytes);
     if (cvt.needed != 0 && SDL_ConvertAudio(&cvt) != 0) return nullptr;

@@ -10,6 +10,10 @@
 
 struct Mix_Chunk;
 
+/// Mono samples in [-1, 1] at `fromRate` as 16-bit samples at `toRate`, by straight-line
+/// interpolation; out-of-range values are clipped and NaN is silence.
+std::vector<std::int16_t> ResampleToPcm16(const std::vector<float>& samples, int fromRate, int toRate);
+
 /// Plays through SDL_mixer. Each source's own sound and each one-shot gets a mixer channel of
 /// its own; the backend remembers which source started what on which channel, so that stopping
 /// a source silences exactly its sounds. Clips become mixer chunks, converted once to the

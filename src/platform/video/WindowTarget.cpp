@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 #include "platform/video/Video.h"
 #include "platform/video/VideoTarget.h"
@@ -46,12 +48,31 @@ private:
     SDL_Window* window;
     SDL_Renderer* renderer;
 };
+/// Whether the machine has a graphics device that OpenGL could draw with: a kernel render
+/// node or NVIDIA's own device. Without one, OpenGL is emulated on the processor.
+bool HasGraphicsDevice() {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+    }
+    return std::filesystem::exists("/dev/nvidia0", ec);
+}
+
+/// Without a graphics device SDL's software renderer draws straight into the window: it
+/// draws this game as fast as emulated OpenGL and starts far sooner (no OpenGL context to
+/// build, no texture window in between), which keeps the first frame prompt. A renderer
+/// named in SDL_RENDER_DRIVER is left to SDL.
+bool DrawInSoftware() {
+    return SDL_getenv("SDL_RENDER_DRIVER") == nullptr && !HasGraphicsDevice();
+}
 }  // namespace
 
 std::unique_ptr<VideoTarget> VideoTarget::OpenWindow(const VideoConfig& config, std::string* error) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    const bool software = DrawInSoftware();
+    if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         if (error) *error = std::string("no display available (") + SDL_GetError() + ")";
         return nullptr;
@@ -75,8 +96,8 @@ std::unique_ptr<VideoTarget> VideoTarget::OpenWindow(const VideoConfig& config, 
         return nullptr;
     }
     SDL_SetWindowMinimumSize(window, std::max(config.width / 4, 1), std::max(config.height / 4, 1));
-    Uint32 flags = SDL_RENDERER_ACCELERATED;
-    if (config.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
+    Uint32 flags = software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
+    if (config.vsync && !software) flags |= SDL_RENDERER_PRESENTVSYNC;
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags);
     if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (renderer == nullptr) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -92,4 +94,24 @@ TEST(MixerAudio, HeadlessNeverOpensADeviceNorSaysAnything) {
     auto audio = CreateAudio(true);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_TRUE(audio->Silent());
+}
+
+TEST(MixerAudio, ResamplesByStraightLinesKeepingTheLengthAndClippingOutOfRangeSamples) {
+    // Doubling the rate puts a midpoint between neighbours; the last sample is held.
+    const std::vector<std::int16_t> doubled = ResampleToPcm16({0.0f, 1.0f, -1.0f}, 22050, 44100);
+    EXPECT_EQ(doubled, (std::vector<std::int16_t>{0, 16384, 32767, 0, -32767, -32767}));
+
+    // A long clip keeps its length in seconds at the new rate, with no drift: a ramp stays a
+    // ramp to its last sample.
+    std::vector<float> ramp(22050 * 30);
+    for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<float>(i) / static_cast<float>(ramp.size());
+    const std::vector<std::int16_t> up = ResampleToPcm16(ramp, 22050, 48000);
+    EXPECT_EQ(up.size(), 48000u * 30u);
+    EXPECT_NEAR(up.back(), 32767, 2);
+    EXPECT_NEAR(up[up.size() / 2], 16384, 2);
+
+    // Same rate: values only; beyond full scale is clipped and NaN is silence.
+    EXPECT_EQ(ResampleToPcm16({2.0f, -3.0f, std::nanf("")}, 44100, 44100),
+              (std::vector<std::int16_t>{32767, -32767, 0}));
+    EXPECT_TRUE(ResampleToPcm16({}, 22050, 44100).empty());
 }
