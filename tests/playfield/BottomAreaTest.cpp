@@ -68,3 +68,28 @@ TEST(BottomArea, BoostBallAndPowerUpLeaveWithoutReset) {
     EXPECT_EQ(f.field.flow->levelBalls, std::vector<GameObject*>{&keeper});
     EXPECT_TRUE(f.field.flow->curLevelPowerUps.empty());
 }
+
+TEST(BottomArea, WhatPassesTheFloorWithoutTouchingItIsLostOnceBelowIt) {
+    Floor f;
+    // Thrown out beside the floor (it is 6 wide here), and a power-up fast enough to cross
+    // the thin area between two steps.
+    GameObject& beside = f.Faller(Tags::kBall);
+    beside.SetPosition({10, -3, 0});
+    GameObject& fast = f.field.Body("PowerUp", "PowerUp", {1, -3, 0}, 0.2f);
+    fast.GetComponent<Rigidbody2D>()->SetVelocity({0, -100});
+    // Outside the walls but still above the floor: still in play.
+    GameObject& high = f.field.Body("High", Tags::kBall, {10, 30, 0});
+    GameObject& keeper = f.field.Body("Keeper", Tags::kBall, {2, 3, 0});
+    f.field.flow->levelBalls = {&beside, &high, &keeper};
+    f.field.flow->curLevelPowerUps = {&fast};
+    f.field.Frames(1);
+    beside.GetComponent<Ball>()->IncreaseSize();
+    f.field.Run(1.5);
+
+    EXPECT_FALSE(beside.ActiveSelf());
+    EXPECT_EQ(beside.LocalScale(), beside.GetComponent<Ball>()->StartScale());
+    EXPECT_FALSE(fast.ActiveSelf());
+    EXPECT_TRUE(high.ActiveSelf());
+    EXPECT_EQ(f.field.flow->levelBalls, (std::vector<GameObject*>{&high, &keeper}));
+    EXPECT_TRUE(f.field.flow->curLevelPowerUps.empty());
+}
