@@ -7,6 +7,8 @@
 #include "platform/GameObject.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Trace.h"
+#include "platform/Scene.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "playfield/Ball.h"
 #include "playfield/LevelPlayController.h"
@@ -80,6 +82,8 @@ void Write(const Engine& engine, bool balls) {
             for (const auto& [key, value] : store->Values()) stored.Add(key, static_cast<double>(value));
         }
         e.RawField("stored", stored.Close());
+        const PhysicsWorld* physics = engine.CurrentScene().FindSystem<PhysicsWorld>();
+        e.Field("nonFinite", physics != nullptr ? physics->NonFiniteRefusals() + physics->NonFiniteBodies() : 0);
         if (balls) e.RawField("ballList", BallList(flow));
     });
 }

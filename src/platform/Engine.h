@@ -46,6 +46,7 @@ public:
 
     /// The loaded scene; an empty one named "" until a scene is loaded.
     Scene& CurrentScene() { return *scene; }
+    const Scene& CurrentScene() const { return *scene; }
     /// Registers how to build a scene by name.
     void RegisterScene(std::string name, std::function<void(Scene&)> build);
     /// Replaces the current scene with the named one at the end of this frame (at once when

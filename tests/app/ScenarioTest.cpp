@@ -77,6 +77,7 @@ TEST(Scenario, DumpCarriesEveryFieldOfTheGameAndEveryBallInPlay) {
     EXPECT_EQ(Field(d, "isGameOver"), "false");
     EXPECT_EQ(Field(d, "timeScale"), "1");
     EXPECT_EQ(Field(d, "gun"), "0");
+    EXPECT_EQ(Field(d, "nonFinite"), "0");
     const std::string paddle = Field(d, "paddle");
     EXPECT_EQ(Field(paddle, "scaleX").empty(), false) << paddle;
     EXPECT_EQ(Field(paddle, "x").empty(), false) << paddle;

@@ -326,6 +326,17 @@ void PhysicsBody::WriteBack() {
     if (body->GetType() == b2_staticBody || !body->IsAwake()) return;
     const b2Vec2 p = body->GetPosition();
     GameObject& o = *object;
+    const b2Vec2 v = body->GetLinearVelocity();
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(v.x) || !std::isfinite(v.y) ||
+        !std::isfinite(body->GetAngle())) {
+        // Box2D would spread the value to everything this body touches: it is put back where
+        // it was before the step, at rest, and the object keeps its last good place.
+        body->SetTransform(b2Vec2(syncedPos.x, syncedPos.y), syncedAngle);
+        body->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
+        body->SetAngularVelocity(0.0f);
+        world->NonFiniteBodyFound(o.name);
+        return;
+    }
     if (o.Parent() == nullptr) {
         o.SetLocalPosition({p.x, p.y, o.LocalPosition().z});
     } else {

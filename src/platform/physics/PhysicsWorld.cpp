@@ -75,6 +75,13 @@ bool PhysicsWorld::LayersCollide(int layerA, int layerB) const {
     return ((layerMasks[static_cast<std::size_t>(layerA)] >> layerB) & 1u) != 0;
 }
 
+void PhysicsWorld::NonFiniteBodyFound(const std::string& objectName) {
+    ++nonFiniteBodies;
+    std::fprintf(stderr, "physics: non-finite body '%s' after a step; put back where it was, at rest\n",
+                 objectName.c_str());
+    assert(!assertOnRefusal && "a body came out of a physics step with a non-finite value (see the message above)");
+}
+
 void PhysicsWorld::RefuseNonFinite(const char* what) {
     ++nonFiniteRefusals;
     // Box2D spreads a NaN to every body it touches; stop at the first one in debug builds.

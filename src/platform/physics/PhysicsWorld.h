@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -53,6 +54,11 @@ public:
     /// Counts a refused value and names it on stderr; called by the bodies and colliders.
     /// Fails an assertion in debug builds unless `SetAssertOnRefusal(false)`.
     void RefuseNonFinite(const char* what);
+    /// Bodies that came out of a step with a position, angle or velocity that is not finite;
+    /// each was put back where it was before that step, at rest.
+    int NonFiniteBodies() const { return nonFiniteBodies; }
+    /// Counts such a body and names it on stderr; asserts like a refusal.
+    void NonFiniteBodyFound(const std::string& objectName);
     /// Lets a test of the refusals run on in a debug build.
     void SetAssertOnRefusal(bool on) { assertOnRefusal = on; }
 
@@ -81,5 +87,6 @@ private:
     std::array<std::uint32_t, kLayerCount> layerMasks;
     long long stepCount = 0;
     int nonFiniteRefusals = 0;
+    int nonFiniteBodies = 0;
     bool assertOnRefusal = true;
 };

@@ -1,3 +1,4 @@
+#include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -144,6 +145,27 @@ TEST(Physics2D, NonFiniteValueFailsAnAssertionInDebugBuilds) {
     GameObject& ball = s.Ball("ball", {0, 0});
     EXPECT_DEBUG_DEATH(ball.GetComponent<Rigidbody2D>()->SetVelocity({kNaN, 0}),
                        "non-finite velocity refused by Rigidbody2D::SetVelocity");
+}
+
+TEST(Physics2D, ABodyThatAStepLeavesNonFiniteIsPutBackAtRestAndCounted) {
+    // Only Box2D itself, reached past this layer, can make one; a neighbour must not catch it.
+    PhysicsScene s;
+    s.world.SetAssertOnRefusal(false);
+    s.world.SetGravity({});
+    GameObject& ball = s.Ball("ball", {1, 2});
+    GameObject& neighbour = s.Ball("neighbour", {1, 3.5f});
+    s.Frames(2);
+    for (b2Body* b = s.world.Box2DWorld().GetBodyList(); b != nullptr; b = b->GetNext()) {
+        if (std::abs(b->GetPosition().y - 2.0f) < 0.01f) b->SetLinearVelocity(b2Vec2(0.0f, kInf));
+    }
+    s.engine.Frame(0.02);
+    EXPECT_EQ(s.world.NonFiniteBodies(), 1);
+    EXPECT_EQ(ball.Position(), (Vec3{1, 2, 0}));
+    EXPECT_EQ(ball.GetComponent<Rigidbody2D>()->Velocity(), Vec2{});
+    s.Frames(5);
+    EXPECT_EQ(s.world.NonFiniteBodies(), 1) << "it stays good afterwards";
+    EXPECT_TRUE(neighbour.Position().IsFinite());
+    EXPECT_EQ(ball.Position(), (Vec3{1, 2, 0}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
