@@ -323,7 +323,8 @@ int main(int argc, char** argv) {
     }
     const std::string scratch = Scratch("runs");
 
-    // The machine's audio device is not part of the start-up being measured.
+    // SDL's dummy audio driver stands for a sound card: the start opens the mixer and converts
+    // the first music as a player's would, whether or not this machine has one.
     const std::vector<std::string> headlessEnv = Environment({"SDL_AUDIODRIVER=dummy"});
     std::vector<StartTimes> headless;
     for (int i = 0; i < starts; ++i) {
