@@ -48,6 +48,7 @@ private:
     SDL_Window* window;
     SDL_Renderer* renderer;
 };
+
 /// Whether the machine has a graphics device that OpenGL could draw with: a kernel render
 /// node or NVIDIA's own device. Without one, OpenGL is emulated on the processor.
 bool HasGraphicsDevice() {
