@@ -42,8 +42,13 @@ void GameObject::UpdateHierarchyActive(bool parentActive) {
         }
         if (activeInHierarchy != now) return;  // a hook flipped this object again; it has done the rest
     }
+    // A child's hook may add, remove or move children of this object while they are walked.
+    // When the list changes under the walk, the walk starts over: children already in the new
+    // state return at once, so none is told twice and none is skipped.
     for (std::size_t i = 0; i < children.size(); ++i) {
+        const unsigned version = childrenVersion;
         children[i]->UpdateHierarchyActive(activeInHierarchy);
+        if (childrenVersion != version) i = static_cast<std::size_t>(-1);
     }
 }
 
@@ -59,9 +64,13 @@ void GameObject::SetParent(GameObject* newParent, bool keepWorld) {
     if (parent != nullptr) {
         auto& sib = parent->children;
         sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+        ++parent->childrenVersion;
     }
     parent = newParent;
-    if (parent != nullptr) parent->children.push_back(this);
+    if (parent != nullptr) {
+        parent->children.push_back(this);
+        ++parent->childrenVersion;
+    }
     if (keepWorld) {
         const Vec3 ps = parent ? parent->LossyScale() : Vec3{1, 1, 1};
         auto safeDiv = [](float a, float b) { return std::abs(b) > 1e-9f ? a / b : a; };

@@ -145,6 +145,7 @@ private:
     Scene* scene;
     GameObject* parent = nullptr;
     std::vector<GameObject*> children;
+    unsigned childrenVersion = 0;  // changes whenever `children` does, so a walk can tell
     std::vector<std::unique_ptr<Component>> components;
 
     Vec3 localPosition;

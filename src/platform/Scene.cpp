@@ -30,6 +30,7 @@ GameObject& Scene::CreateObject(std::string objectName, GameObject* parent) {
     if (parent != nullptr) {
         o.parent = parent;
         parent->children.push_back(&o);
+        ++parent->childrenVersion;
         o.activeInHierarchy = parent->activeInHierarchy;
     }
     return o;
@@ -160,6 +161,7 @@ void Scene::DestroyPending() {
             if (o->parent != nullptr && !o->parent->pendingDestroy) {
                 auto& sib = o->parent->children;
                 sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
+                ++o->parent->childrenVersion;
             }
         }
         for (GameObject* o : batch) {

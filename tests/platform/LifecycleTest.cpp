@@ -34,6 +34,12 @@ struct Activator final : Component {
     GameObject* target = nullptr;
     void Start() override { target->SetActive(true); }
 };
+// Moves its object under another parent when it is enabled, as a pooled effect that leaves its
+// spawner does.
+struct Leaver final : Component {
+    GameObject* newParent = nullptr;
+    void OnEnable() override { gameObject->SetParent(newParent); }
+};
 }  // namespace
 
 TEST(Lifecycle, CreatedThenEnabledAndFirstStartWaitsForTheFrame) {
@@ -95,6 +101,29 @@ TEST(Lifecycle, ActivationEnablesParentsFirstAndDeactivationDisablesTheSubtree) 
     EXPECT_EQ(log, (std::vector<std::string>{"mid:disable", "leaf:disable"}));
     EXPECT_TRUE(leaf.ActiveSelf());
     EXPECT_FALSE(leaf.ActiveInHierarchy());
+}
+
+TEST(Lifecycle, AChildThatMovesAwayInItsEnableLeavesNoSiblingBehind) {
+    std::vector<std::string> log;  // outlives the engine, whose end disables everything
+    Engine engine;
+    Scene& scene = engine.CurrentScene();
+    GameObject& elsewhere = scene.CreateObject("elsewhere");
+    GameObject& root = scene.CreateObject("root");
+    root.SetActive(false);
+    GameObject& leaving = scene.CreateObject("leaving", &root);
+    GameObject& next = scene.CreateObject("next", &root);
+    GameObject& last = scene.CreateObject("last", &root);
+    leaving.AddComponent<Leaver>()->newParent = &elsewhere;
+    leaving.AddComponent<Recorder>(&log, "leaving");
+    next.AddComponent<Recorder>(&log, "next");
+    last.AddComponent<Recorder>(&log, "last");
+    log.clear();
+    root.SetActive(true);
+    EXPECT_EQ(log, (std::vector<std::string>{"leaving:enable", "next:enable", "last:enable"}));
+    EXPECT_TRUE(next.ActiveInHierarchy());
+    EXPECT_TRUE(last.ActiveInHierarchy());
+    EXPECT_TRUE(leaving.ActiveInHierarchy());
+    EXPECT_EQ(leaving.Parent(), &elsewhere);
 }
 
 TEST(Lifecycle, ATemplateCopyAwakesAfterItsWholeTreeIsBuilt) {
