@@ -1,17 +1,27 @@
-// Draws 1,000 ball sprites of 8 colours into a 540 × 960 software target twice per round:
-// through the engine's drawing layer (SpriteRenderer components, sorted, cached pre-coloured
-// textures) and as the same pre-coloured textured quads with raw SDL calls. Prints
-//   sprites=1000 raw_ms=… layer_ms=… ratio=…
-// with the milliseconds per frame of each.
+// Drawing cost, in two parts.
+//  1. 1,000 ball sprites of 8 colours drawn into a 540 × 960 software target twice per round:
+//     through the engine's drawing layer (SpriteRenderer components, sorted, cached
+//     pre-coloured textures, the camera's clear) and as a plain opaque SDL_RenderClear and the
+//     same pre-coloured textured quads with raw SDL calls. Prints
+//       sprites=1000 raw_ms=… layer_ms=… ratio=…
+//     with the milliseconds per frame of each.
+//  2. A real game played by the autopilot to level 100 and on, every frame run and drawn
+//     into a software picture of the game's size, at 540 × 960 and at 1080 × 1920:
+//       scene=late size=WxH level=… frames=… frame_ms_p50=… frame_ms_p95=… draw_ms_p50=…
+//     frame_ms: one whole frame with its drawing; draw_ms: the drawing alone.
+//   bench_draw [SEED]
 #include <SDL.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "BenchUtil.h"
+#include "GameRig.h"
 #include "platform/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Painter.h"
@@ -52,15 +62,53 @@ SDL_Texture* RawCircle(SDL_Renderer* renderer, int side, float diameter, Color c
 double Ms(std::chrono::steady_clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
-}  // namespace
 
-int main() {
+constexpr int kLateLevel = 100;
+constexpr long kMaxFramesToLate = 60L * 60 * 60;  // an hour of game time
+constexpr int kLateFrames = 1800;
+
+/// Part 2 at one size; false when no game reached the late level.
+bool LateScene(int width, int height, std::uint64_t seed) {
+    bench::GameRig rig({.width = width, .height = height, .seed = seed});
+    if (rig.Video() == nullptr) {
+        std::fprintf(stderr, "bench_draw: no off-screen picture of %dx%d\n", width, height);
+        return false;
+    }
+    if (!rig.PlayUntilLevel(kLateLevel, kMaxFramesToLate)) {
+        std::fprintf(stderr, "bench_draw: seed %llu reached no level %d in an hour of play\n",
+                     static_cast<unsigned long long>(seed), kLateLevel);
+        return false;
+    }
+    for (int i = 0; i < 30; ++i) {  // the textures of this look and size made first
+        rig.Frame();
+        rig.Draw();
+    }
+    std::vector<double> frameMs, drawMs;
+    for (int i = 0; i < kLateFrames; ++i) {
+        const double t0 = bench::NowUs();
+        rig.Frame();
+        const double t1 = bench::NowUs();
+        rig.Draw();
+        SDL_RenderFlush(rig.Video()->GetPainter().Renderer());
+        const double t2 = bench::NowUs();
+        frameMs.push_back((t2 - t0) / 1000.0);
+        drawMs.push_back((t2 - t1) / 1000.0);
+    }
+    std::printf("scene=late size=%dx%d level=%d frames=%d frame_ms_p50=%.2f frame_ms_p95=%.2f draw_ms_p50=%.2f\n",
+                width, height, bench::GameRig::Level(), kLateFrames, bench::Percentile(frameMs, 50),
+                bench::Percentile(frameMs, 95), bench::Percentile(drawMs, 50));
+    std::fflush(stdout);
+    return true;
+}
+
+/// Part 1; prints its line.
+void Sprites() {
     Engine engine;
     std::string error;
     std::unique_ptr<VideoSystem> made = CreateVideo({.headless = true, .width = 540, .height = 960}, &error);
     if (!made) {
         std::fprintf(stderr, "bench_draw: %s\n", error.c_str());
-        return 1;
+        std::exit(1);
     }
     VideoSystem& video = engine.AddSystem(std::move(made));
     SDL_Renderer* renderer = video.GetPainter().Renderer();
@@ -102,7 +150,7 @@ int main() {
 
     auto drawRaw = [&] {
         SDL_SetRenderDrawColor(renderer, 76, 110, 245, 255);
-        SDL_RenderFillRect(renderer, nullptr);
+        SDL_RenderClear(renderer);
         for (const Quad& q : quads) SDL_RenderCopy(renderer, raw[q.color], nullptr, &q.dst);
         SDL_RenderFlush(renderer);
     };
@@ -129,5 +177,14 @@ int main() {
     const double rawMs = Ms(rawTime) / kRounds, layerMs = Ms(layerTime) / kRounds;
     std::printf("sprites=%d raw_ms=%.3f layer_ms=%.3f ratio=%.3f\n", kSprites, rawMs, layerMs,
                 layerMs / rawMs);
-    return 0;
+    std::fflush(stdout);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::uint64_t seed = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 7;
+    Sprites();
+    bool ok = true;
+    for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1080, 1920}}) ok = LateScene(w, h, seed) && ok;
+    return ok ? 0 : 1;
 }

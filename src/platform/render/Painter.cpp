@@ -9,6 +9,15 @@ namespace {
 constexpr std::size_t kMaxShapeTextures = 1536;
 constexpr unsigned long long kKeepFrames = 240;
 constexpr int kMaxTextureSide = 4096;
+// Turned copies kept beyond this many bytes are dropped once they are not drawn in a frame.
+constexpr std::size_t kTurnedBudgetBytes = 12u << 20;
+// A turned copy not drawn for this many frames is dropped.
+constexpr unsigned long long kTurnedKeepFrames = 600;
+
+/// a × b ÷ 255 in whole numbers, as the software renderer blends.
+unsigned MulDiv255(unsigned a, unsigned b) {
+    return a * b / 255u;
+}
 
 std::uint8_t Byte(float v) {
     return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
@@ -26,10 +35,24 @@ std::uint8_t PaintColor::Alpha(Color c) {
 
 Painter::Painter(SDL_Renderer* target) : renderer(target), texts(target) {
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    softwareTurning = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0 &&
+                      SDL_RenderTargetSupported(renderer) == SDL_TRUE;
+    turnInCache = softwareTurning;
+}
+
+void Painter::KeepTurnedCopies(bool on) {
+    turnInCache = on && softwareTurning;
+    if (!turnInCache) {
+        for (auto& [k, s] : shapes) DropTurned(s.turned, false);
+    }
 }
 
 Painter::~Painter() {
-    for (auto& [k, s] : shapes) SDL_DestroyTexture(s.texture);
+    for (auto& [k, s] : shapes) {
+        DropTurned(s.turned, false);
+        SDL_DestroyTexture(s.texture);
+    }
 }
 
 int Painter::SizeStep(float px) {
@@ -47,6 +70,7 @@ void Painter::BeginFrame(const OutputTransform& t, int w, int h) {
     pictureWidth = w;
     pictureHeight = h;
     ++frame;
+    backgroundHeld = false;
     const bool letterboxed = t.offsetX > 0.5f || t.offsetY > 0.5f;
     if (letterboxed) {
         const SDL_Rect clip{static_cast<int>(std::lround(t.offsetX)),
@@ -63,12 +87,15 @@ void Painter::BeginFrame(const OutputTransform& t, int w, int h) {
 }
 
 void Painter::EndFrame() {
+    Flush();
     texts.EndFrame(frame);
+    if (turnedBytes > kTurnedBudgetBytes || frame % kTurnedKeepFrames == 0) DropUnusedTurned();
     if (shapes.size() <= kMaxShapeTextures) return;
     ++generation;
     for (auto it = shapes.begin(); it != shapes.end();) {
         if (it->second.lastUsed + kKeepFrames < frame ||
             (shapes.size() > 2 * kMaxShapeTextures && it->second.lastUsed < frame)) {
+            DropTurned(it->second.turned, false);
             SDL_DestroyTexture(it->second.texture);
             it = shapes.erase(it);
         } else {
@@ -78,8 +105,38 @@ void Painter::EndFrame() {
 }
 
 void Painter::Clear(Color background) {
-    SDL_SetRenderDrawColor(renderer, Byte(background.r), Byte(background.g), Byte(background.b), 255);
-    SDL_RenderFillRect(renderer, nullptr);
+    // Held back: full-screen backgrounds drawn next fold into it (see FillRect).
+    backgroundHeld = true;
+    held[0] = Byte(background.r);
+    held[1] = Byte(background.g);
+    held[2] = Byte(background.b);
+}
+
+void Painter::Flush() {
+    if (!backgroundHeld) return;
+    backgroundHeld = false;
+    FillOpaque(nullptr, held[0], held[1], held[2]);
+}
+
+void Painter::FillOpaque(const SDL_Rect* r, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+    // Blending at full opacity gives the same pixels, one by one; without it the fill is a
+    // plain write of rows.
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, red, green, blue, 255);
+    SDL_RenderFillRect(renderer, r);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+}
+
+bool Painter::CoversPicture(const SDL_Rect& r) const {
+    const bool letterboxed = transform.offsetX > 0.5f || transform.offsetY > 0.5f;
+    int px = 0, py = 0, pw = transform.outputWidth, ph = transform.outputHeight;
+    if (letterboxed || pw <= 0 || ph <= 0) {
+        px = static_cast<int>(std::lround(transform.offsetX));
+        py = static_cast<int>(std::lround(transform.offsetY));
+        pw = static_cast<int>(std::lround(static_cast<float>(pictureWidth) * transform.scale));
+        ph = static_cast<int>(std::lround(static_cast<float>(pictureHeight) * transform.scale));
+    }
+    return r.x <= px && r.y <= py && r.x + r.w >= px + pw && r.y + r.h >= py + ph;
 }
 
 void Painter::FillRect(float x, float y, float w, float h, Color color) {
@@ -91,7 +148,21 @@ void Painter::FillRect(float x, float y, float w, float h, Color color) {
     const SDL_Rect r{x0, y0, static_cast<int>(std::lround(p1.x)) - x0,
                      static_cast<int>(std::lround(p1.y)) - y0};
     if (r.w <= 0 || r.h <= 0) return;
-    SDL_SetRenderDrawColor(renderer, Byte(color.r), Byte(color.g), Byte(color.b), a);
+    const std::uint8_t rgb[3] = {Byte(color.r), Byte(color.g), Byte(color.b)};
+    if (backgroundHeld && CoversPicture(r)) {
+        // Every pixel of the picture still has the held colour, so blending over all of them
+        // is blending over that one colour, with the software renderer's own arithmetic.
+        for (int c = 0; c < 3; ++c) {
+            held[c] = static_cast<std::uint8_t>(MulDiv255(255u - a, held[c]) + MulDiv255(rgb[c], a));
+        }
+        return;
+    }
+    Flush();
+    if (a == 255) {
+        FillOpaque(&r, rgb[0], rgb[1], rgb[2]);
+        return;
+    }
+    SDL_SetRenderDrawColor(renderer, rgb[0], rgb[1], rgb[2], a);
     SDL_RenderFillRect(renderer, &r);
 }
 
@@ -136,7 +207,20 @@ Painter::ShapeTexture* Painter::Shape(const ShapeStyle& style, int w, int h, flo
 }
 
 void Painter::Copy(SDL_Texture* texture, std::uint8_t& currentAlpha, std::uint8_t alpha, const SDL_Rect& dst,
-                   float angle) {
+                   float angle, std::vector<Turned>* turned) {
+    Flush();
+    if (std::fabs(angle) >= 0.01f && turned != nullptr && turnInCache) {
+        if (Turned* t = TurnedCopy(texture, *turned, dst, angle)) {
+            if (alpha != t->alphaMod) {
+                SDL_SetTextureAlphaMod(t->texture, alpha);
+                t->alphaMod = alpha;
+            }
+            const SDL_Rect at{dst.x + t->offsetX, dst.y + t->offsetY, dst.w - 2 * t->offsetX,
+                              dst.h - 2 * t->offsetY};
+            SDL_RenderCopy(renderer, t->texture, nullptr, &at);
+            return;
+        }
+    }
     if (alpha != currentAlpha) {
         SDL_SetTextureAlphaMod(texture, alpha);
         currentAlpha = alpha;
@@ -146,6 +230,73 @@ void Painter::Copy(SDL_Texture* texture, std::uint8_t& currentAlpha, std::uint8_
     } else {
         SDL_RenderCopyEx(renderer, texture, nullptr, &dst, -static_cast<double>(angle), nullptr,
                          SDL_FLIP_NONE);
+    }
+}
+
+Painter::Turned* Painter::TurnedCopy(SDL_Texture* texture, std::vector<Turned>& turned, const SDL_Rect& dst,
+                                     float angle) {
+    for (Turned& t : turned) {
+        if (t.angle == angle && t.w == dst.w && t.h == dst.h) {
+            t.lastUsed = frame;
+            return &t;
+        }
+    }
+    // Turned by the renderer itself, into a clear texture with room for the corners: without
+    // blending, the texture receives exactly the turned pixels the renderer would have blended
+    // into the picture, so drawing it later gives the same picture.
+    const double rad = static_cast<double>(angle) * static_cast<double>(kPi) / 180.0;
+    const double c = std::fabs(std::cos(rad)), sn = std::fabs(std::sin(rad));
+    const int w = static_cast<int>(std::ceil(dst.w * c + dst.h * sn)) + 4;
+    const int h = static_cast<int>(std::ceil(dst.w * sn + dst.h * c)) + 4;
+    const int marginX = std::max((w - dst.w + 1) / 2, 0), marginY = std::max((h - dst.h + 1) / 2, 0);
+    const int texW = dst.w + 2 * marginX, texH = dst.h + 2 * marginY;
+    if (texW > kMaxTextureSide || texH > kMaxTextureSide) return nullptr;
+    const std::size_t bytes = static_cast<std::size_t>(texW) * static_cast<std::size_t>(texH) * 4;
+    if (turnedBytes + bytes > kTurnedBudgetBytes) DropUnusedTurned();
+    SDL_Texture* made = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, texW, texH);
+    if (made == nullptr) return nullptr;
+    SDL_Texture* before = SDL_GetRenderTarget(renderer);
+    if (SDL_SetRenderTarget(renderer, made) != 0) {
+        SDL_DestroyTexture(made);
+        return nullptr;
+    }
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+    SDL_RenderClear(renderer);
+    std::uint8_t alphaBefore = 255;
+    SDL_GetTextureAlphaMod(texture, &alphaBefore);
+    SDL_SetTextureAlphaMod(texture, 255);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    const SDL_Rect inside{marginX, marginY, dst.w, dst.h};
+    SDL_RenderCopyEx(renderer, texture, nullptr, &inside, -static_cast<double>(angle), nullptr, SDL_FLIP_NONE);
+    SDL_SetRenderTarget(renderer, before);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureAlphaMod(texture, alphaBefore);
+    SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
+    turned.push_back({angle, dst.w, dst.h, made, -marginX, -marginY, static_cast<int>(bytes), 255, frame});
+    turnedBytes += bytes;
+    ++turnedCount;
+    return &turned.back();
+}
+
+void Painter::DropTurned(std::vector<Turned>& turned, bool unusedOnly) {
+    for (auto it = turned.begin(); it != turned.end();) {
+        const bool keep = unusedOnly && (it->lastUsed == frame || (turnedBytes <= kTurnedBudgetBytes &&
+                                                                    it->lastUsed + kTurnedKeepFrames > frame));
+        if (keep) {
+            ++it;
+            continue;
+        }
+        SDL_DestroyTexture(it->texture);
+        turnedBytes -= static_cast<std::size_t>(it->bytes);
+        --turnedCount;
+        it = turned.erase(it);
+    }
+}
+
+void Painter::DropUnusedTurned() {
+    if (turnedCount == 0) return;
+    for (auto& [k, s] : shapes) {
+        if (!s.turned.empty()) DropTurned(s.turned, true);
     }
 }
 
@@ -174,7 +325,7 @@ void Painter::DrawShape(const ShapeStyle& style, Color color, Vec2 centre, Vec2 
     const Vec2 c = ToOutput(centre);
     const SDL_Rect dst{Round(c.x - static_cast<float>(dw) * 0.5f), Round(c.y - static_cast<float>(dh) * 0.5f),
                        dw, dh};
-    Copy(tex->texture, tex->alphaMod, alpha, dst, angle);
+    Copy(tex->texture, tex->alphaMod, alpha, dst, angle, &tex->turned);
 }
 
 void Painter::DrawText(const TextBlock& block, int fontPx, Vec2 origin, float scale, float alpha, float angle,

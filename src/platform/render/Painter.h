@@ -16,7 +16,10 @@
 /// Engine-internal: draws shapes and text on an SDL renderer, in picture pixels (origin top
 /// left, y down). Shapes come from textures generated once per shape, size step and colour
 /// and drawn unmodulated, so drawing a sprite is one copy of a ready texture; only an alpha
-/// below 1 modulates at draw time.
+/// below 1 modulates at draw time. Opaque fills are written without blending, and fills that
+/// cover the whole picture before anything else is drawn (the clear and full-screen
+/// backgrounds) are folded into one opaque fill. On a software renderer a turned shape is
+/// turned once per angle and size and kept, instead of being turned again every frame.
 class Painter {
 public:
     explicit Painter(SDL_Renderer* renderer);
@@ -31,6 +34,9 @@ public:
 
     /// The letterbox bars black, the picture in `background`.
     void Clear(Color background);
+    /// Writes out what is still held back of the frame (the folded background); called by
+    /// EndFrame, and by anyone reading the picture back in between.
+    void Flush();
     /// An unrotated rectangle, top-left corner at (x, y).
     void FillRect(float x, float y, float w, float h, Color color);
     /// A shape of `size` picture pixels centred at `centre`, turned `angle` degrees counter-
@@ -49,6 +55,12 @@ public:
     /// Picture pixels to output pixels.
     float OutputScale() const { return transform.scale; }
     std::size_t ShapeTextureCount() const { return shapes.size(); }
+    /// Whether turned shapes are turned once and kept (on by default with a software renderer,
+    /// which turns slowly; other renderers turn at draw time regardless).
+    void KeepTurnedCopies(bool on);
+    /// Turned copies of shapes kept for the software renderer, and their bytes.
+    std::size_t TurnedTextureCount() const { return turnedCount; }
+    std::size_t TurnedTextureBytes() const { return turnedBytes; }
     unsigned long long FrameNumber() const { return frame; }
 
     /// The texture size step for a wanted size in pixels: exact up to 64, then steps of
@@ -69,18 +81,40 @@ private:
                                             (k.b + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full);
         }
     };
+    /// A shape texture turned by `angle` degrees and drawn `w` × `h`, as the renderer itself
+    /// would turn it, in a texture larger by the corners; drawn `offsetX`, `offsetY` pixels
+    /// from where the unturned copy would be.
+    struct Turned {
+        float angle = 0.0f;
+        int w = 0;
+        int h = 0;
+        SDL_Texture* texture = nullptr;
+        int offsetX = 0;
+        int offsetY = 0;
+        int bytes = 0;
+        std::uint8_t alphaMod = 255;
+        unsigned long long lastUsed = 0;
+    };
     struct ShapeTexture {
         SDL_Texture* texture = nullptr;
         int width = 0;
         int height = 0;
         std::uint8_t alphaMod = 255;
         unsigned long long lastUsed = 0;
+        std::vector<Turned> turned;
     };
 
     ShapeTexture* Shape(const ShapeStyle& style, int w, int h, float grow, std::uint32_t rgb,
                         ShapeMemo* memo);
     void Copy(SDL_Texture* texture, std::uint8_t& currentAlpha, std::uint8_t alpha, const SDL_Rect& dst,
-              float angle);
+              float angle, std::vector<Turned>* turned = nullptr);
+    Turned* TurnedCopy(SDL_Texture* texture, std::vector<Turned>& turned, const SDL_Rect& dst, float angle);
+    void DropTurned(std::vector<Turned>& turned, bool unusedOnly);
+    void DropUnusedTurned();
+    /// Whether an output rectangle covers the whole picture.
+    bool CoversPicture(const SDL_Rect& r) const;
+    /// A fill without blending (the draw blend mode is restored after).
+    void FillOpaque(const SDL_Rect* r, std::uint8_t red, std::uint8_t green, std::uint8_t blue);
     Vec2 ToOutput(Vec2 picture) const {
         return {picture.x * transform.scale + transform.offsetX,
                 picture.y * transform.scale + transform.offsetY};
@@ -95,6 +129,14 @@ private:
     std::vector<std::uint32_t> scratch;
     unsigned long long frame = 0;
     unsigned generation = 1;  // grows whenever textures are dropped, which voids every memo
+    bool softwareTurning = false;  // turning a texture is slow there, and render targets exist
+    bool turnInCache = false;
+    std::size_t turnedCount = 0;
+    std::size_t turnedBytes = 0;
+    // The picture's colour while nothing but whole-picture fills has been drawn this frame;
+    // written out as one opaque fill before the first other drawing.
+    bool backgroundHeld = false;
+    std::uint8_t held[3] = {0, 0, 0};
 };
 
 namespace PaintColor {

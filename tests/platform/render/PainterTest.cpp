@@ -1,0 +1,115 @@
+#include "platform/render/Painter.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/video/Letterbox.h"
+
+namespace {
+constexpr int kW = 64;
+constexpr int kH = 96;
+
+/// A software renderer on an off-screen surface, as headless runs draw.
+struct Canvas {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGB888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    ~Canvas() {
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+    }
+    std::vector<std::uint32_t> Pixels() const {
+        const auto* p = static_cast<const std::uint32_t*>(surface->pixels);
+        std::vector<std::uint32_t> out;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) out.push_back(p[y * surface->pitch / 4 + x] & 0xFFFFFFu);
+        return out;
+    }
+};
+
+void Frame(Painter& painter) {
+    painter.BeginFrame(OutputTransform::Letterbox(kW, kH, kW, kH), kW, kH);
+}
+
+void BlendFill(SDL_Renderer* r, const SDL_Rect* rect, int red, int green, int blue, int alpha) {
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(r, static_cast<Uint8>(red), static_cast<Uint8>(green), static_cast<Uint8>(blue),
+                           static_cast<Uint8>(alpha));
+    SDL_RenderFillRect(r, rect);
+    SDL_RenderFlush(r);
+}
+}  // namespace
+
+// The clear and the full-screen backgrounds over it become one opaque fill; the picture must
+// be the one the renderer gives when it blends each of them, whatever their alphas.
+TEST(Painter, FoldedBackgroundsGiveTheRenderersOwnBlend) {
+    struct Case {
+        int alpha1;
+        int alpha2;
+    };
+    const Case cases[] = {{255, 0}, {128, 128}, {77, 179}, {1, 254}, {254, 3}, {255, 255}};
+    for (const Case& c : cases) {
+        Canvas folded, blended;
+        {
+            Painter painter(folded.renderer);
+            Frame(painter);
+            painter.Clear(Color::Rgb8(40, 50, 60));
+            painter.FillRect(0, 0, kW, kH, Color::Rgb8(200, 10, 90, c.alpha1));
+            painter.FillRect(-5, -5, kW + 10, kH + 10, Color::Rgb8(15, 230, 140, c.alpha2));
+            painter.FillRect(10, 10, 20, 20, Color::Rgb8(250, 250, 0, 100));  // not full-screen
+            painter.EndFrame();
+            SDL_RenderFlush(folded.renderer);
+        }
+        BlendFill(blended.renderer, nullptr, 40, 50, 60, 255);
+        BlendFill(blended.renderer, nullptr, 200, 10, 90, c.alpha1);
+        BlendFill(blended.renderer, nullptr, 15, 230, 140, c.alpha2);
+        const SDL_Rect small{10, 10, 20, 20};
+        BlendFill(blended.renderer, &small, 250, 250, 0, 100);
+        EXPECT_EQ(folded.Pixels(), blended.Pixels()) << "alphas " << c.alpha1 << " and " << c.alpha2;
+    }
+}
+
+// Something drawn between two full-screen fills ends the folding: the later fill covers it.
+TEST(Painter, AFullScreenFillAfterOtherDrawingCoversIt) {
+    Canvas canvas;
+    Painter painter(canvas.renderer);
+    Frame(painter);
+    painter.Clear(Color::Rgb8(0, 0, 0));
+    painter.FillRect(4, 4, 8, 8, Color::Rgb8(255, 0, 0));
+    painter.FillRect(0, 0, kW, kH, Color::Rgb8(0, 0, 255, 128));
+    painter.EndFrame();
+    SDL_RenderFlush(canvas.renderer);
+    const std::vector<std::uint32_t> px = canvas.Pixels();
+    EXPECT_NE(px[5 * kW + 5], px[40 * kW + 40]) << "the red square shows through the blue layer";
+    EXPECT_EQ(px[40 * kW + 40] & 0xFF0000u, 0u);
+}
+
+// A turned shape is turned once and kept: the picture is the renderer's own turning of the
+// shape at draw time, frame after frame, faded or not, and no new turned copy is made while
+// the angle and size stay.
+TEST(Painter, TurnedShapesAreKeptAndMatchTheRenderersTurning) {
+    const ShapeStyle style{SpriteShape::RoundedRect, 0.4f, 0.2f};
+    auto draw = [&](Painter& painter, Canvas& canvas, float angle, int alpha) {
+        Frame(painter);
+        painter.Clear(Color::Rgb8(30, 30, 36));
+        painter.DrawShape(style, Color::Rgb8(90, 200, 250, alpha), {32, 48}, {30, 22}, angle);
+        painter.DrawShape(style, Color::Rgb8(250, 90, 20, alpha), {20.5f, 70.25f}, {17, 9}, angle, 1.5f);
+        painter.EndFrame();
+        SDL_RenderFlush(canvas.renderer);
+        return canvas.Pixels();
+    };
+    for (float angle : {20.0f, -45.0f, 137.5f, 380.0f}) {
+        Canvas kept, direct;
+        Painter cached(kept.renderer), plain(direct.renderer);
+        plain.KeepTurnedCopies(false);
+        for (int alpha : {255, 255, 128, 255}) {
+            EXPECT_EQ(draw(cached, kept, angle, alpha), draw(plain, direct, angle, alpha))
+                << "angle " << angle << " alpha " << alpha;
+        }
+        EXPECT_EQ(cached.TurnedTextureCount(), 2u) << angle;
+        EXPECT_EQ(plain.TurnedTextureCount(), 0u);
+        EXPECT_NE(draw(cached, kept, angle, 255), draw(cached, kept, 0.0f, 255)) << "the turn shows";
+    }
+}
