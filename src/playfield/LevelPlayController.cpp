@@ -283,6 +283,9 @@ void LevelPlayController::RemoveBallFromLevelBallsAndPowerUps(GameObject* remova
         e.Field("powerups", static_cast<int>(curLevelPowerUps.size()));
     });
     if (isLevelComplete || !levelBalls.empty() || !curLevelPowerUps.empty()) return;
+    // A game that is over, or that the player has left, is judged no more: a ball of it that
+    // fell later raised a second game over, or an offer over the menu.
+    if (GameIsOver()) return;
     if (!RewardedVideoReady() || isSecondChance || isSecondChanceOver) {
         EventManager::GetInstance()->CallGameOver();
         return;

@@ -168,7 +168,8 @@ TEST(Scenario, TouchesKeysAndTheAxisReachTheGameThroughItsInput) {
         "wait 1\n"  // the question's window takes half a second to leave
         "click OnPlayButtonClicked\n"
         "until raise name=OnGameStart within 0.1\n"
-        "touchworld 2 -4\nwait 1\ndump\n"
+        // The finger catches level 1's ball, which drops on the right, so the game goes on.
+        "touchworld 2 -4\nwait 2\ndump\n"
         "moveworld -1.5 -4\nwait 1\ndump\n"
         "release\naxis 1\nwait 0.25\naxis 0\ndump\n"
         "hold left 0.25\ndump\n");

@@ -17,6 +17,7 @@
 #include "platform/Trace.h"
 #include "platform/ads/RewardedAdsStandIn.h"
 #include "playfield/GamePlayController.h"
+#include "playfield/Paddle.h"
 #include "playfield/LevelPlayController.h"
 #include "screens/GameManager.h"
 
@@ -117,6 +118,14 @@ protected:
         auto* ads = dynamic_cast<RewardedAdsStandIn*>(&RewardedAds::Of(engine));
         ASSERT_NE(ads, nullptr);
         ads->SetReady(false);
+    }
+
+    /// Stands the paddle under the spawn point: level 1's ball, which drops beside the box,
+    /// then bounces on the paddle's middle for ever instead of ending the game.
+    void PaddleUnderSpawn() {
+        GameObject& paddle = *level->paddle->gameObject;
+        const Vec3 at = paddle.Position();
+        paddle.SetPosition({level->ballSpawnPos->Position().x, at.y, at.z});
     }
 
     /// A count no stray ball can knock off during a test.

@@ -16,6 +16,7 @@ protected:
         GameScene::SetUp();
         StartGame();
         HoldLevel();
+        PaddleUnderSpawn();
     }
     CanvasGroup& Group(Image* image) { return *image->gameObject->GetComponent<CanvasGroup>(); }
 };

@@ -24,6 +24,7 @@ using wholegame::TempFolder;
 constexpr const char* kPlayScript =
     "until screen name=MenuScreen\n"
     "click OnPlayButtonClicked\n"
+    "autoplay on\n"
     "until level level=3 within 30\n"
     "store HighScore 990\n"
     "quit\n";

@@ -12,6 +12,7 @@ class Stall : public gamescene::GameScene, public testing::WithParamInterface<do
 
 TEST_P(Stall, AtMostFivePhysicsStepsAndATenthOfASecondOfGameTimeThenPlayGoesOn) {
     StartGame();
+    PaddleUnderSpawn();
     Run(3.0);
     ASSERT_FALSE(game->isGameOver);
     PhysicsWorld& physics = engine.CurrentScene().GetSystem<PhysicsWorld>();

@@ -28,7 +28,13 @@ inline constexpr float kBallBounciness = 0.85f;
 // Places.
 inline constexpr Vec3 kBoxPosition{0.0f, 0.6f, 0.0f};
 inline constexpr float kBoxSize = 1.2f;
-inline constexpr Vec3 kSpawnPosition{0.0f, 3.7f, 0.0f};
+/// Off the box's centre line and beyond the reach of the paddle at rest: level 1's ball gets no
+/// push and drops straight down, so from the centre it struck the middle of the box, left it
+/// straight up and fell back on the same spot for ever, and a game nobody played went on by
+/// itself. From here it falls past the box's side and its pegs, and the player has to go and
+/// catch it. Low enough that balls and power-ups enter below the level and best labels and
+/// the pause button.
+inline constexpr Vec3 kSpawnPosition{1.45f, 3.4f, 0.0f};
 inline constexpr Vec3 kPaddlePosition{0.0f, -4.0f, 0.0f};
 inline constexpr Vec2 kPaddleSize{1.5f, 0.25f};
 /// The expander stops growing the paddle when it spans about the field's width.
