@@ -63,6 +63,14 @@ void GamePlayController::ResetGamePlaycontroller() {
     StopRoutine(kBridgeAdjustement);
 }
 
+void GamePlayController::EndPlay() {
+    isGameOver = true;
+    StopRoutine(kHelperPaddle);
+    StopRoutine(kBridgeAdjustement);
+    SetShown(bridge, false);
+    SetShown(helperPaddle, false);
+}
+
 void GamePlayController::EnableBridge() {
     StopRoutine(kBridgeAdjustement);
     StartRoutine(kBridgeAdjustement, BridgeAdjustement());

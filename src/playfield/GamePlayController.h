@@ -53,6 +53,9 @@ public:
     /// Handler of OnGameOver.
     void OnGameOver();
     void ResetGamePlaycontroller();
+    /// The player left the game: it is over, the bridge and the helper paddle go and their
+    /// timers stop.
+    void EndPlay();
     /// Shows the bridge for 10 s of game time from now.
     void EnableBridge();
     /// Shows the helper paddle for 7 s of game time from now.

@@ -110,6 +110,26 @@ void LevelPlayController::StartGame() {
     StartRoutine(kLevelReInitailize, LevelReInitailize());
 }
 
+void LevelPlayController::LeaveGame() {
+    if (GamePlayController::instance != nullptr) GamePlayController::instance->EndPlay();
+    StopRoutine(kOnLevelComplete);
+    StopRoutine(kLevelReInitailize);
+    isLevelComplete = false;
+    isSecondChance = false;
+    // Out of play without the floor's judgement: nothing of a game that was left is lost,
+    // stored or offered.
+    for (GameObject* ball : balls) ball->SetActive(false);
+    levelBalls.clear();
+    for (GameObject* p : levelPowerUps) p->SetActive(false);
+    curLevelPowerUps.clear();
+    if (levelBox != nullptr) levelBox->SetActive(false);
+    if (greetingTxt != nullptr) greetingTxt->gameObject->SetActive(false);
+    // The paddle hides its bullets and stops its gun as at a game start.
+    if (paddle != nullptr) paddle->SetInitialPaddle();
+    bulletPrefab = nullptr;
+    bulletPowerCounter = 0;
+}
+
 void LevelPlayController::ResetLists() {
     for (GameObject* ball : balls) Discard(ball);
     balls.clear();

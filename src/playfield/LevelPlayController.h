@@ -89,6 +89,11 @@ public:
     void LevelComplete();
     /// Handler of OnGameOver: stores the best score and hides the box.
     void GameOver();
+    /// The player leaves the game for the menu (exit from pause, home from game over): every
+    /// ball, power-up, bullet and the box leave play at once and the flow's routines, the gun
+    /// and the bridge and helper timers stop, so nothing of the old game goes on behind the
+    /// menu. Leaves `isGameOver` set.
+    void LeaveGame();
     void ResetLists();
     /// Adds `count` inactive balls to the pool.
     void createBalls(int count);

@@ -187,14 +187,22 @@ void GameManager::OnGameOver(GameObject* currentScreen) {
 }
 
 void GameManager::ExitToMainScreenFromGameOver(GameObject* callingScreen) {
+    LeaveGame();
     Deactivate(callingScreen);
     SpawnUIScreen(kMenuScreen);
 }
 
 void GameManager::ExitToMainScreenFromPause(GameObject* callingScreen) {
+    LeaveGame();
     Deactivate(callingScreen);
     Deactivate(GetUIScreen(kGamePlayScreen));
     SpawnUIScreen(kMenuScreen);
+}
+
+void GameManager::LeaveGame() {
+    // Leaving ends the game at once: nothing of it may go on, be stored or be offered behind
+    // the menu.
+    if (LevelPlayController::instance != nullptr) LevelPlayController::instance->LeaveGame();
 }
 
 void GameManager::Restart(bool isFromPause) {

@@ -108,4 +108,6 @@ private:
     static void Deactivate(GameObject* screen);
     static void ScaleOut(GameObject* screen);
     static void SlideOut(GameObject* screen);
+    /// Ends the game the player is leaving for the menu.
+    static void LeaveGame();
 };
