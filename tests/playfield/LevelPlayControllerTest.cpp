@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/Random.h"
 #include "platform/anim/ParticleSystem.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RichText.h"
 #include "platform/ui/Text.h"
 #include "playfield/Paddle.h"
@@ -112,6 +113,37 @@ TEST_F(GameScene, GreetingShowsOnCompletingEveryFifthLevel) {
         ASSERT_TRUE(RunUntil([&] { return level->level == completed + 1; }, 1.0));
         label->SetActive(false);
     }
+}
+
+TEST_F(GameScene, GreetingPopsInHoldsFadesAndHidesItselfInGameTime) {
+    StartGame();
+    PaddleUnderSpawn();
+    HoldLevel();
+    level->level = 5;
+    HitBoxToZero();
+    Frames(1);
+    GameObject* label = level->greetingTxt->gameObject;
+    ASSERT_TRUE(label->ActiveSelf());
+    const std::string text = level->greetingTxt->GetText();
+    Run(1.5);
+    EXPECT_TRUE(label->ActiveSelf()) << "held about one and a half seconds";
+    auto* group = label->GetComponent<CanvasGroup>();
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->alpha, 1.0f);
+    engine.SetTimeScale(0.0f);  // paused: the greeting waits with the game
+    Run(5.0);
+    EXPECT_TRUE(label->ActiveSelf());
+    engine.SetTimeScale(1.0f);
+    Run(0.5);
+    EXPECT_LT(group->alpha, 1.0f) << "fading";
+    Run(0.3);
+    EXPECT_FALSE(label->ActiveSelf()) << "gone by itself, long before the next greeting";
+
+    const std::vector<TraceEvent> shown = trace.Of("greeting");
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(*shown[0].Find("on"), "true");
+    EXPECT_EQ(*shown[1].Find("on"), "false");
+    for (const TraceEvent& e : shown) EXPECT_EQ(*e.Find("text"), TraceEvent::Quote(text));
 }
 
 TEST_F(GameScene, TargetOfLevelNLiesBetween5nMinus4And14nMinus13) {

@@ -25,6 +25,9 @@ using namespace ScreenWidgets;
 
 namespace {
 constexpr const char* kMarkShownState = "Shown";
+constexpr const char* kGreetingState = "Greeting";
+/// The greeting's whole showing in game seconds: pop, hold, fade.
+constexpr float kGreetingSeconds = 2.2f;
 
 // The new-best mark: hidden in "Idle", popping in and pulsing while "HighScore" is true.
 Animator& AddNewBestMark(GameObject& parent) {
@@ -85,6 +88,13 @@ void ScreenRecipes::GamePlayScreen(GameObject& root) {
     text->outlineColor = Color::Rgb8(20, 20, 40);
     text->raycastTarget = false;
     greeting.AddComponent<GreetingText>();
+    // Pops in, holds about 1.5 s of game time, fades, and then hides itself.
+    greeting.AddComponent<CanvasGroup>();
+    AnimatorState show{.name = kGreetingState, .duration = kGreetingSeconds};
+    show.scale = {{0.0f, 0.3f}, {0.18f, 1.15f}, {0.3f, 1.0f}};
+    show.alpha = {{0.0f, 0.0f}, {0.12f, 1.0f}, {1.8f, 1.0f}, {kGreetingSeconds, 0.0f}};
+    show.endMessage = GreetingText::kDeactivate;
+    greeting.AddComponent<Animator>()->AddState(std::move(show));
     greeting.SetActive(false);
 }
 

@@ -86,6 +86,7 @@ const std::string& Animator::CurrentState() const {
 void Animator::Enter(int index) {
     current = index;
     time = 0.0f;
+    endSent = false;
     Apply();
 }
 
@@ -124,6 +125,11 @@ void Animator::Update() {
     const float length = Duration(now);
     if (now.loop && length > 0.0f && time > length) time = std::fmod(time, length);
     Apply();
+    if (!now.loop && !endSent && !now.endMessage.empty() && time >= length) {
+        endSent = true;
+        // Last: the receiver may deactivate the object or enter another state.
+        gameObject->SendMessage(now.endMessage);
+    }
 }
 
 void Animator::Apply() {

@@ -23,6 +23,10 @@ struct AnimatorState {
     AnimationCurve<float> alpha;
     /// Added to the object's local y as it was when the animator first drove it.
     AnimationCurve<float> offsetY;
+    /// An operation sent to the object's components (`GameObject::SendMessage`) once the
+    /// state, if it does not loop, has played to its end; empty: none. Sent again only after
+    /// the state is entered anew.
+    std::string endMessage;
 };
 
 /// A move from one state to another. With a parameter it is taken while the flag has
@@ -82,6 +86,7 @@ private:
     std::vector<Flag> flags;
     int current = -1;
     float time = 0.0f;
+    bool endSent = false;  // the current state's end message has gone
     bool restCaptured = false;
     Vec3 restScale{1.0f, 1.0f, 1.0f};
     float restY = 0.0f;

@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Engine.h"
+#include "platform/GameObject.h"
 #include "platform/anim/Animator.h"
 #include "platform/render/TextMesh.h"
 #include "platform/ui/CanvasGroup.h"
@@ -111,4 +112,56 @@ TEST(Animator, PlayJumpsToAStateAndEndTransitionsFollowIt) {
     anim->unscaledTime = true;
     RunFrames(engine, 5);
     EXPECT_GT(anim->StateTime(), 0.05f);
+}
+
+namespace {
+/// Counts the calls of its operation "Ended" and, when asked, deactivates its object then.
+class EndListener final : public Component {
+public:
+    EndListener() { DefineOperation("Ended", &EndListener::Ended); }
+    void Ended() {
+        ++calls;
+        if (hide) gameObject->SetActive(false);
+    }
+    int calls = 0;
+    bool hide = false;
+};
+}  // namespace
+
+TEST(Animator, AStateThatEndsSendsItsEndMessageOnceEachTimeItIsEntered) {
+    Engine engine;
+    GameObject& label = engine.CurrentScene().CreateObject("Greeting");
+    auto* listener = label.AddComponent<EndListener>();
+    auto* anim = label.AddComponent<Animator>();
+    AnimatorState show;
+    show.name = "Show";
+    show.alpha = {{0.0f, 0.0f}, {0.1f, 1.0f}, {0.5f, 0.0f}};
+    show.endMessage = "Ended";
+    AnimatorState spin;
+    spin.name = "Spin";
+    spin.loop = true;
+    spin.scale = {{0.0f, 1.0f}, {0.2f, 1.5f}};
+    spin.endMessage = "Ended";
+    anim->AddState(show).AddState(spin);
+
+    RunFrames(engine, 29);  // just short of 0.5 s
+    EXPECT_EQ(listener->calls, 0);
+    RunFrames(engine, 2);
+    EXPECT_EQ(listener->calls, 1);
+    RunFrames(engine, 30);  // holds its end; says so once
+    EXPECT_EQ(listener->calls, 1);
+
+    listener->hide = true;
+    anim->Play("Show");
+    RunFrames(engine, 31);
+    EXPECT_EQ(listener->calls, 2);
+    EXPECT_FALSE(label.ActiveSelf()) << "the receiver may deactivate the object";
+    label.SetActive(true);  // enabled again: the first state from its start
+    RunFrames(engine, 31);
+    EXPECT_EQ(listener->calls, 3);
+
+    label.SetActive(true);
+    anim->Play("Spin");  // a looping state has no end
+    RunFrames(engine, 120);
+    EXPECT_EQ(listener->calls, 3);
 }
