@@ -9,10 +9,18 @@ void Append(void* context, void* data, int size) {
     static_cast<std::string*>(context)->append(static_cast<const char*>(data),
                                                static_cast<std::size_t>(size));
 }
+
+bool Encode(const unsigned char* bytes, int channels, int w, int h, std::string& out) {
+    out.clear();
+    if (bytes == nullptr || w <= 0 || h <= 0) return false;
+    return stbi_write_png_to_func(Append, &out, w, h, channels, bytes, w * channels) != 0 && !out.empty();
+}
 }  // namespace
 
 bool Png::EncodeRgb(const unsigned char* rgb, int w, int h, std::string& out) {
-    out.clear();
-    if (rgb == nullptr || w <= 0 || h <= 0) return false;
-    return stbi_write_png_to_func(Append, &out, w, h, 3, rgb, w * 3) != 0 && !out.empty();
+    return Encode(rgb, 3, w, h, out);
+}
+
+bool Png::EncodeRgba(const unsigned char* rgba, int w, int h, std::string& out) {
+    return Encode(rgba, 4, w, h, out);
 }
