@@ -9,6 +9,7 @@
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
 #include "platform/input/Input.h"
+#include "platform/physics/Collider2D.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/EventSystem.h"
 #include "playfield/GamePlayController.h"
@@ -55,6 +56,13 @@ void Paddle::SetSize() { gameObject->SetLocalScale(startScale); }
 void Paddle::DecreasePaddleSize() { gameObject->SetLocalScale(gameObject->LocalScale() * kShrinkFactor); }
 
 void Paddle::Update() {
+    FollowInput();
+    // Whatever moved or widened it this frame, even while a finger rests on the UI or the
+    // game is over.
+    KeepInsideWalls();
+}
+
+void Paddle::FollowInput() {
     // With no finger down nothing can be over the UI, so the axis and the gun still work:
     // a player on the keyboard expects the paddle to move and the gun to fire.
     if (Input::touchCount() > 0 && EventSystem::Current().IsPointerOverGameObject(Input::GetTouch(0).fingerId)) return;
@@ -83,6 +91,29 @@ void Paddle::PaddleMovement() {
         const float distance = std::sqrt(toTarget.x * toTarget.x + toTarget.y * toTarget.y + toTarget.z * toTarget.z);
         gameObject->SetPosition(distance <= step || distance <= 0.0f ? target : here + toTarget * (step / distance));
     }
+}
+
+void Paddle::KeepInsideWalls() {
+    if (leftWall == nullptr || rightWall == nullptr) return;
+    const float left = leftWall->Bounds().max.x;
+    const float right = rightWall->Bounds().min.x;
+    const Vec3 at = gameObject->Position();
+    float minX = at.x;
+    float maxX = at.x;
+    if (const Collider2D* own = gameObject->GetComponent<Collider2D>()) {
+        const Bounds2D b = own->Bounds();
+        minX = b.min.x;
+        maxX = b.max.x;
+    }
+    float shift = 0.0f;
+    if (maxX - minX >= right - left) {
+        shift = (left + right) * 0.5f - (minX + maxX) * 0.5f;
+    } else if (minX < left) {
+        shift = left - minX;
+    } else if (maxX > right) {
+        shift = right - maxX;
+    }
+    if (shift != 0.0f) gameObject->SetPosition({at.x + shift, at.y, at.z});
 }
 
 /// Fires a bullet now and then every 0.7 s of game time; ends at its first step after the

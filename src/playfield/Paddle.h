@@ -5,6 +5,7 @@
 #include "platform/Component.h"
 #include "platform/Math.h"
 
+class Collider2D;
 class GameObject;
 
 /// The player's paddle: follows the first finger (and the "Horizontal" axis) along its line,
@@ -36,6 +37,11 @@ public:
     /// than the field and pushed balls out through the walls, so the scene sets this to about
     /// the field's width.
     float maxScaleX = 0.0f;
+    /// The side walls the paddle stays between: each frame its x is held so that both its
+    /// edges are inside their inner faces, and a paddle wider than the room between them is
+    /// held in the middle. Without both, the paddle has no bound.
+    Collider2D* leftWall = nullptr;
+    Collider2D* rightWall = nullptr;
 
     /// Game start: hides the bullets, switches the gun off, back to `startPos` and start size.
     void SetInitialPaddle();
@@ -57,7 +63,12 @@ public:
     void OnDisable() override;
     void Update() override;
 
+    /// Holds the paddle between `leftWall` and `rightWall` at its present width.
+    void KeepInsideWalls();
+
 private:
+    /// Steps 1 to 4 of the frame: the finger and the axis move it, a gun caught starts firing.
+    void FollowInput();
     void PaddleMovement();
     Routine ShootBullets();
     void Shoot();

@@ -284,9 +284,9 @@ TEST_F(GameScene, FirstLossWithAVideoOffersTheSecondChanceAndTheNextLossEndsTheG
 TEST_F(GameScene, NewGamePutsThePaddleBackAtItsStartWhereverTheLastGameLeftIt) {
     StartGame();
     GameObject* paddle = level->paddle->gameObject;
-    paddle->SetPosition({2.7f, paddle->Position().y, 0.0f});  // under a finger at the right edge
+    paddle->SetPosition({1.9f, paddle->Position().y, 0.0f});  // near the right wall
     Frames(3);
-    ASSERT_FLOAT_EQ(paddle->Position().x, 2.7f);
+    ASSERT_FLOAT_EQ(paddle->Position().x, 1.9f);
     StartGame();
     Frames(3);
     EXPECT_FLOAT_EQ(paddle->Position().x, level->paddle->startPos.x);

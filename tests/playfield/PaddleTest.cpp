@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "../app/RunHelpers.h"
 #include "FieldScene.h"
 #include "core/EventManager.h"
 #include "core/Prefs.h"
@@ -195,4 +196,63 @@ TEST(Paddle, GunIsSilentWhilePausedAndStopsAtGameOver) {
     field.Run(2.0);
     EXPECT_EQ(field.flow->bullets.size(), 1u);
     EXPECT_EQ(field.paddle->RunningRoutines(Paddle::kShootBullets), 0);
+}
+
+TEST(Paddle, StaysBetweenTheWallsUnderFingerAndAxisAtEveryWidth) {
+    // Walls 0.2 thick centred on the edges of a 5.625-wide view: inner faces at ±2.7125.
+    constexpr float kInner = 2.7125f;
+    struct Case {
+        float scaleX;  // the paddle's collider is 1.5 wide at scale 1
+        float finger;  // world x of a finger held down; 0: none
+        float axis;
+        float expectedX;
+    };
+    const Case cases[] = {
+        {1.0f, 10.0f, 0.0f, kInner - 0.75f},   // a finger off the screen's right edge
+        {1.0f, 0.0f, -1.0f, -kInner + 0.75f},  // the axis held left for seconds
+        {2.0f, 0.0f, 1.0f, kInner - 1.5f},     // widened: its edge, not its centre, meets the wall
+        {0.59f, -10.0f, 0.0f, -kInner + 0.75f * 0.59f},
+        {4.0f, 10.0f, 1.0f, 0.0f},             // wider than the field: held in the middle
+    };
+    for (const Case& c : cases) {
+        PaddleField field;
+        GameObject& left = field.scene.CreateObject("Left");
+        left.SetPosition({-2.8125f, 0, 0});
+        GameObject& right = field.scene.CreateObject("Right");
+        right.SetPosition({2.8125f, 0, 0});
+        field.paddle->leftWall = left.AddComponent<BoxCollider2D>(Vec2{0.2f, 14.0f});
+        field.paddle->rightWall = right.AddComponent<BoxCollider2D>(Vec2{0.2f, 14.0f});
+        field.object.AddComponent<BoxCollider2D>(Vec2{1.5f / 1.2f, 2.5f});  // 1.5 × 0.25 at its scale
+        field.object.SetLocalScale({1.2f * c.scaleX, 0.1f, 1.0f});
+        if (c.finger != 0.0f) field.TouchAt(c.finger);
+        if (c.axis != 0.0f) field.input.SetAxisOverride(c.axis);
+        for (int i = 0; i < 240; ++i) {
+            field.Frames(1);
+            const Bounds2D b = field.object.GetComponent<Collider2D>()->Bounds();
+            if (c.scaleX * 1.5f < 2 * kInner) {
+                ASSERT_GE(b.min.x, -kInner - 1e-4f) << "scale " << c.scaleX << ", frame " << i;
+                ASSERT_LE(b.max.x, kInner + 1e-4f) << "scale " << c.scaleX << ", frame " << i;
+            }
+        }
+        EXPECT_NEAR(field.X(), c.expectedX, 1e-3f) << "scale " << c.scaleX;
+        field.input.SetAxisOverride(std::nullopt);
+    }
+}
+
+TEST(Paddle, InTheGameKeysAxisAndFingerStopItAtTheWalls) {
+    struct Case {
+        const char* input;
+        float side;  // +1: it ends at the right wall
+    };
+    for (const Case c : {Case{"hold right 1.2\n", 1.0f}, Case{"axis -1\nwait 1.2\n", -1.0f},
+                         Case{"touchworld 10 -4\nwait 1.2\n", 1.0f}, Case{"touchworld -30 -4\nwait 1.2\n", -1.0f}}) {
+        const testrun::Result r = testrun::RunGame(std::string("store Tut 1\nclick OnPlayButtonClicked\n") + c.input +
+                                                   "dump\n");
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string paddle = testrun::Field(testrun::Events(r, "dump").back(), "paddle");
+        const float x = std::stof(testrun::Field(paddle, "x"));
+        const float halfWidth = 0.75f * std::stof(testrun::Field(paddle, "scaleX"));
+        // Its edge against the wall's inner face, 2.7125 from the middle.
+        EXPECT_NEAR(x, c.side * (2.7125f - halfWidth), 1e-3f) << c.input;
+    }
 }

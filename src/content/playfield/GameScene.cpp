@@ -178,7 +178,7 @@ void BuildGameScene(Scene& scene) {
     camera->orthographicSize = L::kCameraSize;
     camera->backgroundColor = C::kBackground;
 
-    BuildWalls(scene);
+    const SetBoundaryPosition& walls = BuildWalls(scene);
     GameObject& floor = SceneKit::Root(scene, "Floor", L::kFloorPosition);
     SceneKit::Box(floor, L::kFloorSize, SceneKit::Material(0.0f, 0.0f, true));
     floor.AddComponent<BottomArea>();
@@ -189,6 +189,8 @@ void BuildGameScene(Scene& scene) {
     auto* game = gameState.AddComponent<GamePlayController>();
 
     level->paddle = &BuildPaddle(scene);
+    level->paddle->leftWall = walls.left->GetComponent<Collider2D>();
+    level->paddle->rightWall = walls.right->GetComponent<Collider2D>();
     game->bridge = &BuildBridge(scene);
     game->helperPaddle = &BuildHelperPaddle(scene);
     level->ballSpawnPos = &SceneKit::Root(scene, "BallSpawnPoint", L::kSpawnPosition);
