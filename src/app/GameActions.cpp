@@ -7,12 +7,31 @@
 #include "platform/KeyValueStore.h"
 #include "platform/automation/ServiceControls.h"
 #include "platform/input/InputSystem.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/video/Video.h"
+
+#include <algorithm>
 
 GameActions::GameActions(Engine& e, Autopilot& a, bool n) : engine(e), autopilot(a), noAds(n) {}
 
 std::optional<Vec2> GameActions::FindButton(std::string_view name) {
-    return ScreenLookup::FindClickableButton(name);
+    found = nullptr;
+    if (!Engine::HasCurrent()) return std::nullopt;
+    Vec2 centre;
+    found = EventSystem::Current().FindClickableButton(name, centre);
+    if (found == nullptr) return std::nullopt;
+    return centre;
+}
+
+std::optional<Vec2> GameActions::FoundButtonCentre() {
+    if (found == nullptr || !Engine::HasCurrent()) return std::nullopt;
+    return EventSystem::Current().ClickableCentre(found);
+}
+
+bool GameActions::FoundButtonClicked() {
+    if (found == nullptr || !Engine::HasCurrent()) return false;
+    const auto& clicks = EventSystem::Current().ClicksThisFrame();
+    return std::find(clicks.begin(), clicks.end(), found) != clicks.end();
 }
 
 void GameActions::TouchDown(Vec2 px) {
@@ -40,6 +59,10 @@ void GameActions::PressKey(Key key) {
 
 void GameActions::HoldKey(Key key, bool held) {
     InputSystem::Of(engine).SetKeyHeld(key, held);
+}
+
+void GameActions::Window(WindowEvent event) {
+    InputSystem::Of(engine).InjectWindowEvent(event);
 }
 
 void GameActions::SetAxis(float value) {

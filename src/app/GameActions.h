@@ -3,6 +3,7 @@
 #include "app/ScriptActions.h"
 
 class Autopilot;
+class Button;
 class Engine;
 
 /// The script's commands carried out on the real game: input through the input system (the
@@ -14,12 +15,15 @@ public:
     GameActions(Engine& engine, Autopilot& autopilot, bool noAds);
 
     std::optional<Vec2> FindButton(std::string_view name) override;
+    std::optional<Vec2> FoundButtonCentre() override;
+    bool FoundButtonClicked() override;
     void TouchDown(Vec2 px) override;
     void TouchMove(Vec2 px) override;
     void TouchUp() override;
     std::optional<Vec2> WorldToScreen(Vec2 world) override;
     void PressKey(Key key) override;
     void HoldKey(Key key, bool held) override;
+    void Window(WindowEvent event) override;
     void SetAxis(float value) override;
     std::string SetAdsReady(bool ready) override;
     void SetAdsResult(AdsControl::Result result) override;
@@ -37,4 +41,6 @@ private:
     Engine& engine;
     Autopilot& autopilot;
     bool noAds;
+    /// The button of the last FindButton; compared, read only while the UI still shows it.
+    const Button* found = nullptr;
 };

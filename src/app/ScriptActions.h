@@ -22,6 +22,11 @@ public:
     /// The centre, in window pixels, of the active and uncovered button whose object is named
     /// `name` (on the screen drawn on top when several are); nullopt when there is none.
     virtual std::optional<Vec2> FindButton(std::string_view name) = 0;
+    /// The centre now of the button the last `FindButton` found, while it is still shown and
+    /// clickable; nullopt otherwise.
+    virtual std::optional<Vec2> FoundButtonCentre() = 0;
+    /// Whether the button the last `FindButton` found was clicked in the frame just run.
+    virtual bool FoundButtonClicked() = 0;
     /// The first finger, in window pixels; read by the next frame.
     virtual void TouchDown(Vec2 px) = 0;
     virtual void TouchMove(Vec2 px) = 0;
@@ -31,6 +36,8 @@ public:
     /// Down in the next frame, up after it.
     virtual void PressKey(Key key) = 0;
     virtual void HoldKey(Key key, bool held) = 0;
+    /// What the window system would report about the window, on the path of its own events.
+    virtual void Window(WindowEvent event) = 0;
     /// Holds the "Horizontal" axis at `value`; 0 gives it back to the keys and the stick.
     virtual void SetAxis(float value) = 0;
     /// Empty when done, else why it was refused.

@@ -57,11 +57,15 @@ bool ParseInteger(std::string_view text, T& out) {
 }
 
 /// The keys a script may press: the game's own keys, not every key the input knows.
-constexpr std::array<std::string_view, 6> kScriptKeys{"back", "left", "right", "a", "d", "f11"};
+/// "shift+tab" is Tab pressed while Shift is held.
+constexpr std::array<std::string_view, 13> kScriptKeys{"back",  "left", "right", "a",   "d",     "f11",      "enter",
+                                                       "space", "up",   "down",  "tab", "shift", "shift+tab"};
+constexpr std::string_view kShiftTab = "shift+tab";
+constexpr std::string_view kKeyList = "back, left, right, up, down, a, d, enter, space, tab, shift+tab, shift, f11";
 
 constexpr std::string_view kKnownCommands =
     "wait, frames, until, click, touch, move, release, touchworld, moveworld, key, hold, axis, ads, "
-    "games, store, autoplay, dump, screenshot, quit";
+    "games, store, autoplay, dump, screenshot, window, quit";
 
 /// Checks the arguments of one line against its usage and turns them into a command.
 class LineReader {
@@ -117,12 +121,13 @@ private:
     bool KeyArg(std::size_t i, std::string_view usage) {
         for (std::string_view name : kScriptKeys) {
             if (args[i] != name) continue;
-            if (std::optional<Key> key = Input::KeyFromName(name)) {
+            Command().shift = name == kShiftTab;
+            if (std::optional<Key> key = Input::KeyFromName(Command().shift ? "tab" : name)) {
                 Command().key = *key;
                 return true;
             }
         }
-        return Usage("unknown key '" + args[i] + "' (keys: back, left, right, a, d, f11)", usage);
+        return Usage("unknown key '" + args[i] + "' (keys: " + std::string(kKeyList) + ")", usage);
     }
 
     bool ReadUntil();
@@ -264,6 +269,13 @@ ScriptLine LineReader::Read() {
         ok = Count(1, "screenshot FILE");
         if (ok) c.text = args[1];
         if (ok && c.text.empty()) ok = Usage("empty file name", "screenshot FILE");
+    } else if (name == "window") {
+        c.kind = ScriptCommandKind::Window;
+        constexpr std::string_view usage = "window blur|focus|minimize|restore";
+        ok = Count(1, usage);
+        const std::optional<WindowEvent> event = ok ? Input::WindowEventFromName(args[1]) : std::nullopt;
+        if (ok && !event) ok = Usage("unknown window event '" + args[1] + "'", usage);
+        if (ok) c.window = *event;
     } else if (name == "quit") {
         c.kind = ScriptCommandKind::Quit;
         ok = Count(0, "quit");

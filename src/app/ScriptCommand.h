@@ -32,6 +32,7 @@ enum class ScriptCommandKind {
     Autoplay,
     Dump,
     Screenshot,
+    Window,
     Quit,
 };
 
@@ -52,6 +53,10 @@ struct ScriptCommand {
     /// until: the event and its fields.
     EventMatch match;
     Key key = Key::Back;
+    /// key, hold: Shift is held with the key ("shift+tab").
+    bool shift = false;
+    /// window.
+    WindowEvent window = WindowEvent::Focus;
     /// ads ready, games signedin, autoplay, dump balls.
     bool flag = false;
     AdsControl::Result adsResult = AdsControl::Result::Finished;

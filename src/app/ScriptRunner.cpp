@@ -114,6 +114,19 @@ void ScriptRunner::FinishPending() {
     if (then) then();
 }
 
+void ScriptRunner::AwaitClick(const ScriptCommand& c, int framesLeft) {
+    WaitFrames(1, [this, c, framesLeft] {
+        if (actions.FoundButtonClicked()) return;
+        if (framesLeft > 1) {
+            AwaitClick(c, framesLeft - 1);
+            return;
+        }
+        Fail(c.line, "click: the button '" + c.text +
+                         "' was pressed but did not take the click (it was covered, taken away or "
+                         "stopped taking presses before the release)");
+    });
+}
+
 void ScriptRunner::Execute(const ScriptCommand& c) {
     switch (c.kind) {
         case ScriptCommandKind::Wait:
@@ -138,12 +151,15 @@ void ScriptRunner::Execute(const ScriptCommand& c) {
                                  "'; buttons are named after their handlers (see the list of button names)");
                 return;
             }
-            // Down in one frame, up in the next, as a finger would.
+            // Down in one frame, up in the next over the button as it is then (a window that
+            // is opening moves its buttons), as a finger would; then the button must have
+            // taken the click.
             actions.TouchDown(*centre);
-            WaitFrames(1, [this, centre] {
-                actions.TouchMove(*centre);
+            WaitFrames(1, [this, centre, c] {
+                const Vec2 release = actions.FoundButtonCentre().value_or(*centre);
+                actions.TouchMove(release);
                 actions.TouchUp();
-                WaitFrames(1);
+                AwaitClick(c, kClickFrames);
             });
             break;
         }
@@ -172,15 +188,27 @@ void ScriptRunner::Execute(const ScriptCommand& c) {
             break;
         }
         case ScriptCommandKind::Key:
+            if (c.shift) actions.HoldKey(Key::Shift, true);
             actions.PressKey(c.key);
-            WaitFrames(1);
+            WaitFrames(1, [this, shift = c.shift] {
+                if (shift) actions.HoldKey(Key::Shift, false);
+            });
             break;
         case ScriptCommandKind::Hold: {
             const Key key = c.key;
+            const bool shift = c.shift;
+            if (shift) actions.HoldKey(Key::Shift, true);
             actions.HoldKey(key, true);
-            WaitSeconds(c.seconds, [this, key] { actions.HoldKey(key, false); });
+            WaitSeconds(c.seconds, [this, key, shift] {
+                actions.HoldKey(key, false);
+                if (shift) actions.HoldKey(Key::Shift, false);
+            });
             break;
         }
+        case ScriptCommandKind::Window:
+            actions.Window(c.window);
+            WaitFrames(1);
+            break;
         case ScriptCommandKind::Axis:
             actions.SetAxis(c.point.x);
             break;

@@ -69,6 +69,13 @@ private:
     void WaitSeconds(double seconds, std::function<void()> then = nullptr);
     void StartUntil(const ScriptCommand& c);
     void FinishPending();
+    /// Runs frames until the button of a `click` has taken its click, at most `framesLeft`;
+    /// a script error when it has not.
+    void AwaitClick(const ScriptCommand& c, int framesLeft);
+
+    /// Frames a click's release may take to be seen (a finger the autopilot still held lifts
+    /// first, which puts the press a frame later).
+    static constexpr int kClickFrames = 3;
 
     std::istream& in;
     ScriptActions& actions;

@@ -52,6 +52,13 @@ void GameObject::UpdateHierarchyActive(bool parentActive) {
     }
 }
 
+void GameObject::SetAsLastSibling() {
+    if (parent == nullptr) return;
+    auto& sib = parent->children;
+    auto it = std::find(sib.begin(), sib.end(), this);
+    if (it != sib.end()) std::rotate(it, it + 1, sib.end());
+}
+
 void GameObject::SetParent(GameObject* newParent, bool keepWorld) {
     if (newParent == parent) return;
     for (GameObject* p = newParent; p != nullptr; p = p->parent) {

@@ -44,6 +44,9 @@ public:
     /// Moves the object under `newParent` (null: the scene root). With `keepWorld` the world
     /// position and scale stay as they were; otherwise the local values do.
     void SetParent(GameObject* newParent, bool keepWorld = true);
+    /// Moves the object to the end of its parent's children, where it is drawn over its
+    /// siblings.
+    void SetAsLastSibling();
     /// The first direct child named `childName`, or null.
     GameObject* FindChild(std::string_view childName) const;
     /// The first object of the subtree (this one included) named `objectName`, or null.

@@ -17,12 +17,15 @@
 #include "platform/ads/RewardedAds.h"
 #include "platform/input/Input.h"
 #include "platform/tween/Tween.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/FocusScope.h"
 #include "platform/ui/RectTransform.h"
 #include "playfield/GamePlayController.h"
 #include "playfield/LevelPlayController.h"
 #include "screens/ExtentionMethods.h"
 #include "screens/ScreenActivity.h"
+#include "screens/WindowTransition.h"
 
 GameManager* GameManager::instance = nullptr;
 
@@ -31,6 +34,34 @@ namespace {
 bool Slides(std::string_view name) { return name == GameManager::kHelpScreen || name == GameManager::kShop; }
 
 std::string_view NameOf(const GameObject* screen) { return screen != nullptr ? std::string_view(screen->name) : ""; }
+
+/// The button each screen opens with the keyboard focus on: the answer a player most likely
+/// wants, and never the one that loses progress.
+struct MainButton {
+    std::string_view screen;
+    std::string_view button;
+};
+constexpr MainButton kMainButtons[] = {
+    {GameManager::kMenuScreen, "OnPlayButtonClicked"}, {GameManager::kGamePlayScreen, "Pause"},
+    {GameManager::kPauseScreen, "OnResume"},           {GameManager::kSetting, "OnCloseClicked"},
+    {GameManager::kHelpScreen, "OnClose"},             {GameManager::kShop, "OnCloseClicked"},
+    {GameManager::kTutorial, "Close"},                 {GameManager::kQuitScreen, "NoClicked"},
+    {GameManager::kRewardScreen, "YesReward"},         {GameManager::kGameOverScreen, "OnRestart"},
+};
+
+Button* FindButton(GameObject& screen, std::string_view name) {
+    GameObject* object = screen.FindInSubtree(name);
+    return object != nullptr ? object->GetComponent<Button>() : nullptr;
+}
+
+/// Gives a screen its focus scope, opening on its main button.
+void AddFocusScope(GameObject& screen) {
+    auto* scope = screen.GetComponent<FocusScope>();
+    if (scope == nullptr) scope = screen.AddComponent<FocusScope>();
+    for (const MainButton& main : kMainButtons) {
+        if (main.screen == screen.name) scope->defaultButton = FindButton(screen, main.button);
+    }
+}
 }  // namespace
 
 void GameManager::Awake() {
@@ -39,6 +70,7 @@ void GameManager::Awake() {
         if (screen != nullptr && screen->GetComponent<ScreenActivity>() == nullptr) {
             screen->AddComponent<ScreenActivity>();
         }
+        if (screen != nullptr) AddFocusScope(*screen);
     }
 }
 
@@ -62,6 +94,15 @@ void GameManager::Start() {
 void GameManager::Update() {
     // Read at any time scale: the back key also leaves the frozen screens.
     if (Input::GetKeyDown(Key::Back)) OnBackButtonPressed();
+    if (Input::GetWindowEvent(WindowEvent::Blur) || Input::GetWindowEvent(WindowEvent::Minimize)) OnWindowAway();
+}
+
+void GameManager::OnWindowAway() {
+    // As a phone sends the game to the background: a game being played pauses through its
+    // pause button; every other screen stays as it is, and nothing resumes by itself.
+    if (NameOf(lastScreen) != kGamePlayScreen) return;
+    if (GamePlayController::instance != nullptr && !GamePlayController::instance->isGameOver)
+        GamePlayController::instance->Pause();
 }
 
 void GameManager::OnDestroy() {
@@ -92,6 +133,7 @@ GameObject* GameManager::CreateScreen(std::string_view name) {
     screen.SetLocalPosition({0.0f, 0.0f, 0.0f});
     if (auto* rect = screen.GetComponent<RectTransform>()) rect->sizeDelta = {0.0f, 0.0f};
     screen.AddComponent<ScreenActivity>();
+    AddFocusScope(screen);
     return &screen;
 }
 
@@ -99,6 +141,10 @@ GameObject* GameManager::SpawnUIScreen(std::string_view name) {
     GameObject* screen = GetUIScreen(name);
     if (screen == nullptr) screen = CreateScreen(name);
     if (screen == nullptr) return nullptr;
+    FinishRemovalsBelow(screen);
+    // The screen shown last is drawn on top and takes the pointer, also when it was made
+    // before the screens now shown.
+    screen->SetAsLastSibling();
     // Readies the object for tweening: a move by no distance over no time.
     Tween::MoveTo(*screen, screen->LocalPosition().x, TweenOptions(0.0f).Local());
     ExtentionMethods::OnWindowLoad(*screen, Slides(name));
@@ -107,9 +153,26 @@ GameObject* GameManager::SpawnUIScreen(std::string_view name) {
     return screen;
 }
 
+void GameManager::FinishRemovalsBelow(const GameObject* shown) {
+    // A window still closing would lie over or under the new screen, invisible, for the rest
+    // of its removal: it goes now. Its own leave steps must not undo the game clock the
+    // caller has set for the screen being shown (the second-chance offer freezes it).
+    const float timeScale = Time::timeScale();
+    for (GameObject* screen : GameScreens) {
+        if (screen == nullptr || screen == shown || !screen->ActiveInHierarchy()) continue;
+        if (auto* transition = screen->GetComponent<WindowTransition>()) transition->FinishRemoval();
+    }
+    if (Time::timeScale() != timeScale) Time::SetTimeScale(timeScale);
+}
+
 void GameManager::SetCurrent(GameObject* screen) {
     if (screen == lastScreen) return;
     lastScreen = screen;
+    // The keys go where the back key goes: to the current screen, not to one still closing.
+    for (GameObject* known : GameScreens) {
+        if (auto* scope = known != nullptr ? known->GetComponent<FocusScope>() : nullptr)
+            scope->SetEnabled(known == screen);
+    }
     Trace::Write("screen", [&](TraceEvent& e) { e.Field("name", NameOf(screen)); });
 }
 

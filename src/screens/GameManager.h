@@ -13,7 +13,8 @@ class GameObject;
 /// and finds it again by name, remembers the current screen and answers the back key for it,
 /// starts a game and shows pause and game over on behalf of the play field, stops and
 /// restarts the game clock around the tutorial and the second-chance offer, plays the button
-/// click, and starts the advertising service when the scene starts.
+/// click, and starts the advertising service when the scene starts. The screen shown last is
+/// drawn on top; the current screen takes the keyboard focus, opening on its main button.
 class GameManager final : public Component {
 public:
     static GameManager* instance;
@@ -88,6 +89,9 @@ public:
     /// Handler of OnDisableRewardScreen: scales the offer out; the game-play screen becomes
     /// current.
     void RewardScreenDisable();
+    /// The window lost the focus or was minimised: a game being played pauses as with its
+    /// pause button; nothing else changes.
+    void OnWindowAway();
     /// Plays the button click "tick".
     void PlayButtonClickSound();
     /// Initialises the advertising service with `adsGameId` unless it already is.
@@ -102,6 +106,8 @@ public:
 
 private:
     GameObject* CreateScreen(std::string_view name);
+    /// Ends at once the removals under way of every screen but `shown`.
+    void FinishRemovalsBelow(const GameObject* shown);
     /// `lastScreen` = the known screen of that name (null when none); traces a change.
     void MakeCurrent(std::string_view name);
     void SetCurrent(GameObject* screen);

@@ -56,6 +56,17 @@ void WindowTransition::RequestBackdrop(float from, float to, float seconds, bool
 }
 
 void WindowTransition::Show(ContentMove kind, bool animate) {
+    if (removalPending) {
+        // Shown again before its removal ended: the removal is called off, so the window
+        // stays, opening from its resting size and place.
+        StopRoutine(kRemoveLater);
+        if (WindowContent != nullptr) {
+            Tween::StopAll(*WindowContent);
+            WindowContent->SetLocalPosition(initialPosition);
+            WindowContent->SetLocalScale(initialScale);
+        }
+        removalPending = false;
+    }
     if (doAnimateOnLoad && WindowContent != nullptr && animate) {
         Record();
         TweenArgs args = ContentArgs(TransitionDuration, Ease::BackOut, true);
@@ -81,18 +92,51 @@ void WindowTransition::Remove(ContentMove kind, bool animate) {
             Tween::Request(*WindowContent, TweenKind::MoveTo, args);
         }
         if (doFadeOutBacklayOnDestroy) RequestBackdrop(TransitionDuration, 0.0f, TransitionDuration, true);
-        Invoke(kOnRemoveTransitionComplete, kRemoveDelay);
-        removalPending = true;
+        EndRemovalLater();
         return;
     }
     if (doFadeOutBacklayOnDestroy) {
-        // Without a content animation the fade follows the game clock.
-        RequestBackdrop(TransitionDuration, 0.0f, TransitionDuration, false);
-        Invoke(kOnRemoveTransitionComplete, kRemoveDelay);
-        removalPending = true;
+        // Like the end of the removal, the fade runs on real time, so it also ends with the
+        // game clock stopped.
+        RequestBackdrop(TransitionDuration, 0.0f, TransitionDuration, true);
+        EndRemovalLater();
         return;
     }
     OnRemoveTransitionComplete();
+}
+
+void WindowTransition::EndRemovalLater() {
+    // A second removal of the same window before the first ended ends with the first.
+    if (removalPending) return;
+    removalPending = true;
+    StartRoutine(kRemoveLater, RemoveLater());
+}
+
+Routine WindowTransition::RemoveLater() {
+    co_await WaitForSecondsRealtime{kRemoveDelay};
+    OnRemoveTransitionComplete();
+}
+
+void WindowTransition::FinishRemoval() {
+    if (!removalPending) return;
+    StopRoutine(kRemoveLater);
+    OnRemoveTransitionComplete();
+}
+
+void WindowTransition::OnDisable() {
+    if (!removalPending) return;
+    // Taken away at once while closing: the removal's end will not come, so its reset is
+    // done now.
+    removalPending = false;
+    if (DestroyOnFinish) {
+        gameObject->GetScene().Destroy(*gameObject);
+        return;
+    }
+    if (WindowContent != nullptr) {
+        Tween::StopAll(*WindowContent);
+        WindowContent->SetLocalPosition(initialPosition);
+        WindowContent->SetLocalScale(initialScale);
+    }
 }
 
 void WindowTransition::OnOpacityUpdate(float Opacity) {
@@ -104,11 +148,13 @@ void WindowTransition::OnOpacityUpdate(float Opacity) {
 
 void WindowTransition::OnRemoveTransitionComplete() {
     removalPending = false;
+    StopRoutine(kRemoveLater);
     if (DestroyOnFinish) {
         gameObject->GetScene().Destroy(*gameObject);
         return;
     }
     if (WindowContent != nullptr) {
+        Tween::StopAll(*WindowContent);
         WindowContent->SetLocalPosition(initialPosition);
         WindowContent->SetLocalScale(initialScale);
     }

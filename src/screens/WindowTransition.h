@@ -9,16 +9,18 @@ class Image;
 /// Opens and closes a window: its content grows from nothing (or slides in from the left)
 /// with a short overshoot while its backdrop fades in; on removal the content shrinks (or
 /// slides out to the right), the backdrop fades out, and 0.5 s of game time later the window
-/// is deactivated and its content put back where it was. The content animations and the
-/// fades of the screen manager's transitions run on real time, so they play while the game
-/// is paused; the end of a removal waits for game time.
+/// is deactivated and its content put back where it was. The content animations, the fades
+/// of the screen manager's transitions and the end of a removal run on real time, so a
+/// window closed while the game clock stands still still goes away.
 class WindowTransition final : public Component {
 public:
     /// Receives each backdrop fade value from the tweening facility.
     static constexpr const char* kOnOpacityUpdate = "OnOpacityUpdate";
     /// Called by name when a removal ends.
     static constexpr const char* kOnRemoveTransitionComplete = "OnRemoveTransitionComplete";
-    /// Game seconds from a removal request to its end, whatever `TransitionDuration` is.
+    /// The routine that waits for the end of a removal.
+    static constexpr const char* kRemoveLater = "RemoveLater";
+    /// Real seconds from a removal request to its end, whatever `TransitionDuration` is.
     static constexpr float kRemoveDelay = 0.5f;
     /// Seconds the backdrop takes to fade in on showing.
     static constexpr float kFadeInTime = 0.5f;
@@ -55,6 +57,13 @@ public:
     void OnOpacityUpdate(float Opacity);
     /// The end of a removal: destroys the window, or resets its content and deactivates it.
     void OnRemoveTransitionComplete();
+    /// Ends a removal under way now instead of at its time (another screen is shown over
+    /// it); nothing when none is.
+    void FinishRemoval();
+    /// True between a removal request and its end.
+    bool RemovalPending() const { return removalPending; }
+
+    void OnDisable() override;
 
     // Bound by templates only; they run on game time and have no end of removal.
     /// Content in from the right, then `FadeInBackLayOnLoad`.
@@ -78,6 +87,11 @@ private:
     void Remove(ContentMove kind, bool animate);
     void Record();
     void RequestBackdrop(float from, float to, float seconds, bool realTime);
+    /// Ends the removal `kRemoveDelay` real seconds from now.
+    void EndRemovalLater();
+    /// Waits kRemoveDelay of real time, then ends the removal; ends with the window's
+    /// deactivation, which puts the content back itself.
+    Routine RemoveLater();
 
     Vec3 initialPosition;
     Vec3 initialScale{1.0f, 1.0f, 1.0f};

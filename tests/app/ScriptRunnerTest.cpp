@@ -20,6 +20,12 @@ public:
         if (!hasButton) return std::nullopt;
         return Vec2{10.0f, 20.0f};
     }
+    /// Where the found button is at the release (it may have moved) and whether it took it.
+    Vec2 releaseAt{10.0f, 20.0f};
+    bool clickLands = true;
+    std::optional<Vec2> FoundButtonCentre() override { return releaseAt; }
+    bool FoundButtonClicked() override { return clickLands; }
+    void Window(WindowEvent e) override { calls.push_back("window " + std::string(Input::WindowEventName(e))); }
     void TouchDown(Vec2 p) override { calls.push_back("down " + Xy(p)); }
     void TouchMove(Vec2 p) override { calls.push_back("move " + Xy(p)); }
     void TouchUp() override { calls.push_back("up"); }

@@ -87,17 +87,17 @@ TEST_F(Window, RemovalDeactivatesHalfASecondOfGameTimeLater) {
     EXPECT_EQ(content.LocalPosition(), (Vec3{40.0f, 10.0f, 0.0f}));
 }
 
-TEST_F(Window, RemovalAtTimeScaleZeroAnimatesButWaitsForTheClock) {
+TEST_F(Window, RemovalAtTimeScaleZeroEndsOnRealTime) {
     Open(false);
     Run(0.6);
     engine.SetTimeScale(0.0f);
     ExtentionMethods::OnWindowRemove(root, false);
-    Run(2.0);
+    Run(0.45);
     EXPECT_NEAR(content.LocalScale().x, 0.0f, kEps) << "the content animation runs on real time";
-    EXPECT_TRUE(root.ActiveSelf()) << "the end of the removal counts game time";
-    engine.SetTimeScale(1.0f);
-    Run(0.55);
-    EXPECT_FALSE(root.ActiveSelf());
+    EXPECT_TRUE(root.ActiveSelf());
+    Run(0.1);
+    EXPECT_FALSE(root.ActiveSelf()) << "a window closed with the clock stopped must not stay over the game";
+    EXPECT_NEAR(content.LocalScale().x, 1.0f, kEps);
 }
 
 TEST_F(Window, SlidingEntersFromTheLeftAndLeavesToTheRight) {
@@ -126,7 +126,7 @@ TEST_F(Window, RemovalFlagsDecideHowTheWindowEnds) {
     };
     const Case cases[] = {
         {"content and fade off: deactivated in the same call", false, false, false, false, false},
-        {"fade only: on game time, ends after 0.5 s", false, true, false, true, false},
+        {"fade only: ends after 0.5 s, whatever the clock", false, true, false, true, true},
         {"destroy on finish", true, true, true, true, true},
     };
     for (const Case& c : cases) {
@@ -149,8 +149,7 @@ TEST_F(Window, RemovalFlagsDecideHowTheWindowEnds) {
         EXPECT_EQ(win.ActiveSelf(), c.activeAtOnce);
         for (int i = 0; i < 12; ++i) local.Frame(kFrame);
         EXPECT_EQ(image->color.a < 0.35f, c.alphaMovesWhenFrozen);
-        local.SetTimeScale(1.0f);
-        for (int i = 0; i < 33; ++i) local.Frame(kFrame);
+        for (int i = 0; i < 21; ++i) local.Frame(kFrame);
         if (c.destroy) {
             EXPECT_EQ(s.Find("Window"), nullptr) << "destroyed instead of deactivated";
         } else {
@@ -160,14 +159,32 @@ TEST_F(Window, RemovalFlagsDecideHowTheWindowEnds) {
     }
 }
 
-TEST_F(Window, ShownAgainBeforeItsRemovalEndsItIsStillDeactivated) {
+TEST_F(Window, ShownAgainBeforeItsRemovalEndsItStays) {
     Open(false);
     Run(0.6);
     ExtentionMethods::OnWindowRemove(root, false);
     Run(0.2);
     Open(false);  // the player opens it again mid-removal
-    Run(0.35);
-    EXPECT_FALSE(root.ActiveSelf()) << "the earlier removal's end arrives regardless";
+    Run(1.0);
+    EXPECT_TRUE(root.ActiveSelf()) << "the earlier removal is called off";
+    EXPECT_NEAR(content.LocalScale().x, 1.0f, kEps);
+    ExtentionMethods::OnWindowRemove(root, false);
+    Run(0.55);
+    EXPECT_FALSE(root.ActiveSelf()) << "a later removal still ends";
+}
+
+TEST_F(Window, TakenAwayAtOnceWhileClosingPutsItsContentBack) {
+    Open(false);
+    Run(0.6);
+    ExtentionMethods::OnWindowRemove(root, false);
+    Run(0.2);
+    root.SetActive(false);
+    EXPECT_NEAR(content.LocalScale().x, 1.0f, kEps);
+    transition->FinishRemoval();  // nothing is pending any more
+    EXPECT_FALSE(root.ActiveSelf());
+    Open(false);
+    Run(0.6);
+    EXPECT_NEAR(content.LocalScale().x, 1.0f, kEps);
 }
 
 TEST_F(Window, ReopenedMidRemovalOpensToItsRestingSize) {

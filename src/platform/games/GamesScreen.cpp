@@ -5,6 +5,7 @@
 #include "platform/games/LocalGamesService.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/FocusScope.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -61,7 +62,10 @@ GamesScreen& GamesScreen::Open(Scene& scene, LocalGamesService& service, Kind ki
     GameObject& backdrop = scene.CreateObject(kCloseButton, &root);
     backdrop.AddComponent<RectTransform>()->Stretch();
     backdrop.AddComponent<Image>()->color = kBackdrop;
-    backdrop.AddComponent<Button>()->AddListener([screen] { screen->Close(); });
+    auto* close = backdrop.AddComponent<Button>();
+    close->AddListener([screen] { screen->Close(); });
+    // Over the game's screens, it takes the keys too: Enter closes it.
+    root.AddComponent<FocusScope>()->defaultButton = close;
 
     GameObject& panel = scene.CreateObject("Panel", &backdrop);
     panel.AddComponent<RectTransform>()->Anchor({0.5f, 0.5f}, kPanelSize);

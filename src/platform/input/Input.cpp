@@ -44,6 +44,26 @@ bool GetKeyUp(Key key) {
     return input && input->KeyUp(key);
 }
 
+bool GetWindowEvent(WindowEvent event) {
+    const InputSystem* input = Current();
+    return input && input->WindowEventThisFrame(event);
+}
+
+namespace {
+constexpr std::string_view kWindowEventNames[] = {"blur", "focus", "minimize", "restore"};
+}
+
+std::optional<WindowEvent> WindowEventFromName(std::string_view name) {
+    for (std::size_t i = 0; i < std::size(kWindowEventNames); ++i) {
+        if (kWindowEventNames[i] == name) return static_cast<WindowEvent>(i);
+    }
+    return std::nullopt;
+}
+
+std::string_view WindowEventName(WindowEvent event) {
+    return kWindowEventNames[static_cast<std::size_t>(event)];
+}
+
 std::optional<Key> KeyFromName(std::string_view name) {
     struct Named {
         std::string_view name;
@@ -52,7 +72,7 @@ std::optional<Key> KeyFromName(std::string_view name) {
     static constexpr Named kNames[] = {
         {"back", Key::Back},   {"left", Key::Left}, {"right", Key::Right}, {"up", Key::Up},
         {"down", Key::Down},   {"a", Key::A},       {"d", Key::D},         {"space", Key::Space},
-        {"enter", Key::Enter}, {"f11", Key::F11},
+        {"enter", Key::Enter}, {"tab", Key::Tab},   {"shift", Key::Shift}, {"f11", Key::F11},
     };
     for (const Named& n : kNames) {
         if (n.name == name) return n.key;

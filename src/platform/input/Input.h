@@ -18,8 +18,13 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
 };
 
-/// Keys the game reads. `Back` is Escape on a keyboard and the back key of a phone.
-enum class Key { Back, Left, Right, Up, Down, A, D, Space, Enter, F11 };
+/// Keys the game reads. `Back` is Escape on a keyboard and the back key of a phone (and B on
+/// a game controller); a controller's A is `Enter` and its d-pad the four arrows. `F11` stays
+/// last.
+enum class Key { Back, Left, Right, Up, Down, A, D, Space, Enter, Tab, Shift, F11 };
+
+/// What the window system tells the game about its window.
+enum class WindowEvent { Blur, Focus, Minimize, Restore };
 
 /// The input of the current frame, read through the current engine's `InputSystem`. With no
 /// input system there are no touches, no keys and every axis is 0.
@@ -40,7 +45,15 @@ bool GetKey(Key key);
 /// True in the frame the key was released.
 bool GetKeyUp(Key key);
 
+/// True in the frame the window system reported `event` (it lost or got the focus, was
+/// minimised or restored).
+bool GetWindowEvent(WindowEvent event);
+
 /// The key of a script name: "back", "left", "right", "up", "down", "a", "d", "space",
-/// "enter", "f11"; nullopt for any other name.
+/// "enter", "tab", "shift", "f11"; nullopt for any other name.
 std::optional<Key> KeyFromName(std::string_view name);
+/// The window event of a script name: "blur", "focus", "minimize", "restore".
+std::optional<WindowEvent> WindowEventFromName(std::string_view name);
+/// The script name of a window event.
+std::string_view WindowEventName(WindowEvent event);
 }  // namespace Input

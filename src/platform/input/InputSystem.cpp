@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/Engine.h"
+#include "platform/Trace.h"
 #include "platform/video/Video.h"
 
 namespace {
@@ -33,8 +34,50 @@ std::optional<Key> KeyOfSdl(SDL_Keycode code) {
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
             return Key::Enter;
+        case SDLK_TAB:
+            return Key::Tab;
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT:
+            return Key::Shift;
         case SDLK_F11:
             return Key::F11;
+        default:
+            return std::nullopt;
+    }
+}
+
+/// The pad's B and back buttons are the back key, A presses the focused button, and the d-pad
+/// gives the arrows (which also drive the "Horizontal" axis).
+std::optional<Key> KeyOfControllerButton(std::uint8_t button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_BACK:
+        case SDL_CONTROLLER_BUTTON_B:
+            return Key::Back;
+        case SDL_CONTROLLER_BUTTON_A:
+            return Key::Enter;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return Key::Up;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return Key::Down;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return Key::Left;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return Key::Right;
+        default:
+            return std::nullopt;
+    }
+}
+
+std::optional<WindowEvent> WindowEventOfSdl(std::uint8_t event) {
+    switch (event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            return WindowEvent::Blur;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            return WindowEvent::Focus;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            return WindowEvent::Minimize;
+        case SDL_WINDOWEVENT_RESTORED:
+            return WindowEvent::Restore;
         default:
             return std::nullopt;
     }
@@ -130,6 +173,12 @@ void InputSystem::SetAxisOverride(std::optional<float> value) {
     axisOverride = value;
 }
 
+void InputSystem::InjectWindowEvent(WindowEvent event) {
+    Event e{EventKind::Window};
+    e.window = event;
+    pending.push_back(e);
+}
+
 int InputSystem::FreeFingerId() const {
     for (int id = 0;; ++id) {
         if (FindTouch(id) == nullptr) return id;
@@ -148,6 +197,7 @@ void InputSystem::BeginFrame() {
         fingers[i].began = fingers[i].moved = false;
     }
     for (KeyState& k : keys) k.down = k.up = false;
+    windowEvents.fill(false);
 }
 
 bool InputSystem::Apply(const Event& e) {
@@ -209,6 +259,17 @@ bool InputSystem::Apply(const Event& e) {
             k.held = false;
             return true;
         }
+        case EventKind::Window:
+            windowEvents[static_cast<std::size_t>(e.window)] = true;
+            Trace::Write("window", [&](TraceEvent& t) { t.Field("event", Input::WindowEventName(e.window)); });
+            if (e.window == WindowEvent::Blur || e.window == WindowEvent::Minimize) {
+                // The keys let go while the window was away would never be seen released.
+                for (KeyState& k : keys) {
+                    if (k.held) k.up = true;
+                    k.held = false;
+                }
+            }
+            return true;
     }
     return true;
 }
@@ -281,11 +342,7 @@ void InputSystem::DrainDevices() {
                 if (Engine::HasCurrent()) Engine::Current().Quit();
                 break;
             case SDL_WINDOWEVENT:
-                if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                    for (int k = 0; k < kKeyCount; ++k) {
-                        if (keys[static_cast<std::size_t>(k)].held) SetKeyHeld(static_cast<Key>(k), false);
-                    }
-                }
+                if (const std::optional<WindowEvent> w = WindowEventOfSdl(ev.window.event)) InjectWindowEvent(*w);
                 break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
@@ -336,10 +393,8 @@ void InputSystem::DrainDevices() {
                 break;
             case SDL_CONTROLLERBUTTONDOWN:
             case SDL_CONTROLLERBUTTONUP:
-                if (ev.cbutton.button == SDL_CONTROLLER_BUTTON_BACK ||
-                    ev.cbutton.button == SDL_CONTROLLER_BUTTON_B) {
-                    SetKeyHeld(Key::Back, ev.type == SDL_CONTROLLERBUTTONDOWN);
-                }
+                if (const std::optional<Key> key = KeyOfControllerButton(ev.cbutton.button))
+                    SetKeyHeld(*key, ev.type == SDL_CONTROLLERBUTTONDOWN);
                 break;
             default:
                 break;
@@ -351,8 +406,6 @@ void InputSystem::DrainDevices() {
         auto* c = static_cast<SDL_GameController*>(handle);
         float v = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX) / 32767.0f;
         if (std::fabs(v) < kStickDeadZone) v = 0.0f;
-        if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) v += 1.0f;
-        if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_LEFT)) v -= 1.0f;
         if (std::fabs(v) > std::fabs(stickAxis)) stickAxis = std::clamp(v, -1.0f, 1.0f);
     }
 }

@@ -14,7 +14,9 @@ class Engine;
 /// The engine-wide input: the touches, keys and axes of each frame. In ReadInput it takes the
 /// events that came in since the last frame, in order: those a script injected and, when it
 /// reads devices, SDL's (mouse, touch screen, keyboard, game controllers, and the window's
-/// close and resize). Injected events take exactly the path of real ones.
+/// close, resize, focus and minimising). Injected events take exactly the path of real ones.
+/// A window event is traced as `window`; losing the focus or being minimised lets go of
+/// every held key.
 ///
 /// F11 going down toggles the window's full screen, whichever way it came.
 ///
@@ -45,6 +47,7 @@ public:
     /// Takes this frame's press of `key` away, so that nothing later in the frame sees it go
     /// down: a screen drawn over the game that handled the key (a service's own screen).
     void ConsumeKeyDown(Key key) { keys[Index(key)].down = false; }
+    bool WindowEventThisFrame(WindowEvent event) const { return windowEvents[static_cast<std::size_t>(event)]; }
 
     // --- injection (scripts, the autopilot, tests); effective at the next ReadInput -------
     /// The first finger (the one the mouse drives) goes down at a screen pixel position.
@@ -61,17 +64,22 @@ public:
     void SetKeyHeld(Key key, bool held);
     /// Holds the "Horizontal" axis at a value (clamped to −1..1) until cleared with nullopt.
     void SetAxisOverride(std::optional<float> value);
+    /// What the window system would report about the window.
+    void InjectWindowEvent(WindowEvent event);
 
 private:
     static constexpr int kKeyCount = static_cast<int>(Key::F11) + 1;
     static constexpr std::int64_t kPrimaryPointer = -1;  // the mouse and injected touches
 
-    enum class EventKind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp };
+    static constexpr int kWindowEventCount = static_cast<int>(WindowEvent::Restore) + 1;
+
+    enum class EventKind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Window };
     struct Event {
         EventKind kind;
         std::int64_t source = kPrimaryPointer;  // SDL finger id for real touches
         Vec2 position;
         Key key = Key::Back;
+        WindowEvent window = WindowEvent::Focus;
         bool oneFrame = false;  // a key press whose release follows in the next frame
     };
     struct KeyState {
@@ -102,6 +110,7 @@ private:
     std::vector<Touch> touches;
     std::vector<Finger> fingers;  // parallel to touches
     std::array<KeyState, kKeyCount> keys{};
+    std::array<bool, kWindowEventCount> windowEvents{};
     float stickAxis = 0.0f;
     std::optional<float> axisOverride;
     std::vector<void*> controllers;  // SDL_GameController handles

@@ -9,9 +9,24 @@
 #include "platform/input/InputSystem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/Trace.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/FocusScope.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/video/Screen.h"
+
+namespace {
+bool Contains(const std::vector<Button*>& buttons, const Button* b) {
+    return std::find(buttons.begin(), buttons.end(), b) != buttons.end();
+}
+
+bool IsUnder(const GameObject* object, const GameObject* root) {
+    for (; object != nullptr; object = object->Parent()) {
+        if (object == root) return true;
+    }
+    return false;
+}
+}  // namespace
 
 EventSystem::EventSystem(Scene& /*scene*/) {}
 
@@ -29,7 +44,12 @@ void EventSystem::RemoveCanvas(Canvas& canvas) {
     layoutFrame = ~0ull;
 }
 
+void EventSystem::ForgetScope(FocusScope& scope) {
+    if (focusScope == &scope) focusScope = nullptr;
+}
+
 void EventSystem::ForgetButton(Button& button) {
+    if (focused == &button) focused = nullptr;
     pressed.erase(
         std::remove_if(pressed.begin(), pressed.end(), [&](const auto& p) { return p.second == &button; }),
         pressed.end());
@@ -98,8 +118,123 @@ const std::vector<UiNode>& EventSystem::BuildLayout() {
         Visit(*c->gameObject, {UiFrame::OfCanvas(w, h, c->ScaleFactor()), 1.0f, nullptr, true, true});
         if (c->sortingOrder < 0) behindWorldCount = nodes.size();
     }
+    AddFocusRing();
     layoutFrame = Time::frameCount();
     return nodes;
+}
+
+void EventSystem::AddFocusRing() {
+    if (focused == nullptr) return;
+    std::size_t own = nodes.size(), last = nodes.size();
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        if (nodes[i].button != focused || !nodes[i].clickable) continue;
+        if (own == nodes.size() && nodes[i].object == focused->gameObject) own = i;
+        last = i;
+    }
+    if (own == nodes.size()) return;  // not shown, or shown without an image of its own
+    UiNode node;
+    node.object = focused->gameObject;
+    node.graphic = &ring;
+    node.draw = nodes[own].draw;
+    node.draw.tint = Color::White();
+    nodes.insert(nodes.begin() + static_cast<std::ptrdiff_t>(last + 1), node);
+    if (last < behindWorldCount) ++behindWorldCount;
+}
+
+std::optional<Vec2> EventSystem::ClickableCentre(const Button* button) {
+    for (const UiNode& node : Layout()) {
+        if (node.button != button || !node.clickable || button == nullptr) continue;
+        const RectTransform* rt = button->gameObject->GetComponent<RectTransform>();
+        return rt ? rt->GetScreenRect().Centre() : node.draw.rect.Centre();
+    }
+    return std::nullopt;
+}
+
+FocusScope* EventSystem::TopScope() const {
+    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+        if (it->object == nullptr) continue;
+        FocusScope* scope = it->object->GetComponentInParent<FocusScope>();
+        if (scope != nullptr && scope->IsActiveAndEnabled()) return scope;
+    }
+    return nullptr;
+}
+
+std::vector<Button*> EventSystem::FocusOrder() {
+    Layout();
+    std::vector<Button*> buttons;
+    FocusScope* scope = TopScope();
+    if (scope == nullptr) return buttons;
+    struct Placed {
+        Button* button;
+        ScreenRect rect;
+        int row = 0;
+    };
+    std::vector<Placed> placed;
+    for (const UiNode& node : nodes) {
+        if (node.button == nullptr || !node.clickable || node.object != node.button->gameObject) continue;
+        if (Contains(buttons, node.button) || !IsUnder(node.object, scope->gameObject)) continue;
+        buttons.push_back(node.button);
+        placed.push_back({node.button, node.draw.rect});
+    }
+    // Reading order: rows from the top, a button joining the row above when its centre lies
+    // within half the smaller height of that row's first button; each row from the left.
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const Placed& a, const Placed& b) { return a.rect.Centre().y < b.rect.Centre().y; });
+    for (std::size_t i = 1, rowStart = 0; i < placed.size(); ++i) {
+        const ScreenRect& first = placed[rowStart].rect;
+        const float tolerance = 0.5f * std::min(first.height, placed[i].rect.height);
+        if (placed[i].rect.Centre().y - first.Centre().y <= tolerance) {
+            placed[i].row = placed[rowStart].row;
+        } else {
+            placed[i].row = placed[rowStart].row + 1;
+            rowStart = i;
+        }
+    }
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+        if (a.row != b.row) return a.row < b.row;
+        return a.rect.Centre().x < b.rect.Centre().x;
+    });
+    buttons.clear();
+    for (const Placed& p : placed) buttons.push_back(p.button);
+    return buttons;
+}
+
+void EventSystem::SetFocus(Button* button) {
+    if (button == focused) return;
+    focused = button;
+    layoutFrame = ~0ull;
+    if (button == nullptr) return;
+    Trace::Write("focus", [&](TraceEvent& e) { e.Field("name", button->gameObject->name); });
+}
+
+void EventSystem::UpdateFocus(const InputSystem& input) {
+    Layout();
+    FocusScope* top = TopScope();
+    const bool opened = top != nullptr && top->TakeOpened();
+    const std::vector<Button*> order = FocusOrder();
+    // A scope that comes on top, or opens again, starts at its main button; within a scope the
+    // focus stays where the player moved it while that button can take it.
+    if (top != focusScope || opened || !Contains(order, focused)) {
+        focusScope = top;
+        Button* start = top != nullptr && Contains(order, top->defaultButton) ? top->defaultButton : nullptr;
+        if (start == nullptr && !order.empty()) start = order.front();
+        SetFocus(start);
+    }
+    if (order.empty() || focused == nullptr) return;
+    const bool shift = input.KeyHeld(Key::Shift);
+    const bool next = input.KeyDown(Key::Down) || input.KeyDown(Key::Right) || (input.KeyDown(Key::Tab) && !shift);
+    const bool previous = input.KeyDown(Key::Up) || input.KeyDown(Key::Left) || (input.KeyDown(Key::Tab) && shift);
+    if (next != previous) {
+        const auto at = static_cast<std::ptrdiff_t>(std::find(order.begin(), order.end(), focused) - order.begin());
+        const auto n = static_cast<std::ptrdiff_t>(order.size());
+        SetFocus(order[static_cast<std::size_t>((at + (next ? 1 : n - 1)) % n)]);
+    }
+    if (input.KeyDown(Key::Enter) || input.KeyDown(Key::Space)) {
+        Button* b = focused;
+        clicksThisFrame.push_back(b);
+        b->Click();
+        layoutFrame = ~0ull;
+    }
 }
 
 const std::vector<UiNode>& EventSystem::Layout() {
@@ -143,6 +278,7 @@ Button* EventSystem::FindClickableButton(std::string_view objectName, Vec2& cent
 
 void EventSystem::PreUpdate() {
     const InputSystem* input = InputSystem::Find(Engine::Current());
+    clicksThisFrame.clear();
     if (input == nullptr) {
         for (auto& p : pressed) p.second->pressed = false;
         pressed.clear();
@@ -186,7 +322,10 @@ void EventSystem::PreUpdate() {
                                  }),
                   pressed.end());
     for (Button* b : clicks) {
-        if (b->IsActiveAndEnabled()) b->Click();  // an earlier click may have taken it away
+        if (!b->IsActiveAndEnabled()) continue;  // an earlier click may have taken it away
+        clicksThisFrame.push_back(b);
+        b->Click();
     }
     if (!clicks.empty()) layoutFrame = ~0ull;
+    UpdateFocus(*input);
 }

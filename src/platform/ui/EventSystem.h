@@ -1,16 +1,20 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "platform/EngineSystem.h"
 #include "platform/Math.h"
+#include "platform/ui/FocusRing.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/UiFrame.h"
 
 class Button;
 class Canvas;
+class FocusScope;
+class InputSystem;
 class GameObject;
 class Scene;
 
@@ -31,6 +35,11 @@ struct UiNode {
 /// presses and releases of the touches into button clicks (in PreUpdate, before the
 /// components' per-frame steps). What is drawn later is on top: canvases by sorting order,
 /// then later siblings and children.
+///
+/// It also keeps the keyboard and game-controller focus: the focused button is one of the
+/// clickable buttons of the top-most enabled `FocusScope`; the arrows, Tab and Shift+Tab move
+/// it through them in reading order (rows from the top, each row from the left), Enter and
+/// Space press it, and a ring is drawn around it. Each change is traced as `focus`.
 class EventSystem final : public EngineSystem {
 public:
     explicit EventSystem(Scene& scene);
@@ -54,9 +63,22 @@ public:
     /// sorting order, which are drawn behind the world (backgrounds).
     std::size_t BehindWorldCount() const { return behindWorldCount; }
 
+    /// The buttons clicked in this frame's PreUpdate, by pointer or by key; for telling
+    /// whether a press landed (compare only, they may be gone).
+    const std::vector<const Button*>& ClicksThisFrame() const { return clicksThisFrame; }
+    /// The centre, in picture pixels, of a button as the current layout draws it, while it is
+    /// shown and clickable; nullopt otherwise. Never reads a button that left the layout.
+    std::optional<Vec2> ClickableCentre(const Button* button);
+
+    /// The button with the keyboard focus, or null.
+    Button* Focused() const { return focused; }
+    /// The clickable buttons of the top-most enabled focus scope, in reading order.
+    std::vector<Button*> FocusOrder();
+
     void AddCanvas(Canvas& canvas);
     void RemoveCanvas(Canvas& canvas);
     void ForgetButton(Button& button);
+    void ForgetScope(FocusScope& scope);
 
     void PreUpdate() override;
 
@@ -71,10 +93,20 @@ private:
     void Visit(GameObject& object, Walk walk);
     /// The layout of this frame (rebuilt when stale).
     const std::vector<UiNode>& Layout();
+    FocusScope* TopScope() const;
+    /// Follows the top scope, moves the focus by the keys and presses the focused button.
+    void UpdateFocus(const InputSystem& input);
+    void SetFocus(Button* button);
+    /// Puts the ring's node just after the focused button's own elements.
+    void AddFocusRing();
 
     std::vector<Canvas*> canvases;
     std::vector<UiNode> nodes;
     std::size_t behindWorldCount = 0;
     unsigned long long layoutFrame = ~0ull;
     std::vector<std::pair<int, Button*>> pressed;  // finger id → the button it went down on
+    std::vector<const Button*> clicksThisFrame;
+    FocusScope* focusScope = nullptr;
+    Button* focused = nullptr;
+    FocusRing ring;
 };
