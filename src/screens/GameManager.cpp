@@ -230,7 +230,10 @@ void GameManager::OnBackButtonPressed() {
 
 void GameManager::PauseGame() {
     if (GamePlayController::instance == nullptr || !GamePlayController::instance->isGameOver) {
+        // The pause screen stops the clock when it is enabled; shown again while it was still
+        // closing, it is not enabled again, and the game must stop all the same.
         SpawnUIScreen(kPauseScreen);
+        Time::SetTimeScale(0.0f);
     }
 }
 

@@ -1,0 +1,102 @@
+// Which screen is in front and takes the pointer, and windows that close while the game clock
+// stands still.
+#include <gtest/gtest.h>
+
+#include "core/Prefs.h"
+#include "ScreenScene.h"
+
+namespace screens {
+namespace {
+class ScreenStack : public ScreenScene {
+protected:
+    /// The index of a screen among the canvas's children: higher is drawn later, on top.
+    int DrawnAt(std::string_view name) {
+        GameObject* screen = screens->GetUIScreen(name);
+        if (screen == nullptr || screen->Parent() == nullptr) return -1;
+        const auto& siblings = screen->Parent()->Children();
+        return static_cast<int>(std::find(siblings.begin(), siblings.end(), screen) - siblings.begin());
+    }
+    void ClickAndSettle(std::string_view name) {
+        ASSERT_TRUE(Click(name)) << "no uncovered button " << name << " on " << Current();
+        Run(kSettle);
+    }
+};
+}  // namespace
+
+TEST_F(ScreenStack, PaddleSelectionOpenedAgainFromTheSettingsComesToTheFront) {
+    ClickAndSettle("OnShopClicked");  // made now, before the settings screen
+    ClickAndSettle("OnCloseClicked");
+    ClickAndSettle("OnSettingButtonClicked");
+    ClickAndSettle("OnShopClicked");
+    EXPECT_GT(DrawnAt(GameManager::kShop), DrawnAt(GameManager::kSetting));
+    ClickAndSettle("ChoosePaddle2");
+    EXPECT_EQ(Prefs::GetInt(StoredKeys::kSelectedIndex, 0), 2) << "the look buttons take the pointer";
+}
+
+TEST_F(ScreenStack, TheQuitQuestionOpensAboveTheSettingsAndTheMenu) {
+    Back();  // the quit question is made first, then the settings
+    Run(kSettle);
+    ClickAndSettle("NoClicked");
+    ClickAndSettle("OnSettingButtonClicked");
+    ClickAndSettle("OnShopClicked");
+    ClickAndSettle("OnCloseClicked");  // the menu is current, the settings stay shown
+    Back();
+    Run(kSettle);
+    ASSERT_EQ(Current(), GameManager::kQuitScreen);
+    EXPECT_GT(DrawnAt(GameManager::kQuitScreen), DrawnAt(GameManager::kSetting));
+    ClickAndSettle("NoClicked");
+    EXPECT_EQ(Current(), GameManager::kMenuScreen);
+}
+
+TEST_F(ScreenStack, AnOfferSoonAfterAResumeIsInFrontAndAnswers) {
+    Prefs::SetInt(StoredKeys::kTut, 1);
+    ServiceControls::SetAdsReady(true);
+    // The first game makes the offer's screen, declined; the second makes the pause screen.
+    ClickAndSettle("OnPlayButtonClicked");
+    LoseLevel();
+    Run(kSettle);
+    ClickAndSettle("NoReward");
+    Run(1.1);
+    ASSERT_EQ(Current(), GameManager::kGameOverScreen);
+    ClickAndSettle("OnRestart");
+    ClickAndSettle("Pause");
+    ASSERT_TRUE(Click("OnResume"));
+    Frames(6);  // a tenth of a second into the pause screen's removal
+    LoseLevel();
+    Frames(1);
+    ASSERT_EQ(Current(), GameManager::kRewardScreen);
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    EXPECT_FALSE(Shown(GameManager::kPauseScreen)) << "the closing pause screen went when the offer came";
+    Run(2.0);
+    EXPECT_EQ(Time::timeScale(), 0.0f) << "the offer keeps the game clock stopped";
+    ASSERT_TRUE(Click("YesReward"));
+    Run(kSettle);
+    EXPECT_EQ(Current(), GameManager::kGamePlayScreen) << "the video was watched and play goes on";
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+}
+
+TEST_F(ScreenStack, AWindowClosedWithTheClockStoppedStillGoes) {
+    Prefs::SetInt(StoredKeys::kTut, 1);
+    ClickAndSettle("OnPlayButtonClicked");
+    ClickAndSettle("Pause");
+    Time::SetTimeScale(0.0f);  // as if something else froze the game meanwhile
+    screens->OnResume(screens->GetUIScreen(GameManager::kPauseScreen));
+    Run(kSettle);
+    EXPECT_FALSE(Shown(GameManager::kPauseScreen));
+}
+
+TEST_F(ScreenStack, PausingAgainDuringTheResumeKeepsThePauseScreen) {
+    Prefs::SetInt(StoredKeys::kTut, 1);
+    ClickAndSettle("OnPlayButtonClicked");
+    ClickAndSettle("Pause");
+    ASSERT_TRUE(Click("OnResume"));
+    Frames(6);
+    Back();  // the closing pause screen still covers the pause button; the back key pauses
+    ASSERT_EQ(Current(), GameManager::kPauseScreen);
+    Run(2.0);
+    EXPECT_TRUE(Shown(GameManager::kPauseScreen)) << "the earlier removal must not take the new pause away";
+    EXPECT_EQ(Time::timeScale(), 0.0f) << "the game stays paused";
+    ClickAndSettle("OnResume");
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+}
+}  // namespace screens
