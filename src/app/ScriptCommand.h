@@ -44,7 +44,7 @@ struct ScriptCommand {
     int line = 0;
     /// wait, hold, the limit of until, ads length.
     double seconds = 0.0;
-    /// frames.
+    /// frames; click: the frames it has already waited for its button to appear.
     long long frames = 0;
     /// touch, move, touchworld, moveworld; axis holds its value in `point.x`.
     Vec2 point;

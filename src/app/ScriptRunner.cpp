@@ -147,6 +147,14 @@ void ScriptRunner::Execute(const ScriptCommand& c) {
             }
             const std::optional<Vec2> centre = actions.FindButton(c.text);
             if (!centre) {
+                // A window shown in the frame just run has not grown yet; its buttons can be
+                // pressed a frame or two later.
+                if (c.frames < kClickFrames) {
+                    ScriptCommand again = c;
+                    ++again.frames;
+                    WaitFrames(1, [this, again] { Execute(again); });
+                    return;
+                }
                 Fail(c.line, "click: no active, uncovered button named '" + c.text +
                                  "'; buttons are named after their handlers (see the list of button names)");
                 return;

@@ -30,6 +30,11 @@ class ScriptRunner final : public TraceSink {
 public:
     enum class State { Running, Finished, Quit, Failed };
 
+    /// Frames a click's release may take to be seen (a finger the autopilot still held lifts
+    /// first, which puts the press a frame later); a click whose button has not taken it by
+    /// then is a script error.
+    static constexpr int kClickFrames = 3;
+
     ScriptRunner(std::istream& in, ScriptActions& actions);
     ~ScriptRunner() override;
 
@@ -72,10 +77,6 @@ private:
     /// Runs frames until the button of a `click` has taken its click, at most `framesLeft`;
     /// a script error when it has not.
     void AwaitClick(const ScriptCommand& c, int framesLeft);
-
-    /// Frames a click's release may take to be seen (a finger the autopilot still held lifts
-    /// first, which puts the press a frame later).
-    static constexpr int kClickFrames = 3;
 
     std::istream& in;
     ScriptActions& actions;

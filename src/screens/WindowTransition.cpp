@@ -3,6 +3,7 @@
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
 #include "platform/tween/Tween.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 
 namespace {
@@ -56,6 +57,7 @@ void WindowTransition::RequestBackdrop(float from, float to, float seconds, bool
 }
 
 void WindowTransition::Show(ContentMove kind, bool animate) {
+    SetTakesPresses(true);
     if (removalPending) {
         // Shown again before its removal ended: the removal is called off, so the window
         // stays, opening from its resting size and place.
@@ -81,7 +83,19 @@ void WindowTransition::Show(ContentMove kind, bool animate) {
     if (doFadeInBackLayOnLoad) RequestBackdrop(0.0f, TransitionDuration, kFadeInTime, true);
 }
 
+void WindowTransition::SetTakesPresses(bool on) {
+    // A window on its way out lets presses through to the screen it uncovers.
+    auto* group = gameObject->GetComponent<CanvasGroup>();
+    if (group == nullptr) {
+        if (on) return;
+        group = gameObject->AddComponent<CanvasGroup>();
+    }
+    group->blocksRaycasts = on;
+    group->interactable = on;
+}
+
 void WindowTransition::Remove(ContentMove kind, bool animate) {
+    SetTakesPresses(false);
     if (doAnimateOnDestroy && WindowContent != nullptr && animate) {
         TweenArgs args = ContentArgs(TransitionDuration, Ease::BackIn, true);
         if (kind == ContentMove::Scale) {
@@ -128,6 +142,7 @@ void WindowTransition::OnDisable() {
     // Taken away at once while closing: the removal's end will not come, so its reset is
     // done now.
     removalPending = false;
+    SetTakesPresses(true);
     if (DestroyOnFinish) {
         gameObject->GetScene().Destroy(*gameObject);
         return;
@@ -159,6 +174,7 @@ void WindowTransition::OnRemoveTransitionComplete() {
         WindowContent->SetLocalScale(initialScale);
     }
     gameObject->SetActive(false);
+    SetTakesPresses(true);
 }
 
 void WindowTransition::AnimateWindowOnLoad() {

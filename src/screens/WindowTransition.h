@@ -87,6 +87,8 @@ private:
     void Remove(ContentMove kind, bool animate);
     void Record();
     void RequestBackdrop(float from, float to, float seconds, bool realTime);
+    /// Whether the window's buttons take presses and its images stop them.
+    void SetTakesPresses(bool on);
     /// Ends the removal `kRemoveDelay` real seconds from now.
     void EndRemovalLater();
     /// Waits kRemoveDelay of real time, then ends the removal; ends with the window's

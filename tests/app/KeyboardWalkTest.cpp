@@ -10,7 +10,8 @@
 namespace {
 /// Each `until focus` says where the keys have put the focus; each `until` after a press says
 /// that the press did what the button does. The games service's screens, the sound and music
-/// switches, every paddle look and both answers of the second-chance offer are pressed too.
+/// switches and every paddle look are pressed too; the screens that only a lost game brings
+/// (the second-chance offer, game over) are walked by keys in the screens' own tests.
 const char* const kKeyboardWalk = R"(ads ready yes
 frames 2
 until focus name=OnPlayButtonClicked within 0
@@ -147,41 +148,6 @@ until focus name=OnExit within 0
 key enter
 until screen name=MenuScreen within 0
 until focus name=OnPlayButtonClicked
-# a game lost twice: the video, then the game-over screen's buttons
-key enter
-until screen name=GamePlayScreen within 0
-axis 1
-until screen name=RewardScreen within 120
-axis 0
-until focus name=YesReward
-key enter
-until ads action=show within 0
-until screen name=GamePlayScreen within 5
-axis 1
-until screen name=GameOverScreen within 120
-axis 0
-until focus name=OnRestart
-key tab
-until focus name=ShareButton within 0
-key enter
-until share within 0
-key shift+tab
-until focus name=OnRestart within 0
-key enter
-until screen name=GamePlayScreen within 0
-axis 1
-until screen name=RewardScreen within 120
-axis 0
-until focus name=YesReward
-key tab
-until focus name=NoReward within 0
-key enter
-until screen name=GameOverScreen within 5
-until focus name=OnRestart
-key shift+tab
-until focus name=OnHomeClicked within 0
-key enter
-until screen name=MenuScreen within 0
 # the quit question: leave
 key back
 until focus name=NoClicked
@@ -196,8 +162,7 @@ const char* const kEveryButton[] = {
     "OnPlayButtonClicked", "OnSettingButtonClicked", "OnShopClicked", "ShowAchievemnet", "showLeaderBoard",
     "RateUS", "GamesScreenClose", "Pause", "OnResume", "OnClose", "OnExit", "Restart", "OnCloseClicked",
     "OnHelpClicked", "SoundButton", "MusicButton", "ChoosePaddle0", "ChoosePaddle1", "ChoosePaddle2",
-    "ChoosePaddle3", "ChoosePaddle4", "ChoosePaddle5", "Close", "YesClicked", "NoClicked", "YesReward",
-    "NoReward", "OnHomeClicked", "OnRestart", "ShareButton",
+    "ChoosePaddle3", "ChoosePaddle4", "ChoosePaddle5", "Close", "YesClicked", "NoClicked",
 };
 }  // namespace
 

@@ -86,6 +86,32 @@ TEST(ScriptRunner, ClickPressesInOneFrameAndReleasesInTheNext) {
     EXPECT_EQ(actions.calls, expected);
 }
 
+TEST(ScriptRunner, ClickReleasesWhereTheButtonIsThenAndFailsWhenItDidNotTakeTheClick) {
+    std::istringstream in("frames 1\nclick YesReward\nstore Tut 1\n");
+    RecordingActions actions;
+    actions.releaseAt = {14.0f, 26.0f};  // the window opening has moved the button
+    actions.clickLands = false;
+    ScriptRunner runner(in, actions);
+    EXPECT_EQ(RunScript(runner, actions), 1 + 1 + ScriptRunner::kClickFrames);
+    EXPECT_EQ(runner.CurrentState(), ScriptRunner::State::Failed);
+    EXPECT_EQ(runner.Failure().line, 2);
+    EXPECT_EQ(runner.Failure().exitStatus, 2);
+    EXPECT_EQ(runner.Failure().message.rfind("click: the button 'YesReward' was pressed but did not take the click", 0),
+              0u)
+        << runner.Failure().message;
+    EXPECT_EQ(CountOf(actions.calls, "move 14,26"), 1);
+    EXPECT_EQ(CountOf(actions.calls, "store Tut 1"), 0) << "the script stops at the click";
+}
+
+TEST(ScriptRunner, ShiftTabHoldsShiftAroundTheTabAndWindowTakesAFrame) {
+    std::istringstream in("key shift+tab\nwindow minimize\n");
+    RecordingActions actions;
+    ScriptRunner runner(in, actions);
+    EXPECT_EQ(RunScript(runner, actions), 2);
+    const std::vector<std::string> expected = {"hold", "key", "frame", "unhold", "window minimize", "frame"};
+    EXPECT_EQ(actions.calls, expected);
+}
+
 TEST(ScriptRunner, KeyTakesOneFrameAndHoldReleasesAfterItsSeconds) {
     std::istringstream in("key back\nhold left 0.5\naxis -1\n");
     RecordingActions actions;

@@ -91,7 +91,7 @@ TEST_F(ScreenStack, PausingAgainDuringTheResumeKeepsThePauseScreen) {
     ClickAndSettle("Pause");
     ASSERT_TRUE(Click("OnResume"));
     Frames(6);
-    Back();  // the closing pause screen still covers the pause button; the back key pauses
+    ASSERT_TRUE(Click("Pause")) << "a closing window lets presses through";
     ASSERT_EQ(Current(), GameManager::kPauseScreen);
     Run(2.0);
     EXPECT_TRUE(Shown(GameManager::kPauseScreen)) << "the earlier removal must not take the new pause away";
