@@ -1,14 +1,17 @@
 #include "app/Application.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <random>
 #include <thread>
 
 #include "app/Autopilot.h"
+#include "app/DumpEvent.h"
 #include "app/GameActions.h"
 #include "app/PlayState.h"
 #include "app/ScriptRunner.h"
+#include "app/StopSignals.h"
 #include "app/TraceWriter.h"
 #include "content/services/GamesRegistration.h"
 #include "platform/Engine.h"
@@ -51,6 +54,8 @@ Application::~Application() {
     autopilot.reset();
     engine.reset();
     trace.reset();
+    games.reset();
+    stopSignals.reset();
     // What the script set on the stand-ins does not outlive the run.
     ServiceControls::ResetSettings();
 }
@@ -104,12 +109,24 @@ int Application::Start() {
     }
 
     if (mode == Mode::Script && options.scriptPath != "-") {
+        std::error_code ec;
+        if (std::filesystem::is_directory(options.scriptPath, ec)) {
+            Say("the script '" + options.scriptPath + "' is a folder; give --script a file of commands");
+            return 2;
+        }
         scriptFile.open(options.scriptPath);
         if (!scriptFile) {
             Say("cannot read the script '" + options.scriptPath + "'; check the path given to --script");
             return 2;
         }
     }
+    if (std::string refused = RefusedTracePath(folder); !refused.empty()) {
+        Say(refused);
+        return 2;
+    }
+    stopSignals = std::make_unique<StopSignals>();
+
+    OpenDataFolder(folder);
 
     engine = std::make_unique<Engine>();
     if (!options.tracePath.empty()) {
@@ -124,9 +141,11 @@ int Application::Start() {
     Trace::Write("start", [&](TraceEvent& e) {
         e.Field("version", CORVELLA_VERSION).Field("seed", static_cast<unsigned long long>(seed));
         e.Field("headless", options.headless).Field("dt", options.dt);
+        // What was stored changes the run, so a trace tells it: these values in a fresh data
+        // folder replay the run.
+        e.RawField("stored", DumpEvent::StoredValues(store.get()));
+        e.Field("gamesRecord", games->LoadedRecord());
     });
-
-    store = std::make_unique<KeyValueStore>(folder);
     engine->SetStore(store.get());
 
     VideoConfig video;
@@ -147,7 +166,7 @@ int Application::Start() {
     } else {
         engine->AddSystem(std::make_unique<LocalRewardedAds>());
     }
-    engine->AddSystem(std::make_unique<LocalGamesService>(folder, GamesRegistration()));
+    engine->AddSystem(std::move(games));
     if (options.noAds) {
         ServiceControls::SetAdsReady(false);
         if (auto* standIn = dynamic_cast<RewardedAdsStandIn*>(RewardedAds::Find(*engine)))
@@ -161,6 +180,8 @@ int Application::Start() {
     if (mode == Mode::Script) {
         std::istream& in = options.scriptPath == "-" ? std::cin : static_cast<std::istream&>(scriptFile);
         runner = std::make_unique<ScriptRunner>(in, *actions);
+        // Standard input reports its read errors through stdio, not through the stream.
+        if (options.scriptPath == "-") runner->SetReadFailed([] { return std::ferror(stdin) != 0; });
         runner->WaitForFirstFrameBeforeClicks();
         // The lines before the first that takes frames act before the game starts up, as
         // settings of the device would: `games signedin no` or `ads ready no` at the top of a
@@ -192,12 +213,63 @@ double Application::FrameDelta() {
     return delta;
 }
 
+std::string Application::RefusedTracePath(const std::filesystem::path& folder) const {
+    namespace fs = std::filesystem;
+    if (options.tracePath.empty() || options.tracePath == "-") return {};
+    std::error_code ec;
+    const fs::path trace = fs::weakly_canonical(fs::absolute(options.tracePath, ec), ec);
+    const std::string given = "the trace '" + options.tracePath + "'";
+    if (!options.scriptPath.empty() && options.scriptPath != "-") {
+        std::error_code same;
+        if (fs::equivalent(options.tracePath, options.scriptPath, same) ||
+            trace == fs::weakly_canonical(fs::absolute(options.scriptPath, ec), ec)) {
+            return given + " is the script itself and would overwrite it; give --trace another file";
+        }
+    }
+    // Any file in the data folder is the game's: the store, the games record, their backups.
+    const fs::path data = fs::weakly_canonical(fs::absolute(folder, ec), ec);
+    const auto [dataEnd, traceAt] = std::mismatch(data.begin(), data.end(), trace.begin(), trace.end());
+    if (dataEnd == data.end()) {
+        return given + " is in the data folder '" + folder.string() +
+               "', whose files it would overwrite; give --trace a file outside it";
+    }
+    return {};
+}
+
+void Application::OpenDataFolder(const std::filesystem::path& folder) {
+    std::string why;
+    FolderAccess access = FolderAccess::ReadWrite;
+    if (!DataFolder::CanSearch(folder, &why)) {
+        Say("cannot look into the data folder '" + folder.string() + "' (" + why +
+            "); playing with the defaults and saving nothing (check the folder's permissions)");
+        store = std::make_unique<KeyValueStore>();
+        games = std::make_unique<LocalGamesService>(std::filesystem::path(), GamesRegistration());
+        return;
+    }
+    if (lock.Acquire(folder, &why) == FolderLock::Outcome::Taken) {
+        Say("another corvella is using the data folder '" + folder.string() +
+            "'; this run keeps its values in memory and saves nothing");
+        access = FolderAccess::ReadOnly;
+    } else if (lock.Held()) {
+        // Only the holder of the folder may: another instance's write may be under way.
+        SafeFile::RemoveStaleTemporaries(folder);
+    }
+    store = std::make_unique<KeyValueStore>(folder, access);
+    games = std::make_unique<LocalGamesService>(folder, GamesRegistration(), access);
+}
+
 int Application::Loop() {
     int status = 0;
     lastFrameTime = std::chrono::steady_clock::now();
     for (;;) {
+        if (StopSignals::Caught()) {
+            End("signal");
+            break;
+        }
         if (runner) {
             const ScriptRunner::State state = runner->BeforeFrame();
+            // A signal cuts a read of the script short: that is no end of the script.
+            if (StopSignals::Caught()) continue;
             if (state == ScriptRunner::State::Failed) {
                 const ScriptFailure& f = runner->Failure();
                 Say("script line " + std::to_string(f.line) + ": " + f.message);

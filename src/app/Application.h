@@ -1,18 +1,22 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "app/CommandLine.h"
+#include "platform/automation/FolderLock.h"
 
 class Autopilot;
 class Engine;
 class GameActions;
 class KeyValueStore;
+class LocalGamesService;
 class ScriptRunner;
+class StopSignals;
 class TraceWriter;
 
 /// How one game played by the autopilot went.
@@ -64,6 +68,12 @@ private:
     enum class Mode { Script, OneGame, Free };
 
     int Start();
+    /// Why the trace may not be written where --trace says (the script itself, a file in the
+    /// data folder), or empty.
+    std::string RefusedTracePath(const std::filesystem::path& folder) const;
+    /// Takes the folder's lock, clears what killed writers left and loads the store and the
+    /// games record; with the lock taken by another instance, both keep to memory.
+    void OpenDataFolder(const std::filesystem::path& folder);
     int Loop();
     bool OneGameOver();
     double RealSeconds() const;
@@ -82,7 +92,11 @@ private:
     std::chrono::steady_clock::time_point lastFrameTime;
     double realElapsed = 0.0;  // the frame deltas summed: the run's real seconds
 
+    std::unique_ptr<StopSignals> stopSignals;
+    FolderLock lock;
     std::unique_ptr<KeyValueStore> store;
+    /// Loaded before the trace starts, handed to the engine with the other systems.
+    std::unique_ptr<LocalGamesService> games;
     std::unique_ptr<Engine> engine;
     std::unique_ptr<TraceWriter> trace;
     std::ifstream scriptFile;

@@ -11,6 +11,8 @@
 namespace {
 constexpr int kMinWindowSide = 64;
 constexpr int kMaxWindowSide = 8192;
+// Below this a run's frames stand for so little time that it would take for ever to end.
+constexpr double kMinDt = 1e-4;
 
 template <class T>
 bool ParseWhole(std::string_view text, T& out) {
@@ -83,8 +85,8 @@ const std::vector<Flag>& Flags() {
         {"--dt", true, nullptr,
          [](std::string_view v, RunOptions& o) {
              double dt = 0.0;
-             if (!ParseSeconds(v, dt) || dt <= 0.0 || dt > Clock::kMaxRealDelta) {
-                 return "--dt needs seconds above 0 and at most 0.1 (e.g. 0.016667), got " + Quoted(v);
+             if (!ParseSeconds(v, dt) || dt < kMinDt || dt > Clock::kMaxRealDelta) {
+                 return "--dt needs seconds from 0.0001 to 0.1 (e.g. 0.016667), got " + Quoted(v);
              }
              o.dt = dt;
              return std::string();
@@ -146,6 +148,13 @@ CommandLineResult Parse(const std::vector<std::string>& args) {
             value = arg.substr(eq + 1);
         } else if (i + 1 < args.size()) {
             value = args[++i];
+            // `--data-dir --headless` is a forgotten value, not a folder named --headless.
+            if (value.starts_with("--")) {
+                result.error = std::string(name) + " needs a value, got the option " + Quoted(value) +
+                               " (write " + std::string(name) + "=" + std::string(value) +
+                               " for a value that starts with --)";
+                return result;
+            }
         } else {
             result.error = std::string(name) + " needs a value; see --help";
             return result;

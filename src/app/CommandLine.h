@@ -41,7 +41,8 @@ struct CommandLineResult {
 
 /// Reads `corvella [--headless] [--script FILE|-] [--trace FILE|-] [--seed N] [--data-dir DIR]
 /// [--dt SECONDS] [--seconds S] [--autoplay] [--no-ads] [--window WxH] [--version] [--help]`.
-/// A value may follow its flag as the next argument or after '='.
+/// A value may follow its flag as the next argument or after '='; a next argument that starts
+/// with "--" is taken for a value only after '='.
 namespace CommandLine {
 CommandLineResult Parse(const std::vector<std::string>& args);
 /// The text `--help` prints.

@@ -59,6 +59,14 @@ std::string BallList(const LevelPlayController* flow) {
 }  // namespace
 
 namespace DumpEvent {
+std::string StoredValues(const KeyValueStore* store) {
+    JsonObject stored;
+    if (store != nullptr) {
+        for (const auto& [key, value] : store->Values()) stored.Add(key, static_cast<double>(value));
+    }
+    return stored.Close();
+}
+
 void Write(const Engine& engine, bool balls) {
     if (!Trace::Active()) return;
     const PlayState play = PlayState::Read();
@@ -77,11 +85,7 @@ void Write(const Engine& engine, bool balls) {
         }
         e.RawField("paddle", paddle.Close());
         e.Field("gun", play.gun);
-        JsonObject stored;
-        if (const KeyValueStore* store = engine.Store()) {
-            for (const auto& [key, value] : store->Values()) stored.Add(key, static_cast<double>(value));
-        }
-        e.RawField("stored", stored.Close());
+        e.RawField("stored", StoredValues(engine.Store()));
         const PhysicsWorld* physics = engine.CurrentScene().FindSystem<PhysicsWorld>();
         e.Field("nonFinite", physics != nullptr ? physics->NonFiniteRefusals() + physics->NonFiniteBodies() : 0);
         if (balls) e.RawField("ballList", BallList(flow));

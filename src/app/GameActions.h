@@ -29,7 +29,7 @@ public:
     void SetAdsResult(AdsControl::Result result) override;
     void SetAdsLength(float seconds) override;
     void SetGamesSignedIn(bool signedIn) override;
-    void StoreInt(std::string_view key, std::int32_t value) override;
+    std::string StoreInt(std::string_view key, std::int32_t value) override;
     void SetAutoplay(bool on) override;
     void Dump(bool balls) override;
     std::string Screenshot(const std::string& path) override;

@@ -45,8 +45,8 @@ public:
     virtual void SetAdsResult(AdsControl::Result result) = 0;
     virtual void SetAdsLength(float seconds) = 0;
     virtual void SetGamesSignedIn(bool signedIn) = 0;
-    /// Writes through the store, as an outside edit would.
-    virtual void StoreInt(std::string_view key, std::int32_t value) = 0;
+    /// Writes through the store, as an outside edit would; empty when stored, else why not.
+    virtual std::string StoreInt(std::string_view key, std::int32_t value) = 0;
     virtual void SetAutoplay(bool on) = 0;
     virtual void Dump(bool balls) = 0;
     /// Draws the current frame and writes it as a PNG; empty when written, else why not.

@@ -196,7 +196,7 @@ bool LineReader::ReadStore() {
     ScriptCommand& c = Command();
     if (!Count(2, usage)) return false;
     if (!KeyValueStore::IsValidKey(args[1])) {
-        return Usage("'" + args[1] + "' is not a valid key (1 to 64 characters, no spaces)", usage);
+        return Usage("'" + args[1] + "' is not a valid key (1 to 64 characters, no spaces, not 'end')", usage);
     }
     if (!ParseInteger(args[2], c.value)) {
         return Usage("'" + args[2] + "' is not a whole number from -2147483648 to 2147483647", usage);
@@ -288,6 +288,11 @@ ScriptLine LineReader::Read() {
 }  // namespace
 
 namespace ScriptParser {
+void SkipByteOrderMark(std::string& firstLine) {
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (firstLine.starts_with(kByteOrderMark)) firstLine.erase(0, kByteOrderMark.size());
+}
+
 ScriptLine Parse(std::string_view text, int lineNumber) {
     std::vector<std::string> args;
     if (!Tokenize(text, args)) return ScriptLine{std::nullopt, "a double quote is not closed"};

@@ -73,4 +73,7 @@ struct ScriptLine {
 namespace ScriptParser {
 /// Reads one line; `#` starts a comment, double quotes keep spaces in one argument.
 ScriptLine Parse(std::string_view text, int lineNumber);
+/// Removes a UTF-8 byte-order mark from the front of a script's first line, as editors on
+/// some systems write one.
+void SkipByteOrderMark(std::string& firstLine);
 }  // namespace ScriptParser

@@ -1,5 +1,7 @@
 #include "app/ScriptRunner.h"
 
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include "app/ScriptActions.h"
@@ -46,11 +48,21 @@ ScriptRunner::State ScriptRunner::BeforeFrame() {
             return state;
         }
         std::string text;
+        errno = 0;
         if (!std::getline(in, text)) {
+            const int readError = errno;
+            // A read that failed is no end of the script: the rest of it was never run.
+            if (in.bad() || (readFailed && readFailed())) {
+                Fail(lineNumber + 1, "cannot read the script after line " + std::to_string(lineNumber) +
+                                         (readError != 0 ? std::string(" (") + std::strerror(readError) + ")" : "") +
+                                         "; the rest of it was not run");
+                break;
+            }
             state = State::Finished;
             break;
         }
         ++lineNumber;
+        if (lineNumber == 1) ScriptParser::SkipByteOrderMark(text);
         ScriptLine parsed = ScriptParser::Parse(text, lineNumber);
         if (!parsed.error.empty()) {
             Fail(lineNumber, parsed.error);
@@ -234,9 +246,11 @@ void ScriptRunner::Execute(const ScriptCommand& c) {
         case ScriptCommandKind::GamesSignedIn:
             actions.SetGamesSignedIn(c.flag);
             break;
-        case ScriptCommandKind::Store:
-            actions.StoreInt(c.text, c.value);
+        case ScriptCommandKind::Store: {
+            std::string refused = actions.StoreInt(c.text, c.value);
+            if (!refused.empty()) Fail(c.line, "store: " + refused);
             break;
+        }
         case ScriptCommandKind::Autoplay:
             actions.SetAutoplay(c.flag);
             break;

@@ -52,6 +52,10 @@ public:
 
     void OnTraceEvent(const TraceEvent& event) override;
 
+    /// Tells whether the script's source failed where the stream cannot say so (standard
+    /// input, read through stdio); a failed read ends the run as a script error.
+    void SetReadFailed(std::function<bool()> failed) { readFailed = std::move(failed); }
+
     /// A click before the game's first frame then waits for that frame, so that a script can
     /// start by pressing the first screen's buttons.
     void WaitForFirstFrameBeforeClicks() { frameRun = false; }
@@ -79,6 +83,7 @@ private:
     void AwaitClick(const ScriptCommand& c, int framesLeft);
 
     std::istream& in;
+    std::function<bool()> readFailed;
     ScriptActions& actions;
     State state = State::Running;
     ScriptFailure failure;

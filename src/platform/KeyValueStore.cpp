@@ -1,16 +1,7 @@
 #include "platform/KeyValueStore.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
-#include <cstdio>
-#include <cstring>
-#include <ctime>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "platform/Trace.h"
 
@@ -18,18 +9,6 @@ namespace fs = std::filesystem;
 
 namespace {
 constexpr std::string_view kHeader = "corvella-store 1";
-
-bool WriteFully(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
 
 bool ParseInt32(std::string_view text, std::int32_t& out) {
     if (text.empty() || text.front() == '+') return false;
@@ -39,81 +18,23 @@ bool ParseInt32(std::string_view text, std::int32_t& out) {
 }
 }  // namespace
 
-namespace SafeFile {
-bool WriteAtomically(const fs::path& path, std::string_view data, std::string* error) {
-    auto fail = [&](const char* what) {
-        if (error) *error = std::string(what) + ": " + std::strerror(errno);
-        return false;
-    };
-    const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
-    const fs::path temp = fs::path(path.string() + ".tmp-" + std::to_string(::getpid()));
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return fail("cannot create a temporary file");
-    if (!WriteFully(fd, data) || ::fsync(fd) != 0) {
-        const int saved = errno;
-        ::close(fd);
-        ::unlink(temp.c_str());
-        errno = saved;
-        return fail("cannot write the temporary file");
-    }
-    if (::close(fd) != 0) {
-        const int saved = errno;
-        ::unlink(temp.c_str());
-        errno = saved;
-        return fail("cannot close the temporary file");
-    }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        const int saved = errno;
-        ::unlink(temp.c_str());
-        errno = saved;
-        return fail("cannot rename the temporary file into place");
-    }
-    // Flush the folder so that the rename itself survives a power cut.
-    const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
-    return true;
-}
-
-std::optional<std::string> ReadAll(const fs::path& path, std::uintmax_t maxBytes) {
+KeyValueStore::KeyValueStore(fs::path dataFolder, FolderAccess access)
+    : folder(std::move(dataFolder)), file(folder / kFileName), saves(access == FolderAccess::ReadWrite) {
     std::error_code ec;
-    const auto size = fs::file_size(path, ec);
-    if (ec || size > maxBytes) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string data(static_cast<std::size_t>(size), '\0');
-    in.read(data.data(), static_cast<std::streamsize>(size));
-    if (static_cast<std::uintmax_t>(in.gcount()) != size) return std::nullopt;
-    return data;
-}
-
-fs::path KeepAside(const fs::path& path) {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    fs::path target = fs::path(path.string() + ".bad-" + stamp);
-    for (int i = 2; fs::exists(target) && i < 1000; ++i) {
-        target = fs::path(path.string() + ".bad-" + stamp + "-" + std::to_string(i));
-    }
-    std::error_code ec;
-    fs::rename(path, target, ec);
-    return ec ? fs::path() : target;
-}
-}  // namespace SafeFile
-
-KeyValueStore::KeyValueStore(fs::path dataFolder) : folder(std::move(dataFolder)), file(folder / kFileName) {
-    std::error_code ec;
-    fs::create_directories(folder, ec);
+    if (saves) fs::create_directories(folder, ec);
     Load();
 }
 
 void KeyValueStore::Load() {
     std::error_code ec;
-    if (!fs::exists(file, ec)) return;  // a fresh installation: every key at its default
+    if (!fs::exists(file, ec)) {
+        if (!ec) return;  // a fresh installation: every key at its default
+        // A file that may hold values but cannot even be looked at is never written over.
+        std::cerr << "corvella: the store " << file.string() << " cannot be looked at (" << ec.message()
+                  << "); starting from the defaults and keeping the values in memory only\n";
+        saves = false;
+        return;
+    }
     const auto size = fs::file_size(file, ec);
     std::optional<std::string> text;
     const char* reason = "it is not a store file";
@@ -130,6 +51,12 @@ void KeyValueStore::Load() {
             values = std::move(*parsed);
             return;
         }
+    }
+    if (!saves) {
+        // The file belongs to the instance that holds the folder; it is not ours to move.
+        std::cerr << "corvella: the store " << file.string() << " is unreadable (" << reason
+                  << "); starting from the defaults and leaving it untouched\n";
+        return;
     }
     backup = SafeFile::KeepAside(file);
     if (backup.empty()) {
@@ -158,25 +85,39 @@ bool KeyValueStore::IsValidKey(std::string_view key) {
         const auto c = static_cast<unsigned char>(ch);
         if (c <= 0x20 || c == 0x7f) return false;
     }
-    return true;
+    return key != kEndWord;
+}
+
+std::uintmax_t KeyValueStore::SerializedSize(const std::map<std::string, std::int32_t, std::less<>>& vals) {
+    std::uintmax_t bytes = kHeader.size() + 1;
+    for (const auto& [k, v] : vals) bytes += k.size() + 1 + std::to_string(v).size() + 1;
+    return bytes + kEndWord.size() + 1 + std::to_string(vals.size()).size() + 1;
 }
 
 bool KeyValueStore::SetInt(std::string_view key, std::int32_t value) {
     if (!IsValidKey(key)) return false;
     auto it = values.find(key);
-    if (it == values.end()) {
-        values.emplace(std::string(key), value);
-    } else {
-        it->second = value;
+    const bool added = it == values.end();
+    if (added) it = values.emplace(std::string(key), value).first;
+    const std::int32_t before = it->second;
+    it->second = value;
+    // A file past the reader's limit would be set aside at the next start, best score and all.
+    if (SerializedSize(values) > maxFileBytes) {
+        if (added) {
+            values.erase(it);
+        } else {
+            it->second = before;
+        }
+        return false;
     }
     Trace::Write("store", [&](TraceEvent& e) { e.Field("key", key).Field("value", static_cast<long long>(value)); });
-    if (!file.empty()) WriteFile();
+    if (saves && !file.empty()) WriteFile();
     return true;
 }
 
 bool KeyValueStore::WriteFile() {
     std::string error;
-    lastWriteOk = SafeFile::WriteAtomically(file, Serialize(values), &error);
+    lastWriteOk = SafeFile::WriteAtomically(file, Serialize(values), &error, {.followLinks = true, .makeFolder = true});
     if (!lastWriteOk && !toldWriteFailure) {
         toldWriteFailure = true;
         std::cerr << "corvella: cannot save progress in " << folder.string() << " (" << error
@@ -194,7 +135,7 @@ std::string KeyValueStore::Serialize(const std::map<std::string, std::int32_t, s
         out += std::to_string(v);
         out += '\n';
     }
-    out += "end " + std::to_string(vals.size()) + "\n";
+    out += std::string(kEndWord) + " " + std::to_string(vals.size()) + "\n";
     return out;
 }
 
@@ -217,7 +158,7 @@ std::optional<std::map<std::string, std::int32_t, std::less<>>> KeyValueStore::P
         if (sp == std::string_view::npos) return std::nullopt;
         const std::string_view key = line.substr(0, sp);
         const std::string_view number = line.substr(sp + 1);
-        if (key == "end") {
+        if (key == kEndWord) {
             std::int32_t count = 0;
             if (!ParseInt32(number, count) || count < 0 || static_cast<std::size_t>(count) != out.size()) {
                 return std::nullopt;

@@ -7,31 +7,40 @@
 #include <string>
 #include <string_view>
 
+#include "platform/SafeFile.h"
+
 /// Integers by key, kept in memory and written as a whole to one file in the data folder on
-/// every change, atomically (temporary file in the same folder, flushed, renamed over the
-/// old one, folder flushed). A file that cannot be read is renamed aside as a dated backup
-/// and the store starts empty; a folder that cannot be written keeps the values in memory.
-/// Problems are said once each, in one line on stderr.
+/// every change, atomically (see SafeFile::WriteAtomically; a store file that is a symbolic
+/// link is written through to the file it names). A file that cannot be read is renamed aside
+/// as a dated backup and the store starts empty; a folder that cannot be written keeps the
+/// values in memory. Problems are said once each, in one line on stderr.
 class KeyValueStore {
 public:
     static constexpr const char* kFileName = "store.txt";
     static constexpr std::uintmax_t kMaxFileBytes = 1 << 20;
     static constexpr std::size_t kMaxKeyLength = 64;
+    /// The word of the file's last line, which no key may be.
+    static constexpr std::string_view kEndWord = "end";
 
     /// A store with no file: values live in memory only.
     KeyValueStore() = default;
-    /// Opens the store of `folder`, loading its file if there is one.
-    explicit KeyValueStore(std::filesystem::path folder);
+    /// Opens the store of `folder`, loading its file if there is one. ReadOnly loads the
+    /// values and never writes nor moves the file: changes then live in memory only.
+    explicit KeyValueStore(std::filesystem::path folder, FolderAccess access = FolderAccess::ReadWrite);
 
     /// The stored value, or `fallback` when the key was never written.
     std::int32_t GetInt(std::string_view key, std::int32_t fallback) const;
     bool HasKey(std::string_view key) const;
-    /// Stores the value (visible to later gets at once) and writes the file. False when the
-    /// key is not a valid key (empty, longer than kMaxKeyLength, spaces or control characters).
+    /// Stores the value (visible to later gets at once) and writes the file. False, with
+    /// nothing changed, when the key is not a valid key or when a new key would make the file
+    /// larger than its reader takes (MaxFileBytes).
     bool SetInt(std::string_view key, std::int32_t value);
     const std::map<std::string, std::int32_t, std::less<>>& Values() const { return values; }
 
+    /// 1 to kMaxKeyLength characters, no spaces or control characters, and not kEndWord.
     static bool IsValidKey(std::string_view key);
+    /// The length of the file that Serialize makes of `values`.
+    static std::uintmax_t SerializedSize(const std::map<std::string, std::int32_t, std::less<>>& values);
     /// Parses a store file's text; nullopt when it is not a well-formed store.
     static std::optional<std::map<std::string, std::int32_t, std::less<>>> Parse(std::string_view text);
     static std::string Serialize(const std::map<std::string, std::int32_t, std::less<>>& values);
@@ -39,6 +48,10 @@ public:
     const std::filesystem::path& FilePath() const { return file; }
     /// True after the last write reached the disk (or when there is no file).
     bool LastWriteSucceeded() const { return lastWriteOk; }
+    /// The largest file SetInt lets the store grow to (kMaxFileBytes; tests and the fuzzer
+    /// lower it to reach it quickly).
+    std::uintmax_t MaxFileBytes() const { return maxFileBytes; }
+    void LimitFileBytes(std::uintmax_t bytes) { maxFileBytes = bytes < kMaxFileBytes ? bytes : kMaxFileBytes; }
     /// Where an unreadable file was moved at load, empty if none was.
     const std::filesystem::path& BackupPath() const { return backup; }
 
@@ -50,19 +63,8 @@ private:
     std::filesystem::path file;
     std::filesystem::path backup;
     std::map<std::string, std::int32_t, std::less<>> values;
+    std::uintmax_t maxFileBytes = kMaxFileBytes;
+    bool saves = true;
     bool lastWriteOk = true;
     bool toldWriteFailure = false;
 };
-
-/// Atomic whole-file writes and dated backups, shared by every file the game keeps.
-namespace SafeFile {
-/// Writes `data` to `path` through a temporary file in the same folder, flushed and renamed
-/// over the old file, then flushes the folder. On failure the old file is untouched and
-/// `error` says why.
-bool WriteAtomically(const std::filesystem::path& path, std::string_view data, std::string* error = nullptr);
-/// Reads a whole file of at most `maxBytes`; nullopt if it cannot be read or is larger.
-std::optional<std::string> ReadAll(const std::filesystem::path& path, std::uintmax_t maxBytes);
-/// Renames `path` aside as `path` + ".bad-YYYYMMDD-HHMMSS" (plus a counter if taken); returns
-/// the new path, or an empty one if the rename failed.
-std::filesystem::path KeepAside(const std::filesystem::path& path);
-}  // namespace SafeFile

@@ -55,9 +55,17 @@ TEST(CommandLine, RefusesUnknownFlagsAndBadValuesWithOneLineReason) {
         {{"--seed"}, "--seed needs a value; see --help"},
         {{"--seed", "-3"}, "--seed needs a whole number from 0 to 18446744073709551615, got '-3'"},
         {{"--seed", "12abc"}, "--seed needs a whole number from 0 to 18446744073709551615, got '12abc'"},
-        {{"--dt", "0"}, "--dt needs seconds above 0 and at most 0.1 (e.g. 0.016667), got '0'"},
-        {{"--dt", "nan"}, "--dt needs seconds above 0 and at most 0.1 (e.g. 0.016667), got 'nan'"},
-        {{"--dt", "0.5"}, "--dt needs seconds above 0 and at most 0.1 (e.g. 0.016667), got '0.5'"},
+        {{"--dt", "0"}, "--dt needs seconds from 0.0001 to 0.1 (e.g. 0.016667), got '0'"},
+        {{"--dt", "nan"}, "--dt needs seconds from 0.0001 to 0.1 (e.g. 0.016667), got 'nan'"},
+        {{"--dt", "0.5"}, "--dt needs seconds from 0.0001 to 0.1 (e.g. 0.016667), got '0.5'"},
+        // A step this small would make a run of any length last for ever.
+        {{"--dt", "1e-9"}, "--dt needs seconds from 0.0001 to 0.1 (e.g. 0.016667), got '1e-9'"},
+        // A forgotten value is not taken from the next option.
+        {{"--data-dir", "--headless"},
+         "--data-dir needs a value, got the option '--headless' (write --data-dir=--headless for a value that "
+         "starts with --)"},
+        {{"--trace", "--seed", "4"},
+         "--trace needs a value, got the option '--seed' (write --trace=--seed for a value that starts with --)"},
         {{"--seconds", "-1"}, "--seconds needs a number of seconds of 0 or more, got '-1'"},
         {{"--window", "540"},
          "--window needs WIDTHxHEIGHT in pixels, each from 64 to 8192 (e.g. 540x960), got '540'"},
@@ -80,4 +88,12 @@ TEST(CommandLine, HelpAndVersion) {
     EXPECT_TRUE(r.options.showVersion);
     EXPECT_NE(CommandLine::HelpText().find("--no-ads"), std::string::npos);
     EXPECT_EQ(CommandLine::VersionText(), std::string("corvella ") + CORVELLA_VERSION);
+}
+
+TEST(CommandLine, TakesAValueThatStartsWithDashesAfterEqualsAndTheSmallestStep) {
+    const CommandLineResult r = ParseArgs({"--data-dir=--odd", "--script", "-", "--dt", "0.0001"});
+    ASSERT_TRUE(r.Ok()) << r.error;
+    EXPECT_EQ(r.options.dataDir, "--odd");
+    EXPECT_EQ(r.options.scriptPath, "-");
+    EXPECT_DOUBLE_EQ(r.options.dt, 0.0001);
 }

@@ -41,7 +41,7 @@ TEST(Program, RefusesAnUnknownFlagOrBadValueInOneLineWithStatusTwo) {
     EXPECT_EQ(o.output, "corvella: unknown option '--x'; see --help\n");
     o = RunGameProgram("--headless --dt fast");
     EXPECT_EQ(o.status, 2);
-    EXPECT_EQ(o.output, "corvella: --dt needs seconds above 0 and at most 0.1 (e.g. 0.016667), got 'fast'\n");
+    EXPECT_EQ(o.output, "corvella: --dt needs seconds from 0.0001 to 0.1 (e.g. 0.016667), got 'fast'\n");
 }
 
 TEST(Program, HelpAndVersionExitNormally) {

@@ -37,8 +37,9 @@ public:
     void SetAdsResult(AdsControl::Result) override { calls.push_back("ads result"); }
     void SetAdsLength(float) override { calls.push_back("ads length"); }
     void SetGamesSignedIn(bool) override { calls.push_back("games"); }
-    void StoreInt(std::string_view key, std::int32_t v) override {
+    std::string StoreInt(std::string_view key, std::int32_t v) override {
         calls.push_back("store " + std::string(key) + " " + std::to_string(v));
+        return {};
     }
     void SetAutoplay(bool on) override { calls.push_back(on ? "autoplay on" : "autoplay off"); }
     void Dump(bool balls) override { calls.push_back(balls ? "dump balls" : "dump"); }

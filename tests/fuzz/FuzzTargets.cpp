@@ -1,9 +1,11 @@
 #include "FuzzTargets.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "app/ScriptCommand.h"
 #include "platform/KeyValueStore.h"
@@ -36,7 +38,43 @@ std::string CheckCommand(const ScriptCommand& c, int line) {
 }
 }  // namespace
 
+std::string StoreWrites(std::string_view input) {
+    if (input.empty()) return {};
+    KeyValueStore store;
+    // A small limit, so that a short input reaches it.
+    store.LimitFileBytes(32 + 4 * static_cast<unsigned char>(input.front()));
+    input.remove_prefix(1);
+    while (input.size() >= 2) {
+        const std::size_t keyLength = std::min<std::size_t>(static_cast<unsigned char>(input.front()), input.size() - 1);
+        const std::string key(input.substr(1, keyLength));
+        input.remove_prefix(1 + keyLength);
+        std::int32_t value = 0;
+        const std::size_t valueBytes = std::min<std::size_t>(sizeof value, input.size());
+        std::memcpy(&value, input.data(), valueBytes);
+        input.remove_prefix(valueBytes);
+
+        const auto before = store.Values();
+        const bool set = store.SetInt(key, value);
+        if (set && !KeyValueStore::IsValidKey(key)) return "set the invalid key '" + key + "'";
+        if (!set && store.Values() != before) return "a refused write of '" + key + "' changed the values";
+        if (!set && KeyValueStore::IsValidKey(key)) {
+            auto with = before;
+            with[key] = value;
+            if (KeyValueStore::SerializedSize(with) <= store.MaxFileBytes()) return "refused '" + key + "', which fits";
+        }
+        if (set && store.GetInt(key, value == 0 ? 1 : 0) != value) return "the value of '" + key + "' is not kept";
+        const std::string written = KeyValueStore::Serialize(store.Values());
+        if (written.size() > store.MaxFileBytes()) return "the file grew past its limit:\n" + written;
+        if (written.size() != KeyValueStore::SerializedSize(store.Values())) return "the file's size is miscounted";
+        const auto again = KeyValueStore::Parse(written);
+        if (!again) return "its reader refuses what its writer wrote:\n" + written;
+        if (*again != store.Values()) return "its file reads back different values:\n" + written;
+    }
+    return {};
+}
+
 std::string StoreFile(std::string_view input) {
+    if (std::string problem = StoreWrites(input); !problem.empty()) return problem;
     const auto parsed = KeyValueStore::Parse(input);
     if (!parsed) return {};
     for (const auto& [key, value] : *parsed) {
@@ -49,7 +87,38 @@ std::string StoreFile(std::string_view input) {
     return {};
 }
 
+std::string GamesRecordWrites(std::string_view input) {
+    GamesRecord record;
+    while (input.size() >= 2) {
+        const unsigned char kind = static_cast<unsigned char>(input[0]) % 3;
+        const std::size_t idLength = std::min<std::size_t>(static_cast<unsigned char>(input[1]), input.size() - 2);
+        const std::string id(input.substr(2, idLength));
+        input.remove_prefix(2 + idLength);
+        std::int64_t number = 0;
+        const std::size_t numberBytes = std::min<std::size_t>(sizeof number, input.size());
+        std::memcpy(&number, input.data(), numberBytes);
+        input.remove_prefix(numberBytes);
+        // The service refuses identifiers that are not valid before it touches the record.
+        if (!GamesRecord::IsValidId(id)) continue;
+        if (kind == 0) {
+            double percent = 0.0;
+            std::memcpy(&percent, &number, sizeof percent);
+            record.ReportProgress(id, percent);
+        } else if (kind == 1) {
+            record.Increment(id, static_cast<std::int32_t>(number));
+        } else {
+            record.AddScore(id, number);
+        }
+        const std::string written = record.Serialize();
+        const auto again = GamesRecord::Parse(written);
+        if (!again) return "its reader refuses what its writer wrote:\n" + written;
+        if (!SameRecord(*again, record)) return "its file reads back a different record:\n" + written;
+    }
+    return {};
+}
+
 std::string GamesRecordFile(std::string_view input) {
+    if (std::string problem = GamesRecordWrites(input); !problem.empty()) return problem;
     const auto parsed = GamesRecord::Parse(input);
     if (!parsed) return {};
     for (const auto& [id, a] : parsed->achievements) {
@@ -72,7 +141,9 @@ std::string ScriptLines(std::string_view input) {
     while (start <= input.size()) {
         std::size_t end = input.find('\n', start);
         if (end == std::string_view::npos) end = input.size();
-        const ScriptLine read = ScriptParser::Parse(input.substr(start, end - start), ++line);
+        std::string text(input.substr(start, end - start));
+        if (++line == 1) ScriptParser::SkipByteOrderMark(text);
+        const ScriptLine read = ScriptParser::Parse(text, line);
         if (read.command && !read.error.empty()) return "line " + std::to_string(line) + ": a command and an error";
         if (read.command) {
             if (std::string problem = CheckCommand(*read.command, line); !problem.empty()) return problem;

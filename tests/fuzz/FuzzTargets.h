@@ -22,10 +22,18 @@ struct Target {
     Check check;
 };
 
-/// The store's file: parsed, and when accepted written out and parsed again to the same values.
+/// The store's file: parsed, and when accepted written out and parsed again to the same
+/// values. The same bytes, read as a run of writes (key length, key, value), go through the
+/// store: every write it accepts gives a file within its limit that reads back the same
+/// values, and a write it refuses changes nothing.
 std::string StoreFile(std::string_view input);
-/// The games service's record file: the same round trip.
+/// The writer's half of StoreFile on its own.
+std::string StoreWrites(std::string_view input);
+/// The games service's record file: the same round trip, and the same bytes read as a run of
+/// progress reports, increments and scores for valid identifiers give a record whose file
+/// reads back the same.
 std::string GamesRecordFile(std::string_view input);
+std::string GamesRecordWrites(std::string_view input);
 /// A script: every line parsed as the script runner reads it, each giving a command, an
 /// error or nothing (blank or comment), and a command only with values in their ranges.
 std::string ScriptLines(std::string_view input);

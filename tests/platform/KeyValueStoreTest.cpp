@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -115,13 +116,26 @@ TEST(KeyValueStore, AFolderThatCannotBeWrittenKeepsValuesInMemoryAndTheOldFile) 
 TEST(KeyValueStore, AFailedWriteLeavesTheOldFileWhole) {
     TempFolder dir;
     { KeyValueStore(dir.path).SetInt("HighScore", 70); }
-    // A folder where the temporary file should go makes the write fail, as a full disk would.
     const fs::path file = dir.path / KeyValueStore::kFileName;
-    fs::create_directory(fs::path(file.string() + ".tmp-" + std::to_string(::getpid())));
-    KeyValueStore store(dir.path);
-    store.SetInt("HighScore", 90);
-    EXPECT_FALSE(store.LastWriteSucceeded());
+    // A child process whose files may not grow past a few bytes fails its writes as a full
+    // disk would; it tells what the store said through its exit status.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit tiny{8, 8};
+        ::setrlimit(RLIMIT_FSIZE, &tiny);
+        KeyValueStore store(dir.path);
+        const bool set = store.SetInt("HighScore", 90);
+        ::_exit(set && !store.LastWriteSucceeded() && store.GetInt("HighScore", 0) == 90 ? 0 : 1);
+    }
+    int status = -1;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the write did not fail as expected";
     EXPECT_EQ(KeyValueStore::Parse(SafeFile::ReadAll(file, 1 << 20).value())->at("HighScore"), 70);
+    for (const auto& entry : fs::directory_iterator(dir.path)) {
+        EXPECT_EQ(entry.path().filename().string().find(SafeFile::kTempMarker), std::string::npos) << entry.path();
+    }
 }
 
 // A writer killed at random moments never leaves an unreadable file or loses a value whose

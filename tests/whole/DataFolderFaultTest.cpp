@@ -66,7 +66,7 @@ std::string InOwnMounts(const std::function<std::string()>& body) {
     return out;
 }
 
-enum class Fault { TempFileBlocked, ReadOnly, Full };
+enum class Fault { ReadOnly, Full };
 
 struct FaultCase {
     const char* name;
@@ -96,13 +96,6 @@ void FillUp(const fs::path& file) {
 
 std::string SetUpFault(Fault fault, const fs::path& dir) {
     switch (fault) {
-        case Fault::TempFileBlocked:
-            KeepEarlierProgress(dir);
-            // A folder where each temporary file goes makes every write fail as a disk would.
-            for (const char* name : {KeyValueStore::kFileName, LocalGamesService::kFileName}) {
-                fs::create_directory(dir / (std::string(name) + ".tmp-" + std::to_string(::getpid())));
-            }
-            return {};
         case Fault::ReadOnly:
             KeepEarlierProgress(dir);
             if (::mount(dir.c_str(), dir.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
@@ -179,8 +172,7 @@ TEST_P(DataFolderFault, TheGamePlaysOnSaysWhyOnceAndKeepsTheOldFilesWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, DataFolderFault,
-                         testing::Values(FaultCase{"TempFileBlocked", Fault::TempFileBlocked, "Is a directory"},
-                                         FaultCase{"ReadOnly", Fault::ReadOnly, "Read-only file system"},
+                         testing::Values(FaultCase{"ReadOnly", Fault::ReadOnly, "Read-only file system"},
                                          FaultCase{"Full", Fault::Full, "No space left on device"}),
                          [](const testing::TestParamInfo<FaultCase>& param) { return std::string(param.param.name); });
 

@@ -1,15 +1,36 @@
 #include "platform/automation/DataFolder.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <system_error>
 
 namespace {
 constexpr const char* kAppName = "corvella";
+
+#ifdef __linux__
+/// The XDG base folder for user data: an absolute XDG_DATA_HOME, else ~/.local/share.
+std::filesystem::path UserDataHome(std::string* error) {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg != nullptr && xdg[0] == '/') return xdg;
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] != '\0') return std::filesystem::path(home) / ".local" / "share";
+    if (error) *error = "no per-user data folder (neither XDG_DATA_HOME nor HOME is set); pass --data-dir DIR";
+    return {};
 }
+#endif
+}  // namespace
 
 namespace DataFolder {
 std::filesystem::path Default(std::string* error) {
+#ifdef __linux__
+    const std::filesystem::path base = UserDataHome(error);
+    if (base.empty()) return {};
+    return Prepare(base / kAppName, error);
+#else
     char* raw = SDL_GetPrefPath("", kAppName);
     if (raw == nullptr) {
         if (error)
@@ -19,6 +40,7 @@ std::filesystem::path Default(std::string* error) {
     std::filesystem::path folder(raw);
     SDL_free(raw);
     return Prepare(folder, error);
+#endif
 }
 
 std::filesystem::path Prepare(const std::filesystem::path& folder, std::string* error) {
@@ -33,5 +55,11 @@ std::filesystem::path Prepare(const std::filesystem::path& folder, std::string* 
         return {};
     }
     return folder;
+}
+
+bool CanSearch(const std::filesystem::path& folder, std::string* error) {
+    if (::access(folder.c_str(), R_OK | X_OK) == 0) return true;
+    if (error) *error = std::strerror(errno);
+    return false;
 }
 }  // namespace DataFolder

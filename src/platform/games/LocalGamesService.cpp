@@ -37,7 +37,8 @@ void TraceRequest(const char* action, bool ok, const char* refusal, Fill&& fill)
 void NoFields(TraceEvent& /*e*/) {}
 }  // namespace
 
-LocalGamesService::LocalGamesService(fs::path dataFolder, GamesCatalog games) : catalog(std::move(games)) {
+LocalGamesService::LocalGamesService(fs::path dataFolder, GamesCatalog games, FolderAccess access)
+    : catalog(std::move(games)), saves(access == FolderAccess::ReadWrite) {
     if (!dataFolder.empty()) {
         file = dataFolder / kFileName;
         Load();
@@ -57,8 +58,15 @@ void LocalGamesService::Load() {
     if (auto text = SafeFile::ReadAll(file, kMaxFileBytes)) {
         if (auto parsed = GamesRecord::Parse(*text)) {
             record = std::move(*parsed);
+            loaded = true;
             return;
         }
+    }
+    if (!saves) {
+        // The file belongs to the instance that holds the folder; it is not ours to move.
+        std::cerr << "corvella: the games record " << file.string()
+                  << " is unreadable; leaving it untouched and keeping achievements in memory for this run\n";
+        return;
     }
     backup = SafeFile::KeepAside(file);
     if (backup.empty()) {
@@ -74,9 +82,10 @@ void LocalGamesService::Load() {
 }
 
 bool LocalGamesService::Save() {
-    if (file.empty()) return true;
+    if (file.empty() || !saves) return true;
     std::string error;
-    const bool ok = SafeFile::WriteAtomically(file, record.Serialize(), &error);
+    const bool ok =
+        SafeFile::WriteAtomically(file, record.Serialize(), &error, {.followLinks = true, .makeFolder = true});
     if (!ok && !toldWriteFailure) {
         toldWriteFailure = true;
         std::cerr << "corvella: cannot save achievements in " << file.string() << " (" << error

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/EngineSystem.h"
+#include "platform/SafeFile.h"
 #include "platform/automation/GamesControl.h"
 #include "platform/games/GamesCatalog.h"
 #include "platform/games/GamesClient.h"
@@ -27,9 +28,11 @@ public:
     static constexpr const char* kFileName = "games.txt";
     static constexpr std::uintmax_t kMaxFileBytes = 1 << 20;
 
-    /// Keeps its record in `dataFolder` / kFileName; an empty folder keeps it in memory only.
-    /// With a non-empty `catalog`, requests for identifiers it does not hold are refused.
-    LocalGamesService(std::filesystem::path dataFolder, GamesCatalog catalog);
+    /// Keeps its record in `dataFolder` / kFileName; an empty folder keeps it in memory only,
+    /// and so does ReadOnly after loading the file. With a non-empty `catalog`, requests for
+    /// identifiers it does not hold are refused.
+    LocalGamesService(std::filesystem::path dataFolder, GamesCatalog catalog,
+                      FolderAccess access = FolderAccess::ReadWrite);
     ~LocalGamesService() override;
 
     // --- GamesClient ---------------------------------------------------------------------
@@ -55,6 +58,8 @@ public:
     const GamesRecord& Record() const { return record; }
     const GamesCatalog& Catalog() const { return catalog; }
     const std::filesystem::path& FilePath() const { return file; }
+    /// True when a record file was read at start.
+    bool LoadedRecord() const { return loaded; }
     /// Where an unreadable record file was moved at start, empty if none was.
     const std::filesystem::path& BackupPath() const { return backup; }
     /// The service's screen shown over the game, or null.
@@ -74,6 +79,8 @@ private:
     std::filesystem::path file;
     std::filesystem::path backup;
     GamesRecord record;
+    bool saves = true;
+    bool loaded = false;
     bool initialized = false;
     bool signedIn = false;
     bool signInAllowed = true;
