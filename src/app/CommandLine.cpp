@@ -178,7 +178,7 @@ std::string HelpText() {
            "  --trace FILE     write one JSON object per line for each event ('-': standard output)\n"
            "  --seed N         seed every random draw; the same seed, script and build repeat a run\n"
            "  --data-dir DIR   keep the stored values in DIR instead of the per-user data folder\n"
-           "  --dt SECONDS     real time of one headless frame (default 1/60)\n"
+           "  --dt SECONDS     real time of one headless frame, 0.0001 to 0.1 (default 1/60)\n"
            "  --seconds S      stop after S seconds of real time\n"
            "  --autoplay       let the autopilot move the paddle and press play and restart\n"
            "  --no-ads         the rewarded video is never ready, so no second chance is offered\n"

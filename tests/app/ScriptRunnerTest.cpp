@@ -185,3 +185,49 @@ TEST(ScriptRunner, UntilLimitCountsRealSecondsOfFrames) {
     EXPECT_EQ(CountOf(actions.calls, "frame"), 60);
     EXPECT_EQ(runner.CurrentState(), ScriptRunner::State::Failed);
 }
+
+namespace {
+/// Gives its text, then fails the next read as a disk or a network share would.
+class FailingAfter final : public std::streambuf {
+public:
+    explicit FailingAfter(std::string t) : text(std::move(t)) { setg(text.data(), text.data(), text.data() + text.size()); }
+
+protected:
+    int_type underflow() override { throw std::ios_base::failure("input/output error"); }
+
+private:
+    std::string text;
+};
+}  // namespace
+
+TEST(ScriptRunner, AReadErrorMidScriptIsAScriptErrorNotItsEnd) {
+    FailingAfter source("frames 1\nstore Tut 1\n");
+    std::istream in(&source);
+    RecordingActions actions;
+    ScriptRunner runner(in, actions);
+    RunScript(runner, actions);
+    EXPECT_EQ(runner.CurrentState(), ScriptRunner::State::Failed);
+    EXPECT_EQ(runner.Failure().line, 3);
+    EXPECT_EQ(runner.Failure().exitStatus, 2);
+    EXPECT_EQ(runner.Failure().message.rfind("cannot read the script after line 2", 0), 0u) << runner.Failure().message;
+    EXPECT_EQ(CountOf(actions.calls, "store Tut 1"), 1);
+
+    // A source that says so itself (standard input through stdio) counts the same.
+    std::istringstream cut("frames 1\n");
+    ScriptRunner told(cut, actions);
+    told.SetReadFailed([] { return true; });
+    RunScript(told, actions);
+    EXPECT_EQ(told.CurrentState(), ScriptRunner::State::Failed);
+    EXPECT_EQ(told.Failure().line, 2);
+}
+
+TEST(ScriptRunner, AByteOrderMarkBeforeTheFirstLineIsSkipped) {
+    std::istringstream in("\xEF\xBB\xBFstore Tut 1\n\xEF\xBB\xBFstore Tut 2\n");
+    RecordingActions actions;
+    ScriptRunner runner(in, actions);
+    RunScript(runner, actions);
+    // Only the top of the file carries a mark; one further down is a bad command.
+    EXPECT_EQ(CountOf(actions.calls, "store Tut 1"), 1);
+    EXPECT_EQ(runner.CurrentState(), ScriptRunner::State::Failed);
+    EXPECT_EQ(runner.Failure().line, 2);
+}

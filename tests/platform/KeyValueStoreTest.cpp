@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -67,7 +69,120 @@ TEST(KeyValueStore, RefusesKeysThatCouldBreakTheFile) {
         EXPECT_FALSE(store.SetInt(bad, 1)) << bad;
     }
     EXPECT_FALSE(store.SetInt(std::string(KeyValueStore::kMaxKeyLength + 1, 'k'), 1));
+    // The word of the end line: written among the entries, it would end the file there.
+    EXPECT_FALSE(store.SetInt(KeyValueStore::kEndWord, 1));
     EXPECT_TRUE(store.Values().empty());
+    EXPECT_TRUE(store.SetInt("ending", 1));
+}
+
+TEST(KeyValueStore, RefusesANewKeyThatWouldMakeTheFileLargerThanItsReaderTakes) {
+    TempFolder dir;
+    KeyValueStore store(dir.path);
+    store.LimitFileBytes(64);
+    EXPECT_TRUE(store.SetInt("HighScore", 990));
+    int added = 0;
+    while (store.SetInt("k" + std::to_string(added), 1)) ++added;
+    const auto kept = store.Values();
+    EXPECT_LE(KeyValueStore::SerializedSize(kept), 64u);
+    auto withOneMore = kept;
+    withOneMore["k" + std::to_string(added)] = 1;
+    EXPECT_GT(KeyValueStore::SerializedSize(withOneMore), 64u);
+    // A refused write changes nothing; a key already there may still change within the limit.
+    EXPECT_FALSE(store.SetInt("another", 1));
+    EXPECT_FALSE(store.SetInt("HighScore", -2147483647 - 1));
+    EXPECT_EQ(store.Values(), kept);
+    EXPECT_TRUE(store.SetInt("HighScore", 995));
+    EXPECT_EQ(KeyValueStore(dir.path).GetInt("HighScore", 10), 995);
+}
+
+TEST(KeyValueStore, AStoreFilledToTheRealLimitReadsBackWhole) {
+    KeyValueStore full;
+    for (int i = 0; full.SetInt("key-" + std::to_string(i) + std::string(50, 'x'), -1000000000 - i); ++i) {
+    }
+    EXPECT_LE(KeyValueStore::SerializedSize(full.Values()), KeyValueStore::kMaxFileBytes);
+    TempFolder dir;
+    ASSERT_TRUE(SafeFile::WriteAtomically(dir.path / KeyValueStore::kFileName, KeyValueStore::Serialize(full.Values())));
+    KeyValueStore again(dir.path);
+    EXPECT_TRUE(again.BackupPath().empty());
+    EXPECT_EQ(again.Values(), full.Values());
+}
+
+TEST(KeyValueStore, ReadOnlyLoadsTheValuesAndNeverWritesOrMovesTheFile) {
+    TempFolder dir;
+    { KeyValueStore(dir.path).SetInt("HighScore", 70); }
+    const fs::path file = dir.path / KeyValueStore::kFileName;
+    const std::string before = SafeFile::ReadAll(file, 1 << 20).value();
+    {
+        KeyValueStore store(dir.path, FolderAccess::ReadOnly);
+        EXPECT_EQ(store.GetInt("HighScore", 10), 70);
+        EXPECT_TRUE(store.SetInt("HighScore", 100));
+        EXPECT_EQ(store.GetInt("HighScore", 10), 100);
+    }
+    EXPECT_EQ(SafeFile::ReadAll(file, 1 << 20).value(), before);
+
+    WriteFile(file, "not a store\n");
+    testing::internal::CaptureStderr();
+    KeyValueStore store(dir.path, FolderAccess::ReadOnly);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(store.BackupPath().empty());
+    EXPECT_EQ(CountBackups(dir.path), 0);
+    EXPECT_EQ(SafeFile::ReadAll(file, 1 << 20).value(), "not a store\n");
+    EXPECT_NE(err.find("leaving it untouched"), std::string::npos) << err;
+}
+
+TEST(KeyValueStore, AStoreThatIsALinkIsWrittenThroughToItsFile) {
+    TempFolder dir;
+    fs::create_directories(dir.path / "synced");
+    const fs::path real = dir.path / "synced" / "corvella-store.txt";
+    WriteFile(real, KeyValueStore::Serialize({{"HighScore", 400}}));
+    const fs::path link = dir.path / "data" / KeyValueStore::kFileName;
+    fs::create_directories(link.parent_path());
+    fs::create_symlink("../synced/corvella-store.txt", link);
+    {
+        KeyValueStore store(link.parent_path());
+        EXPECT_EQ(store.GetInt("HighScore", 10), 400);
+        EXPECT_TRUE(store.SetInt("HighScore", 500));
+        EXPECT_TRUE(store.LastWriteSucceeded());
+    }
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(KeyValueStore::Parse(SafeFile::ReadAll(real, 1 << 20).value())->at("HighScore"), 500);
+    EXPECT_EQ(KeyValueStore(link.parent_path()).GetInt("HighScore", 10), 500);
+}
+
+TEST(KeyValueStore, TemporaryFilesGetFreshUnpredictableNamesAndAPlantedLinkIsNeverFollowed) {
+    TempFolder dir;
+    const fs::path victim = dir.path / "victim.txt";
+    WriteFile(victim, "precious\n");
+    const fs::path data = dir.path / "data";
+    fs::create_directories(data);
+    // Links planted at the names a writer would once have used: the process id.
+    for (const std::string& suffix : {std::to_string(::getpid()), std::string("XXXXXX")}) {
+        fs::create_symlink(victim, data / (std::string(KeyValueStore::kFileName) + ".tmp-" + suffix));
+    }
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, data.c_str(), IN_CREATE), 0);
+    {
+        KeyValueStore store(data);
+        for (int v = 1; v <= 3; ++v) ASSERT_TRUE(store.SetInt("HighScore", v));
+    }
+    std::set<std::string> created;
+    alignas(inotify_event) char buffer[8192];
+    for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;) {
+        for (char* p = buffer; p < buffer + n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(p);
+            if (e->len > 0) created.insert(e->name);
+            p += sizeof(inotify_event) + e->len;
+        }
+    }
+    ::close(watch);
+    EXPECT_EQ(created.size(), 3u) << "each write makes a temporary file of its own";
+    for (const std::string& name : created) {
+        EXPECT_EQ(name.rfind(std::string(KeyValueStore::kFileName) + ".tmp-", 0), 0u) << name;
+        EXPECT_EQ(name.find(std::to_string(::getpid())), std::string::npos) << name;
+    }
+    EXPECT_EQ(SafeFile::ReadAll(victim, 100).value(), "precious\n");
+    EXPECT_EQ(KeyValueStore(data).GetInt("HighScore", 0), 3);
 }
 
 TEST(KeyValueStore, EachKindOfUnreadableFileIsKeptAsideAndTheDefaultsLoad) {
@@ -172,5 +287,10 @@ TEST(KeyValueStore, AWriterKilledAtRandomMomentsNeverLeavesABrokenFile) {
         KeyValueStore store(dir.path);
         ASSERT_TRUE(store.BackupPath().empty()) << "round " << round << " left an unreadable file";
         ASSERT_GE(store.GetInt("n", 0), lastConfirmed) << "round " << round << " lost a confirmed value";
+    }
+    // What the killed writers left behind goes at the next start, and only that.
+    SafeFile::RemoveStaleTemporaries(dir.path);
+    for (const auto& entry : fs::directory_iterator(dir.path)) {
+        EXPECT_EQ(entry.path().filename(), KeyValueStore::kFileName);
     }
 }

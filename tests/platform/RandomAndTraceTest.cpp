@@ -61,3 +61,23 @@ TEST(Trace, WritesNothingWithoutASinkAndEscapesText) {
     EXPECT_EQ(TraceEvent::Number(-0.0000001), "0");
     EXPECT_EQ(TraceEvent::Number(1.0 / 0.0), "null");
 }
+
+TEST(Trace, KeepsWellFormedUtf8AndWritesEachBrokenByteAsTheReplacementCharacter) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string json;
+    };
+    const std::vector<Case> cases = {
+        {"two, three and four bytes", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", "\"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\""},
+        {"a stray continuation byte", "a\x80z", "\"a\\ufffdz\""},
+        {"bytes no sequence starts with", "\xFF\xFE", "\"\\ufffd\\ufffd\""},
+        {"an overlong slash", "\xC0\xAF", "\"\\ufffd\\ufffd\""},
+        {"an overlong three-byte form", "\xE0\x80\xAF", "\"\\ufffd\\ufffd\\ufffd\""},
+        {"a surrogate", "\xED\xA0\x80", "\"\\ufffd\\ufffd\\ufffd\""},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", "\"\\ufffd\\ufffd\\ufffd\\ufffd\""},
+        {"cut short at the end", "ok\xE2\x82", "\"ok\\ufffd\\ufffd\""},
+        {"a lead byte before ASCII", "\xC3(", "\"\\ufffd(\""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TraceEvent::Quote(c.text), c.json) << c.name;
+}

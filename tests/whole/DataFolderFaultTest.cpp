@@ -31,7 +31,7 @@ constexpr const char* kPlayScript =
 constexpr const char* kLeaderboard = "corvella_leaderboard_best";
 constexpr const char* kSkip = "skip: ";
 
-std::string Contents(const fs::path& file) { return SafeFile::ReadAll(file, 1 << 20).value_or("<unreadable>"); }
+using wholegame::Contents;
 
 /// Runs `body` in a child process with mount points of its own, so that what it mounts goes
 /// away with it; returns what the body returned, or why the child failed.

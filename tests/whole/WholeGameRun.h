@@ -11,6 +11,7 @@
 
 #include "app/Application.h"
 #include "content/GameContent.h"
+#include "platform/SafeFile.h"
 
 /// Runs the whole game in this process as `corvella` would, under conditions a test sets up
 /// around it (a data folder, the environment), and keeps what it said on stderr.
@@ -61,6 +62,20 @@ inline std::vector<std::string> Lines(const std::string& text) {
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
+}
+
+/// What a file holds, or "<unreadable>".
+inline std::string Contents(const std::filesystem::path& file) {
+    return SafeFile::ReadAll(file, 1 << 20).value_or("<unreadable>");
+}
+
+/// The lines of `err` that the game itself wrote (the system's libraries may add theirs).
+inline std::vector<std::string> OurLines(const std::string& err) {
+    std::vector<std::string> ours;
+    for (const std::string& line : Lines(err)) {
+        if (line.rfind("corvella: ", 0) == 0) ours.push_back(line);
+    }
+    return ours;
 }
 
 /// Runs the game with `script` (headless unless `options` says otherwise) on `dataDir`; the

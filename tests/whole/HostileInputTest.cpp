@@ -1,0 +1,186 @@
+// Bad input given to the real program: command lines, scripts and environments that once
+// destroyed files, ran for ever or passed for good. Each runs the game as a process of its own.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "../app/ChildProcess.h"
+#include "../app/JsonCheck.h"
+#include "../app/RunHelpers.h"
+#include "WholeGameRun.h"
+#include "platform/KeyValueStore.h"
+
+namespace {
+namespace fs = std::filesystem;
+using wholegame::TempFolder;
+
+using wholegame::Contents;
+
+using wholegame::OurLines;
+
+/// A data folder with a best score and a games record, as a player has one.
+fs::path PlayersFolder(const fs::path& root) {
+    const fs::path data = root / "data";
+    KeyValueStore(data).SetInt("HighScore", 990);
+    std::ofstream(data / "games.txt") << "corvella-games 1\nend 0\n";
+    return data;
+}
+
+TEST(TracePath, TheScriptOrAFileOfTheDataFolderIsRefusedBeforeAnythingIsTouched) {
+    TempFolder root("tracepath");
+    const fs::path data = PlayersFolder(root.path);
+    fs::create_directories(data / "shots");
+    const fs::path script = root.path / "script.txt";
+    std::ofstream(script) << "quit\n";
+    fs::create_symlink(data / KeyValueStore::kFileName, root.path / "innocent.jsonl");
+    const std::string storeBefore = Contents(data / KeyValueStore::kFileName);
+
+    struct Case {
+        std::string trace;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {script.string(), "is the script itself"},
+        {(root.path / "." / "script.txt").string(), "is the script itself"},
+        {(data / KeyValueStore::kFileName).string(), "is in the data folder"},
+        {(data / "games.txt").string(), "is in the data folder"},
+        {(data / "shots" / "new.jsonl").string(), "is in the data folder"},
+        {(data / ".." / "data" / "trace.jsonl").string(), "is in the data folder"},
+        {(root.path / "innocent.jsonl").string(), "is in the data folder"},
+    };
+    for (const Case& c : cases) {
+        ChildProcess game({"--headless", "--script", script.string(), "--trace", c.trace, "--data-dir", data.string()});
+        EXPECT_EQ(game.Wait(), 2) << c.trace;
+        const std::vector<std::string> said = OurLines(game.Errors());
+        ASSERT_EQ(said.size(), 1u) << game.Errors();
+        EXPECT_NE(said[0].find(c.says), std::string::npos) << said[0];
+        EXPECT_NE(said[0].find("give --trace"), std::string::npos) << said[0];
+    }
+    EXPECT_EQ(Contents(data / KeyValueStore::kFileName), storeBefore);
+    EXPECT_EQ(Contents(data / "games.txt"), "corvella-games 1\nend 0\n");
+    EXPECT_EQ(Contents(script), "quit\n");
+    EXPECT_FALSE(fs::exists(data / "shots" / "new.jsonl"));
+    EXPECT_FALSE(fs::exists(data / "trace.jsonl"));
+}
+
+TEST(ScriptSource, AFolderIsRefusedWithStatusTwoAndAByteOrderMarkIsSkipped) {
+    TempFolder root("scriptsource");
+    ChildProcess folder({"--headless", "--script", root.path.string(), "--data-dir", (root.path / "data").string()});
+    EXPECT_EQ(folder.Wait(), 2);
+    const std::vector<std::string> said = OurLines(folder.Errors());
+    ASSERT_EQ(said.size(), 1u) << folder.Errors();
+    EXPECT_NE(said[0].find("is a folder"), std::string::npos) << said[0];
+
+    const fs::path script = root.path / "bom.txt";
+    std::ofstream(script) << "\xEF\xBB\xBF" << "store Tut 1\nquit\n";
+    ChildProcess bom({"--headless", "--script", script.string(), "--trace", "-", "--data-dir",
+                      (root.path / "data").string()});
+    EXPECT_EQ(bom.Wait(), 0) << bom.Errors();
+    EXPECT_NE(bom.Output().find("\"ev\":\"store\",\"key\":\"Tut\",\"value\":1"), std::string::npos) << bom.Output();
+}
+
+TEST(TraceText, EveryLineIsUtf8JsonWhateverBytesTheScriptHolds) {
+    const std::string broken = "\xFF\xFE \xC3\x28 \xED\xA0\x80 \xF4\x90\x80\x80 \xC0\xAF \xE2\x82";
+    for (const std::string& script : {std::string("store k\xFF\xC3 5\nquit\n"), "until \xFF\xFE name=" + broken + " within 0.05\n",
+                                       "\xE2\x82 " + broken + "\n"}) {
+        const testrun::Result r = testrun::RunGame(script);
+        ASSERT_FALSE(r.trace.empty());
+        for (const std::string& line : r.trace) EXPECT_TRUE(jsoncheck::IsJson(line)) << line;
+        EXPECT_NE(r.trace.back().find("\"ev\":\"end\""), std::string::npos);
+    }
+}
+
+TEST(DataHome, AnEmptyOrRelativeXdgDataHomeMeansTheHomesLocalShare) {
+    struct Case {
+        std::optional<std::string> xdg;
+        fs::path under;  // relative to the home folder, or absolute
+    };
+    TempFolder home("datahome");
+    const std::vector<Case> cases = {
+        {std::string(), ".local/share/corvella"},
+        {std::string("relative/data"), ".local/share/corvella"},
+        {std::nullopt, ".local/share/corvella"},
+        {(home.path / "xdg").string(), home.path / "xdg" / "corvella"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(home.path / ".local");
+        ChildProcess game({"--headless", "--script", "-"},
+                          {.env = {{"HOME", home.path.string()}, {"XDG_DATA_HOME", c.xdg}}});
+        game.Send("store HighScore 70\nquit\n");
+        EXPECT_EQ(game.Wait(), 0) << game.Errors();
+        const fs::path folder = c.under.is_absolute() ? c.under : home.path / c.under;
+        EXPECT_EQ(KeyValueStore(folder).GetInt("HighScore", 0), 70) << "XDG_DATA_HOME=" << c.xdg.value_or("(unset)");
+    }
+    EXPECT_FALSE(fs::exists("/corvella/store.txt.tmp-")) << "nothing is made at the root";
+}
+
+TEST(HeadlessSignals, SigtermAndSigintEndTheRunWithItsEndEvent) {
+    TempFolder root("signals");
+    const fs::path busy = root.path / "busy.txt";
+    std::ofstream(busy) << "wait 600\n";
+    for (int signal : {SIGTERM, SIGINT}) {
+        // Running frames, and blocked on a script read from standard input.
+        for (const std::string& script : {busy.string(), std::string("-")}) {
+            ChildProcess game({"--headless", "--script", script, "--trace", "-", "--data-dir",
+                               (root.path / "data").string()});
+            ASSERT_TRUE(game.ReadUntil("\"ev\":\"start\"")) << game.Errors();
+            if (script == "-") game.Send("frames 2\n");
+            game.Signal(signal);
+            EXPECT_EQ(game.Wait(), 0) << game.Errors();
+            EXPECT_NE(game.Output().find("\"ev\":\"end\",\"frames\":"), std::string::npos) << game.Output();
+            EXPECT_NE(game.Output().find("\"reason\":\"signal\"}"), std::string::npos) << game.Output();
+            EXPECT_TRUE(OurLines(game.Errors()).empty()) << game.Errors();
+        }
+    }
+}
+
+/// The `"key":value` pairs of a flat JSON object of whole numbers.
+std::map<std::string, int> IntObject(const std::string& json) {
+    std::map<std::string, int> out;
+    std::size_t at = 0;
+    while ((at = json.find('"', at)) != std::string::npos) {
+        const std::size_t close = json.find('"', at + 1);
+        const std::string key = json.substr(at + 1, close - at - 1);
+        out[key] = std::stoi(json.substr(close + 2));
+        at = json.find_first_of(",}", close);
+    }
+    return out;
+}
+
+TEST(StartEvent, CarriesTheStoredValuesThatReplayTheRunInAnotherFolder) {
+    const std::string script =
+        "until screen name=MenuScreen\nclick OnPlayButtonClicked\nautoplay on\nwait 6\ndump\nquit\n";
+    const testrun::Result first = testrun::RunGame(script, 9, [](RunOptions& o) {
+        KeyValueStore store(o.dataDir);
+        store.SetInt("HighScore", 500);
+        store.SetInt("Tut", 1);
+        store.SetInt("SelectedIndex", 2);
+        store.SetInt("IsMusicEnabled", 1);
+    });
+    ASSERT_EQ(first.status, 0) << first.err;
+    const std::string start = testrun::Events(first, "start").at(0);
+    EXPECT_EQ(testrun::Field(start, "stored"), "{\"HighScore\":500,\"IsMusicEnabled\":1,\"SelectedIndex\":2,\"Tut\":1}");
+    EXPECT_EQ(testrun::Field(start, "gamesRecord"), "false");
+
+    // The values of `start`, stored in a fresh folder, give the same trace line for line.
+    static std::map<std::string, int> stored;
+    stored = IntObject(testrun::Field(start, "stored"));
+    const testrun::Result replay = testrun::RunGame(script, 9, [](RunOptions& o) {
+        KeyValueStore store(o.dataDir);
+        for (const auto& [key, value] : stored) store.SetInt(key, value);
+    });
+    ASSERT_EQ(replay.trace.size(), first.trace.size());
+    for (std::size_t i = 0; i < first.trace.size(); ++i) {
+        ASSERT_EQ(testrun::WithoutRealTime(replay.trace[i]), testrun::WithoutRealTime(first.trace[i])) << "line " << i;
+    }
+    // An empty folder is another run: the tutorial shows and the default paddle plays.
+    const testrun::Result fresh = testrun::RunGame(script, 9);
+    EXPECT_EQ(testrun::Field(testrun::Events(fresh, "start").at(0), "stored"), "{}");
+    EXPECT_NE(testrun::WithoutRealTime(fresh.trace.back()), testrun::WithoutRealTime(first.trace.back()));
+}
+}  // namespace
