@@ -49,6 +49,7 @@ void KeyValueStore::Load() {
     if (text) {
         if (auto parsed = Parse(*text)) {
             values = std::move(*parsed);
+            fileBytes = SerializedSize(values);
             return;
         }
     }
@@ -98,18 +99,23 @@ bool KeyValueStore::SetInt(std::string_view key, std::int32_t value) {
     if (!IsValidKey(key)) return false;
     auto it = values.find(key);
     const bool added = it == values.end();
-    if (added) it = values.emplace(std::string(key), value).first;
-    const std::int32_t before = it->second;
-    it->second = value;
-    // A file past the reader's limit would be set aside at the next start, best score and all.
-    if (SerializedSize(values) > maxFileBytes) {
-        if (added) {
-            values.erase(it);
-        } else {
-            it->second = before;
-        }
-        return false;
+    const auto length = [](long long n) { return static_cast<std::uintmax_t>(std::to_string(n).size()); };
+    // The file's new length, counted from the change alone: a store of many keys stays cheap.
+    std::uintmax_t bytes = fileBytes + length(value);
+    if (added) {
+        bytes += key.size() + 2 + length(static_cast<long long>(values.size()) + 1) -
+                 length(static_cast<long long>(values.size()));
+    } else {
+        bytes -= length(it->second);
     }
+    // A file past the reader's limit would be set aside at the next start, best score and all.
+    if (bytes > maxFileBytes) return false;
+    if (added) {
+        values.emplace(std::string(key), value);
+    } else {
+        it->second = value;
+    }
+    fileBytes = bytes;
     Trace::Write("store", [&](TraceEvent& e) { e.Field("key", key).Field("value", static_cast<long long>(value)); });
     if (saves && !file.empty()) WriteFile();
     return true;

@@ -64,6 +64,8 @@ private:
     std::filesystem::path backup;
     std::map<std::string, std::int32_t, std::less<>> values;
     std::uintmax_t maxFileBytes = kMaxFileBytes;
+    /// The length of the file the values make (SerializedSize, kept up to date by SetInt).
+    std::uintmax_t fileBytes = SerializedSize({});
     bool saves = true;
     bool lastWriteOk = true;
     bool toldWriteFailure = false;
