@@ -31,16 +31,19 @@
 #include <vector>
 
 #include "BenchUtil.h"
+#include "Process.h"
 #include "app/Application.h"
 #include "content/GameContent.h"
 #include "platform/Engine.h"
 #include "platform/EngineSystem.h"
 #include "playfield/LevelPlayController.h"
 
-extern char** environ;
-
 namespace {
 namespace fs = std::filesystem;
+using bench::Child;
+using bench::Environment;
+using bench::Spawn;
+using bench::Xvfb;
 
 constexpr int kBalls = 1000;
 constexpr const char* kBallsChildFlag = "--thousand-balls-child";
@@ -64,54 +67,6 @@ std::string Scratch(const std::string& name) {
 }
 
 void WriteFile(const std::string& path, const char* text) { std::ofstream(path) << text; }
-
-/// A started program whose standard output is read here; its standard error goes to a file.
-struct Child {
-    pid_t pid = -1;
-    int out = -1;
-};
-
-std::optional<Child> Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
-                           const std::string& errFile) {
-    int fds[2];
-    if (::pipe(fds) != 0) return std::nullopt;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    Child c;
-    const int rc = posix_spawn(&c.pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
-    if (rc != 0) {
-        ::close(fds[0]);
-        std::fprintf(stderr, "bench_startup: cannot start %s: %s\n", argv[0], std::strerror(rc));
-        return std::nullopt;
-    }
-    c.out = fds[0];
-    return c;
-}
-
-/// The environment of this program with `overrides` (NAME=value) put in.
-std::vector<std::string> Environment(const std::vector<std::string>& overrides) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-        const std::string entry(*e);
-        const std::string name = entry.substr(0, entry.find('='));
-        const bool replaced = std::any_of(overrides.begin(), overrides.end(),
-                                          [&](const std::string& o) { return o.rfind(name + "=", 0) == 0; });
-        if (!replaced) env.push_back(entry);
-    }
-    env.insert(env.end(), overrides.begin(), overrides.end());
-    return env;
-}
 
 /// When the lines of one start's trace arrived, in milliseconds from the start.
 struct StartTimes {
@@ -185,43 +140,6 @@ std::optional<StartTimes> FirstFrame(const std::string& corvella, bool headless,
     }
     return times;
 }
-
-/// An X server of our own on a free display; stopped with the object.
-class Xvfb {
-public:
-    Xvfb() {
-        for (int n = 90; n < 200 && pid < 0; ++n) {
-            const std::string number = std::to_string(n);
-            const fs::path lock = fs::path("/tmp") / (".X" + number + "-lock");
-            const fs::path socket = fs::path("/tmp/.X11-unix") / ("X" + number);
-            if (fs::exists(lock) || fs::exists(socket)) continue;
-            display = ":" + number;
-            std::vector<std::string> args{"/usr/bin/Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"};
-            std::optional<Child> c = Spawn(args, Environment({}), "/dev/null");
-            if (!c) return;
-            ::close(c->out);
-            pid = c->pid;
-            for (int i = 0; i < 500 && !fs::exists(socket); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            if (!fs::exists(socket)) Stop();
-        }
-    }
-    ~Xvfb() { Stop(); }
-    Xvfb(const Xvfb&) = delete;
-    Xvfb& operator=(const Xvfb&) = delete;
-
-    bool Running() const { return pid > 0; }
-    const std::string& Display() const { return display; }
-
-private:
-    void Stop() {
-        if (pid <= 0) return;
-        ::kill(pid, SIGTERM);
-        ::waitpid(pid, nullptr, 0);
-        pid = -1;
-    }
-    pid_t pid = -1;
-    std::string display;
-};
 
 /// Puts 1,000 balls in play through the level flow's own pool once the first level is built,
 /// and keeps the most balls seen in play.

@@ -29,8 +29,10 @@
 #include "platform/video/Video.h"
 
 namespace {
-/// A window without vsync is held to this many frames a second, sleeping between frames.
-constexpr double kMaxWindowFps = 120.0;
+/// A minimised or hidden window runs this many frames a second at most, drawing nothing.
+constexpr double kHiddenFps = 10.0;
+/// Under vsync, the shortest frame as a share of the refresh interval.
+constexpr double kVsyncSlack = 0.5;
 constexpr double kTimeTolerance = 1e-9;
 
 void Say(const std::string& message) {
@@ -200,10 +202,19 @@ int Application::Start() {
 
 double Application::FrameDelta() {
     if (options.headless) return options.dt;
-    // A window runs on real time; without vsync it sleeps instead of spinning.
-    const auto minFrame = std::chrono::duration<double>(1.0 / kMaxWindowFps);
+    // A window runs on real time. Where presenting does not wait for the display, the loop
+    // sleeps out the rest of the display's refresh interval instead of drawing frames nobody
+    // sees; a window that cannot be seen sleeps longer. The first frame does not wait.
+    double interval = 0.0;
+    if (const VideoSystem* video = engine->FindSystem<VideoSystem>()) {
+        // With vsync the present waits; the loop only keeps a present that does not wait
+        // after all from running away.
+        interval = video->Hidden() ? 1.0 / kHiddenFps
+                                   : video->FrameInterval() * (video->Vsync() ? kVsyncSlack : 1.0);
+    }
     auto now = std::chrono::steady_clock::now();
-    if (now - lastFrameTime < minFrame) {
+    const auto minFrame = std::chrono::duration<double>(interval);
+    if (engine->GetClock().FrameCount() > 0 && now - lastFrameTime < minFrame) {
         std::this_thread::sleep_until(
             lastFrameTime + std::chrono::duration_cast<std::chrono::steady_clock::duration>(minFrame));
         now = std::chrono::steady_clock::now();

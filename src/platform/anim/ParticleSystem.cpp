@@ -87,6 +87,7 @@ void ParticleSystem::Render(const WorldView& view, Painter& painter) {
         Color c = p.color;
         if (fade) c.a *= 1.0f - t * t;
         painter.DrawShape(style, c, view.ToScreen({p.position.x, p.position.y, 0.0f}), {size, size},
-                          shape == SpriteShape::Circle ? 0.0f : p.angle);
+                          shape == SpriteShape::Circle ? 0.0f : p.angle, 0.0f, {1.0f, 1.0f}, nullptr,
+                          ShapeTurning::Free);
     }
 }

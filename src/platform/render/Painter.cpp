@@ -10,7 +10,7 @@ constexpr std::size_t kMaxShapeTextures = 1536;
 constexpr unsigned long long kKeepFrames = 240;
 constexpr int kMaxTextureSide = 4096;
 // Turned copies kept beyond this many bytes are dropped once they are not drawn in a frame.
-constexpr std::size_t kTurnedBudgetBytes = 12u << 20;
+constexpr std::size_t kTurnedBudgetBytes = 4u << 20;
 // A turned copy not drawn for this many frames is dropped.
 constexpr unsigned long long kTurnedKeepFrames = 600;
 
@@ -301,7 +301,7 @@ void Painter::DropUnusedTurned() {
 }
 
 void Painter::DrawShape(const ShapeStyle& style, Color color, Vec2 centre, Vec2 size, float angle, float grow,
-                        Vec2 stretch, ShapeMemo* memo) {
+                        Vec2 stretch, ShapeMemo* memo, ShapeTurning turning) {
     const std::uint8_t alpha = PaintColor::Alpha(color);
     if (alpha == 0) return;
     const float s = transform.scale;
@@ -325,7 +325,31 @@ void Painter::DrawShape(const ShapeStyle& style, Color color, Vec2 centre, Vec2 
     const Vec2 c = ToOutput(centre);
     const SDL_Rect dst{Round(c.x - static_cast<float>(dw) * 0.5f), Round(c.y - static_cast<float>(dh) * 0.5f),
                        dw, dh};
+    if (turning == ShapeTurning::Free && turnInCache && std::fabs(angle) >= 0.01f) {
+        CopyTurnedFree(tex->texture, alpha, dst, angle);
+        return;
+    }
     Copy(tex->texture, tex->alphaMod, alpha, dst, angle, &tex->turned);
+}
+
+void Painter::CopyTurnedFree(SDL_Texture* texture, std::uint8_t alpha, const SDL_Rect& dst, float angle) {
+    Flush();
+    // Counter-clockwise on the screen, whose y grows downwards.
+    const float rad = -angle * kPi / 180.0f;
+    const float c = std::cos(rad), sn = std::sin(rad);
+    const float cx = static_cast<float>(dst.x) + static_cast<float>(dst.w) * 0.5f;
+    const float cy = static_cast<float>(dst.y) + static_cast<float>(dst.h) * 0.5f;
+    const float hx = static_cast<float>(dst.w) * 0.5f, hy = static_cast<float>(dst.h) * 0.5f;
+    static constexpr float kCorners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; ++i) {
+        const float x = kCorners[i][0] * hx, y = kCorners[i][1] * hy;
+        v[i].position = {cx + x * c - y * sn, cy + x * sn + y * c};
+        v[i].color = {255, 255, 255, alpha};
+        v[i].tex_coord = {kCorners[i][0] > 0 ? 1.0f : 0.0f, kCorners[i][1] > 0 ? 1.0f : 0.0f};
+    }
+    static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer, texture, v, 4, kIndices, 6);
 }
 
 void Painter::DrawText(const TextBlock& block, int fontPx, Vec2 origin, float scale, float alpha, float angle,

@@ -13,6 +13,11 @@
 #include "platform/render/TextLayout.h"
 #include "platform/video/Letterbox.h"
 
+/// How a turned shape is drawn on a software renderer: from a turned copy kept per angle and
+/// size (shapes whose angle changes now and then), or turned as two textured triangles at draw
+/// time (shapes that spin every frame, such as particles, whose copies would never be reused).
+enum class ShapeTurning { Kept, Free };
+
 /// Engine-internal: draws shapes and text on an SDL renderer, in picture pixels (origin top
 /// left, y down). Shapes come from textures generated once per shape, size step and colour
 /// and drawn unmodulated, so drawing a sprite is one copy of a ready texture; only an alpha
@@ -44,7 +49,8 @@ public:
     /// from a passing animation: the texture is made for size ÷ stretch and scaled, so an
     /// animated scale does not make new textures every frame.
     void DrawShape(const ShapeStyle& style, Color color, Vec2 centre, Vec2 size, float angle = 0.0f,
-                   float grow = 0.0f, Vec2 stretch = {1.0f, 1.0f}, ShapeMemo* memo = nullptr);
+                   float grow = 0.0f, Vec2 stretch = {1.0f, 1.0f}, ShapeMemo* memo = nullptr,
+                   ShapeTurning turning = ShapeTurning::Kept);
     /// A laid-out text block whose top-left corner (before turning) is at `origin`; `scale`
     /// picture pixels per font pixel; turned `angle` degrees counter-clockwise about `pivot`;
     /// an outline of `outlinePx` font pixels in `outlineColor` behind the glyphs when above 0.
@@ -108,6 +114,8 @@ private:
                         ShapeMemo* memo);
     void Copy(SDL_Texture* texture, std::uint8_t& currentAlpha, std::uint8_t alpha, const SDL_Rect& dst,
               float angle, std::vector<Turned>* turned = nullptr);
+    /// The texture turned `angle` degrees about the centre of `dst` as two textured triangles.
+    void CopyTurnedFree(SDL_Texture* texture, std::uint8_t alpha, const SDL_Rect& dst, float angle);
     Turned* TurnedCopy(SDL_Texture* texture, std::vector<Turned>& turned, const SDL_Rect& dst, float angle);
     void DropTurned(std::vector<Turned>& turned, bool unusedOnly);
     void DropUnusedTurned();

@@ -37,7 +37,11 @@ public:
     int Height() const { return height; }
     bool Headless() const { return config.headless; }
 
-    /// Draws the current scene (a window every frame; headless when `drawEveryFrame`).
+    /// Frames a second a window is paced to when the display does not say its refresh rate.
+    static constexpr int kDefaultRefreshRate = 60;
+
+    /// Draws the current scene (a window every frame it can be seen; headless when
+    /// `drawEveryFrame`).
     void Draw() override;
     /// Shows what Draw drew (a window's present).
     void EndFrame() override;
@@ -51,6 +55,12 @@ public:
     bool SaveScreenshot(const std::filesystem::path& file, std::string* error);
 
     void ToggleFullscreen();
+    /// Whether the picture cannot be seen (a minimised or hidden window): nothing is drawn.
+    bool Hidden() const;
+    /// The display's refresh interval in seconds (60 Hz when unknown); 0 headless.
+    double FrameInterval() const;
+    /// Whether presenting waits for the display's vertical blank, which paces the frames.
+    bool Vsync() const;
     /// A point in window coordinates (as mouse events give them) in picture pixels.
     Vec2 WindowToScreen(Vec2 windowPoint) const;
     /// A point given as fractions of the window (as touch events give them) in picture pixels.

@@ -28,6 +28,7 @@ VideoSystem::~VideoSystem() {
 void VideoSystem::Draw() {
     drewThisFrame = false;
     if (config.headless && !config.drawEveryFrame) return;
+    if (target->Hidden()) return;
     DrawNow();
     drewThisFrame = true;
 }
@@ -112,6 +113,20 @@ bool VideoSystem::SaveScreenshot(const std::filesystem::path& file, std::string*
 
 void VideoSystem::ToggleFullscreen() {
     target->ToggleFullscreen();
+}
+
+bool VideoSystem::Hidden() const {
+    return target->Hidden();
+}
+
+bool VideoSystem::Vsync() const {
+    return target->Vsync();
+}
+
+double VideoSystem::FrameInterval() const {
+    if (config.headless) return 0.0;
+    const int hz = target->RefreshRate();
+    return 1.0 / static_cast<double>(hz > 0 ? hz : kDefaultRefreshRate);
 }
 
 Vec2 VideoSystem::WindowToScreen(Vec2 windowPoint) const {

@@ -24,6 +24,12 @@ public:
     virtual OutputTransform Transform(int pictureWidth, int pictureHeight) const = 0;
     virtual void Present() {}
     virtual void ToggleFullscreen() {}
+    /// Whether the picture cannot be seen: a minimised or hidden window.
+    virtual bool Hidden() const { return false; }
+    /// Whether presenting waits for the display's vertical blank.
+    virtual bool Vsync() const { return false; }
+    /// The display's refresh rate in Hz, 0 when unknown.
+    virtual int RefreshRate() const { return 0; }
     /// Window coordinates (as input events give them) in output pixels.
     virtual Vec2 WindowToOutput(Vec2 p) const { return p; }
     /// Fractions of the window in output pixels.

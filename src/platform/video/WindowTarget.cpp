@@ -25,6 +25,22 @@ public:
         return OutputTransform::Letterbox(w, h, pictureWidth, pictureHeight);
     }
     void Present() override { SDL_RenderPresent(renderer); }
+    bool Hidden() const override {
+        return (SDL_GetWindowFlags(window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+    }
+    bool Vsync() const override {
+        // The software renderer lists vsync among its flags but presents at once.
+        SDL_RendererInfo info{};
+        return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0 &&
+               (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    }
+    int RefreshRate() const override {
+        SDL_DisplayMode mode{};
+        if (SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0) return mode.refresh_rate;
+        const int display = SDL_GetWindowDisplayIndex(window);
+        if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0) return mode.refresh_rate;
+        return 0;
+    }
     void ToggleFullscreen() override {
         const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
         SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
