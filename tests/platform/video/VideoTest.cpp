@@ -3,11 +3,14 @@
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
 #include <stb/stb_image.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <system_error>
 
 #include "SampleScene.h"
 #include "platform/Engine.h"
@@ -15,10 +18,21 @@
 #include "platform/video/Video.h"
 
 namespace {
-std::filesystem::path OutputDir() {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "corvella-video-test";
-    std::filesystem::create_directories(dir);
-    return dir;
+// One folder per test process, removed at exit, so that runs by other users or at the same
+// time never meet in it.
+struct OutputFolder {
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("corvella-video-test-" + std::to_string(::getpid()));
+    OutputFolder() { std::filesystem::create_directories(path); }
+    ~OutputFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
+const std::filesystem::path& OutputDir() {
+    static const OutputFolder folder;
+    return folder.path;
 }
 
 void ExpectPixel(const std::vector<unsigned char>& rgb, int w, int x, int y, const int (&c)[3]) {
