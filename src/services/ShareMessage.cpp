@@ -5,7 +5,7 @@
 #include "core/Prefs.h"
 #include "core/StoredKeys.h"
 #include "platform/Trace.h"
-#include "services/ShareNotice.h"
+#include "platform/ui/Notice.h"
 
 namespace ShareMessage {
 std::string Build(std::string_view gameName, std::string_view storeUrl) {
@@ -28,6 +28,6 @@ void TraceShare(std::string_view file, std::string_view message, const char* via
 
 void ReportFailure(std::string_view error) {
     std::cerr << "corvella: the screenshot was not shared: " << error << "\n";
-    ShareNotice::Show(kFailureLine);
+    Notice::Show(kFailureLine);
 }
 }  // namespace ShareMessage

@@ -5,6 +5,7 @@
 #include "content/services/ServiceConfig.h"
 #include "platform/share/AndroidBridge.h"
 #include "platform/share/ScreenshotFile.h"
+#include "platform/share/ShareRequest.h"
 #include "services/ShareMessage.h"
 
 ShareScreenScript* ShareScreenScript::instance = nullptr;
@@ -52,10 +53,15 @@ Routine ShareScreenScript::ShareScreenshot() {
         isProcessing = false;
         co_return;
     }
-    const char* via = ShareMessage::kViaNone;
+    const char* via = ShareMessage::kViaIntent;
     if (AndroidBridge::OnDevice()) {
         StartSendIntent(destination);
-        via = ShareMessage::kViaIntent;
+    } else {
+        // Off the phone the desktop's share stand-in takes the picture and the message: a copy
+        // in the pictures folder, the message on the clipboard, a notice that says where.
+        ShareRequest request;
+        request.SetTitle(kGameName).SetText(message).AddFile(destination);
+        via = request.Share() ? ShareMessage::kViaSheet : ShareMessage::kViaNone;
     }
     ShareMessage::TraceShare(destination, message, via, 1);
     isProcessing = false;

@@ -62,6 +62,6 @@ TEST_F(ShareInPlay, TheGameOverShareButtonWritesTheScreenWithTheBestAsStoredNotA
     const auto png = service_test::PngHeader::Read(file);
     EXPECT_EQ(png.width, 540u);
     EXPECT_EQ(png.height, 960u);
-    EXPECT_EQ(trace.Last("share", "via"), "\"none\"");
+    EXPECT_EQ(trace.Last("share", "via"), "\"sheet\"");
     EXPECT_EQ(trace.Last("share", "file"), TraceEvent::Quote(file.string()));
 }

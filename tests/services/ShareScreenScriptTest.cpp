@@ -8,7 +8,8 @@
 #include "core/Prefs.h"
 #include "core/StoredKeys.h"
 #include "platform/share/AndroidBridge.h"
-#include "services/ShareNotice.h"
+#include "platform/ui/Notice.h"
+#include "services/ShareMessage.h"
 #include "services/ShareScreenScript.h"
 
 using service_test::PngHeader;
@@ -63,7 +64,7 @@ private:
 };
 }  // namespace
 
-TEST(ShareScreenScript, TwoClicksInOneFrameWriteOneScreenshotWithTheFiveLinesAndNoIntentOffTheDevice) {
+TEST(ShareScreenScript, TwoClicksInOneFrameWriteOneScreenshotWithTheFiveLinesAndTheDesktopStandInOffTheDevice) {
     ShareScene s;
     ShareScreenScript& script = AddScript(s.engine);
     EXPECT_EQ(ShareScreenScript::instance, &script);
@@ -87,10 +88,17 @@ TEST(ShareScreenScript, TwoClicksInOneFrameWriteOneScreenshotWithTheFiveLinesAnd
     EXPECT_EQ(png.bitDepth, 8u);
     EXPECT_EQ(png.colourType, 2u) << "three 8-bit channels, no alpha";
 
+    // Off the phone the desktop's stand-in takes the share: the message on its clipboard, the
+    // picture where the notice says.
     ASSERT_EQ(s.shares.events.size(), 1u);
-    EXPECT_EQ(s.shares.Field(0, "via"), "\"none\"");
-    EXPECT_EQ(s.shares.Field(0, "file"), TraceEvent::Quote((s.dir.path / "2024-03-05-070809.png").string()));
-    EXPECT_TRUE(s.sheet.Shared().empty()) << "the send intent never goes through the share sheet";
+    EXPECT_EQ(s.shares.Field(0, "via"), "\"sheet\"");
+    const std::filesystem::path picture = s.dir.path / "2024-03-05-070809.png";
+    EXPECT_EQ(s.shares.Field(0, "file"), TraceEvent::Quote(picture.string()));
+    ASSERT_EQ(s.sheet.Shared().size(), 1u);
+    EXPECT_EQ(s.sheet.Shared()[0].Files(), std::vector<std::string>{picture.string()});
+    EXPECT_EQ(s.sheet.Clipboard(), kMessageWithNoBest);
+    ASSERT_NE(Notice::Current(), nullptr);
+    EXPECT_EQ(Notice::Current()->Text(), "Picture saved to " + picture.string() + "\nThe message is on the clipboard");
 }
 
 TEST(ShareScreenScript, OnTheDeviceStartsOneSendIntentWithTheFileTheMessageAndItsType) {
@@ -134,10 +142,9 @@ TEST(ShareScreenScript, AFailedWriteReleasesTheShareAndSaysSoOnceOnScreenAndOnSt
     EXPECT_FALSE(script.isProcessing);
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_NE(err.find("screenshot"), std::string::npos) << err;
-    GameObject* notice = s.engine.CurrentScene().Find(ShareNotice::kObjectName);
+    const Notice* notice = Notice::Current();
     ASSERT_NE(notice, nullptr);
-    EXPECT_TRUE(notice->ActiveInHierarchy());
-    EXPECT_EQ(notice->GetComponent<ShareNotice>()->Line().find('\n'), std::string::npos);
+    EXPECT_EQ(notice->Text(), ShareMessage::kFailureLine);
     EXPECT_TRUE(s.shares.events.empty());
 
     testing::internal::CaptureStderr();

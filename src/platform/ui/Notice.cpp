@@ -1,0 +1,78 @@
+#include "platform/ui/Notice.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Scene.h"
+#include "platform/Trace.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+namespace {
+constexpr float kWidth = 980.0f;
+constexpr float kLineHeight = 64.0f;
+constexpr float kPadding = 44.0f;
+constexpr float kBottomMargin = 90.0f;
+constexpr int kFontSize = 40;
+constexpr Color kBackground{0.08f, 0.08f, 0.1f, 0.9f};
+constexpr Color kTextColor = Color::White();
+
+Notice& Build(Scene& scene) {
+    SceneBuild build(scene);
+    GameObject& root = scene.CreateObject(Notice::kObjectName);
+    root.AddComponent<Canvas>()->sortingOrder = Notice::kSortingOrder;
+    auto* notice = root.AddComponent<Notice>();
+
+    GameObject& box = scene.CreateObject("Box", &root);
+    box.AddComponent<RectTransform>();
+    auto* image = box.AddComponent<Image>();
+    image->shape = SpriteShape::RoundedRect;
+    image->roundness = 0.4f;
+    image->color = kBackground;
+    image->raycastTarget = false;
+
+    GameObject& label = scene.CreateObject("Line", &box);
+    label.AddComponent<RectTransform>()->Stretch();
+    auto* text = label.AddComponent<::Text>();
+    text->fontSize = kFontSize;
+    text->color = kTextColor;
+    text->bestFit = true;
+    text->raycastTarget = false;
+    return *notice;
+}
+}  // namespace
+
+void Notice::Show(std::string text) {
+    if (!Engine::HasCurrent()) return;
+    Trace::Write("notice", [&](TraceEvent& e) { e.Field("text", text); });
+    Scene& scene = Engine::Current().CurrentScene();
+    GameObject* existing = scene.Find(kObjectName);
+    Notice* notice = existing != nullptr && !existing->IsDestroyed() ? existing->GetComponent<Notice>() : nullptr;
+    if (notice == nullptr) notice = &Build(scene);
+    // The box grows with the number of lines.
+    const auto lines = static_cast<float>(std::count(text.begin(), text.end(), '\n') + 1);
+    GameObject* box = notice->gameObject->FindChild("Box");
+    box->GetComponent<RectTransform>()->Anchor({0.5f, 0.0f}, {kWidth, lines * kLineHeight + kPadding},
+                                               {0.0f, kBottomMargin + (lines * kLineHeight + kPadding) * 0.5f});
+    notice->text = text;
+    notice->gameObject->GetComponentInChildren<::Text>(true)->SetText(std::move(text));
+    notice->gameObject->SetActive(true);
+    notice->StopRoutine(kHideLater);
+    notice->StartRoutine(kHideLater, notice->HideLater());
+}
+
+const Notice* Notice::Current() {
+    if (!Engine::HasCurrent()) return nullptr;
+    GameObject* found = Engine::Current().CurrentScene().Find(kObjectName);
+    if (found == nullptr || found->IsDestroyed() || !found->ActiveInHierarchy()) return nullptr;
+    return found->GetComponent<Notice>();
+}
+
+Routine Notice::HideLater() {
+    co_await WaitForSecondsRealtime{kShowSeconds};
+    gameObject->SetActive(false);
+}
