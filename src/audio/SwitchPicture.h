@@ -17,11 +17,11 @@ struct SwitchPicture {
 };
 
 /// The pictures of the two switches unless the scene sets others: the icon bright while on,
-/// dimmed while off.
+/// struck through and dimmed while off, so off reads as off without telling colours apart.
 namespace SwitchPictures {
-inline constexpr Color kOffColor{0.55f, 0.55f, 0.6f, 0.4f};
+inline constexpr Color kOffColor{0.72f, 0.72f, 0.78f, 0.75f};
 inline constexpr SwitchPicture kSoundOn{SpriteShape::Speaker, Color::White()};
-inline constexpr SwitchPicture kSoundOff{SpriteShape::Speaker, kOffColor};
+inline constexpr SwitchPicture kSoundOff{SpriteShape::SpeakerOff, kOffColor};
 inline constexpr SwitchPicture kMusicOn{SpriteShape::Note, Color::White()};
-inline constexpr SwitchPicture kMusicOff{SpriteShape::Note, kOffColor};
+inline constexpr SwitchPicture kMusicOff{SpriteShape::NoteOff, kOffColor};
 }  // namespace SwitchPictures

@@ -5,6 +5,7 @@
 #include "platform/GameObject.h"
 #include "platform/anim/Animator.h"
 #include "platform/device/Device.h"
+#include "platform/ui/Notice.h"
 #include "screens/GameManager.h"
 #include "services/googlePlayScript.h"
 
@@ -55,7 +56,11 @@ void MenuScreen::showLeaderBoard() {
 
 void MenuScreen::RateUS() {
     Click();
-    Device::OpenUrl(RateLink());
+    const std::string link = RateLink();
+    bool opened = false;
+    Device::OpenUrl(link, &opened);
+    // No browser took the link: the player can still open it by hand.
+    if (!opened) Notice::Show(std::string(kRateNotice) + "\n" + link);
 }
 
 std::string MenuScreen::RateLink() const { return storeLink + "?id=" + packageId; }

@@ -26,8 +26,11 @@ public:
     void ShowAchievemnet();
     /// Opens the games service's leaderboard screen.
     void showLeaderBoard();
-    /// Asks the device to open the store's page of the game.
+    /// Asks the device to open the store's page of the game; when nothing opens it, a notice
+    /// shows the link.
     void RateUS();
+    /// The first line of the notice that shows the store link; the link is the second.
+    static constexpr const char* kRateNotice = "Rate Corvella in the store:";
     /// Lowers the animator's "Menu" flag; for a binding in the template.
     void ResetAnimation();
 

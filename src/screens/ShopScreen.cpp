@@ -1,7 +1,11 @@
 #include "screens/ShopScreen.h"
 
+#include <string_view>
+
 #include "core/Prefs.h"
 #include "core/StoredKeys.h"
+#include "platform/GameObject.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "screens/GameManager.h"
 
@@ -15,7 +19,15 @@ bool ShopScreen::HasLabel(int index) const {
 }
 
 void ShopScreen::SetLabel(int index, const char* text) {
-    if (HasLabel(index)) statusLabels[index]->SetText(text);
+    if (!HasLabel(index)) return;
+    Text* label = statusLabels[static_cast<std::size_t>(index)];
+    label->SetText(text);
+    const StatusLook& look = std::string_view(text) == kSelected ? selectedLook : selectLook;
+    label->color = look.text;
+    // The label sits on its look's button: the button wears the status too.
+    if (GameObject* button = label->gameObject->Parent()) {
+        if (auto* fill = button->GetComponent<Image>()) fill->color = look.fill;
+    }
 }
 
 void ShopScreen::InitializePaddleLabels() {

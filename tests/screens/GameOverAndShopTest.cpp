@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/ui/Image.h"
+
 #include <string>
 #include <vector>
 
@@ -123,6 +125,15 @@ TEST_F(ScreenFlow, PaddleSelectionStoresItsIndexAndTheNextGameShowsThatLook) {
         std::vector<std::string> expected(fresh.size(), ShopScreen::kSelect);
         expected[2] = ShopScreen::kSelected;
         EXPECT_EQ(Labels(), expected);
+    }
+    // "Selected" wears its own colours, on the label and on its button, unlike every "Select".
+    const ShopScreen* shop = screens->GetUIScreen(GameManager::kShop)->GetComponent<ShopScreen>();
+    EXPECT_NE(shop->selectedLook.fill, shop->selectLook.fill);
+    for (std::size_t i = 0; i < shop->statusLabels.size(); ++i) {
+        const Text* label = shop->statusLabels[i];
+        const ShopScreen::StatusLook& look = i == 2 ? shop->selectedLook : shop->selectLook;
+        EXPECT_EQ(label->color, look.text) << "look " << i;
+        EXPECT_EQ(label->gameObject->Parent()->GetComponent<Image>()->color, look.fill) << "look " << i;
     }
     const std::vector<GameObject*>& looks = LevelPlayController::instance->paddle->paddles;
     EXPECT_TRUE(looks[0]->ActiveSelf()) << "the game in progress keeps its look";

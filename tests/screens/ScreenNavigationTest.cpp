@@ -151,15 +151,21 @@ TEST_F(ScreenNavigation, ScreensAreMadeOnceAndTracedAsTheyChange) {
     EXPECT_EQ(activity, (std::vector<std::string>{"Setting on", "Setting off", "Setting on", "Setting off"}));
 }
 
-TEST_F(ScreenNavigation, RateOpensTheStorePageOfTheGame) {
+TEST_F(ScreenNavigation, RateOpensTheStorePageOfTheGameOrShowsItsLinkWhenNothingOpensIt) {
     log.Clear();
     ASSERT_TRUE(Click("RateUS"));
     ASSERT_EQ(log.Names("openurl").size(), 1u);
+    const std::string link = "https://play.google.com/store/apps/details?id=com.corvella.game";
     for (const TraceEvent& e : log.events) {
         if (e.Name() == "openurl") {
-            EXPECT_EQ(*e.Find("url"), "\"https://play.google.com/store/apps/details?id=com.corvella.game\"");
+            EXPECT_EQ(*e.Find("url"), TraceEvent::Quote(link));
+            EXPECT_EQ(*e.Find("opened"), "false") << "no link handler in a test";
+        }
+        if (e.Name() == "notice") {
+            EXPECT_EQ(*e.Find("text"), TraceEvent::Quote("Rate Corvella in the store:\n" + link));
         }
     }
+    EXPECT_TRUE(log.Has("notice"));
 }
 
 TEST_F(ScreenNavigation, BackKeyDuringTheSecondBeforeGameOverDoesNothing) {

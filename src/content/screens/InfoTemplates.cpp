@@ -64,6 +64,8 @@ void ScreenRecipes::HelpScreen(GameObject& root) {
 void ScreenRecipes::Shop(GameObject& root) {
     Window w = MakeWindow(root, {980.0f, 1560.0f}, "Paddles");
     auto* shop = root.AddComponent<ShopScreen>();
+    shop->selectLook = {ScreenStyle::kSecondary, ScreenStyle::kTitle};
+    shop->selectedLook = {ScreenStyle::kPositive, ScreenStyle::kAccentText};
     CloseButton(*w.panel, "OnCloseClicked", [shop] { shop->OnCloseClicked(); });
     GameObject& panel = *w.panel;
 
@@ -79,7 +81,7 @@ void ScreenRecipes::Shop(GameObject& root) {
               ScreenStyle::kBody);
         Button& choose = TextButton(panel, "ChoosePaddle" + std::to_string(i), ShopScreen::kSelect,
                                     {{0.5f, 0.5f}, {340.0f, 120.0f}, {230.0f, y}},
-                                    {ScreenStyle::kAccent, ScreenStyle::kAccentText, SpriteShape::Rect, 48},
+                                    {ScreenStyle::kSecondary, ScreenStyle::kTitle, SpriteShape::Rect, 48},
                                     [shop, i] { shop->ChoosePaddle(i); });
         shop->statusLabels.push_back(choose.gameObject->FindChild("Caption")->GetComponent<Text>());
         y -= kLookRow;

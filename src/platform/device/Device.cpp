@@ -26,7 +26,7 @@ bool IsOpenableUrl(std::string_view url) {
     return true;
 }
 
-bool OpenUrl(std::string_view url) {
+bool OpenUrl(std::string_view url, bool* openedBySystem) {
     const bool openable = IsOpenableUrl(url);
     if (!openable) {
         std::cerr << "corvella: refused to open the link '" << url
@@ -42,6 +42,7 @@ bool OpenUrl(std::string_view url) {
         e.Field("url", url);
         e.Field("opened", opened);
     });
+    if (openedBySystem != nullptr) *openedBySystem = opened;
     return openable;
 }
 

@@ -8,8 +8,9 @@ namespace Device {
 /// store). Only http, https and market links without spaces or control characters are
 /// handed on; others are refused with a message on stderr. Writes an `openurl` event either
 /// way (with `opened`). Without the system opener (headless runs, tests) the link is only
-/// traced. Returns false when the link is refused.
-bool OpenUrl(std::string_view url);
+/// traced. Returns false when the link is refused; `opened`, when given, says whether the
+/// system took the link.
+bool OpenUrl(std::string_view url, bool* opened = nullptr);
 /// Ends the application: writes a `quit` event and asks the current engine to leave its frame
 /// loop after this frame. Everything the game keeps is already on disk.
 void Quit();

@@ -8,6 +8,7 @@
 #include "platform/Trace.h"
 #include "platform/automation/ServiceControls.h"
 #include "platform/games/Social.h"
+#include "platform/ui/Notice.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputSystem.h"
 
@@ -128,8 +129,10 @@ void LocalGamesService::ReportProgress(std::string_view achievementId, double pe
     const char* refusal = RefusalFor(achievementId, true);
     bool ok = refusal == nullptr;
     if (ok) {
+        const bool was = record.IsUnlocked(achievementId);
         record.ReportProgress(achievementId, percent);
         ok = Save();
+        if (!was) AnnounceUnlock(achievementId);
     }
     TraceRequest(kAchievement, ok, refusal,
                  [&](TraceEvent& e) { e.Field("id", achievementId).Field("percent", percent); });
@@ -141,8 +144,10 @@ void LocalGamesService::IncrementAchievement(std::string_view achievementId, std
     const char* refusal = RefusalFor(achievementId, true);
     bool ok = refusal == nullptr;
     if (ok) {
+        const bool was = record.IsUnlocked(achievementId);
         record.Increment(achievementId, steps);
         ok = Save();
+        if (!was) AnnounceUnlock(achievementId);
     }
     TraceRequest(kIncrement, ok, refusal,
                  [&](TraceEvent& e) { e.Field("id", achievementId).Field("steps", steps); });
@@ -161,6 +166,13 @@ void LocalGamesService::ReportScore(std::int64_t score, std::string_view leaderb
         e.Field("id", leaderboardId).Field("score", static_cast<long long>(score));
     });
     Answer(std::move(done), ok);
+}
+
+void LocalGamesService::AnnounceUnlock(std::string_view achievementId) const {
+    // As a phone's games service does: a short banner with the achievement's name, once.
+    if (!record.IsUnlocked(achievementId)) return;
+    const GamesCatalog::Entry* entry = catalog.FindAchievement(achievementId);
+    Notice::Show(std::string(kUnlockedNotice) + "\n" + (entry != nullptr ? entry->title : std::string(achievementId)));
 }
 
 void LocalGamesService::ShowAchievementsUI() {

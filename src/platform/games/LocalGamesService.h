@@ -76,6 +76,10 @@ private:
     void Show(GamesScreen::Kind kind);
 
     GamesCatalog catalog;
+    /// The first line of the notice of a newly unlocked achievement; its title is the second.
+    static constexpr const char* kUnlockedNotice = "Achievement unlocked";
+    /// Shows the notice of an achievement that a request has just unlocked.
+    void AnnounceUnlock(std::string_view achievementId) const;
     std::filesystem::path file;
     std::filesystem::path backup;
     GamesRecord record;

@@ -146,6 +146,20 @@ float Speaker(P p) {
     return Union(d, Arc(p, {0.05f, 0}, 0.72f, 0.07f, -45.0f, 90.0f));
 }
 
+/// An icon struck through from top left to bottom right, with a gap around the stroke so it
+/// reads at small sizes.
+float StruckThrough(float icon, P p) {
+    constexpr P kFrom{-0.9f, 0.9f}, kTo{0.9f, -0.9f};
+    constexpr float kStroke = 0.1f, kGap = 0.12f;
+    return Union(Cut(icon, Segment(p, kFrom, kTo, kStroke + kGap)), Segment(p, kFrom, kTo, kStroke));
+}
+
+float Note(P p) {
+    const P flag[4] = {{-0.04f, 0.92f}, {0.62f, 0.58f}, {0.62f, 0.26f}, {-0.04f, 0.56f}};
+    float d = Union(Circle(p, {-0.32f, -0.55f}, 0.32f), Box(p, {-0.06f, 0.16f}, {0.08f, 0.76f}));
+    return Union(d, Polygon(p, flag));
+}
+
 float Question(P p) {
     const P c{0, 0.38f};
     float d = Arc(p, c, 0.4f, 0.15f, -70.0f, 250.0f);
@@ -222,11 +236,12 @@ float Icon(SpriteShape shape, P p) {
         }
         case SpriteShape::Speaker:
             return Speaker(p);
-        case SpriteShape::Note: {
-            const P flag[4] = {{-0.04f, 0.92f}, {0.62f, 0.58f}, {0.62f, 0.26f}, {-0.04f, 0.56f}};
-            float d = Union(Circle(p, {-0.32f, -0.55f}, 0.32f), Box(p, {-0.06f, 0.16f}, {0.08f, 0.76f}));
-            return Union(d, Polygon(p, flag));
-        }
+        case SpriteShape::Note:
+            return Note(p);
+        case SpriteShape::SpeakerOff:
+            return StruckThrough(Speaker(p), p);
+        case SpriteShape::NoteOff:
+            return StruckThrough(Note(p), p);
         case SpriteShape::Question:
             return Question(p);
         case SpriteShape::Bullet: {

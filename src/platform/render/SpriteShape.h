@@ -35,6 +35,8 @@ enum class SpriteShape {
     Bullet,
     Bridge,
     Paddle,
+    SpeakerOff,  ///< the speaker struck through
+    NoteOff,     ///< the note struck through
 };
 
 /// The parameters of a shape besides its size.

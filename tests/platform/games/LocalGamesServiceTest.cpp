@@ -5,7 +5,11 @@
 #include <sstream>
 
 #include "../../services/ServiceTestSupport.h"
+#include "platform/Engine.h"
+#include "platform/Scene.h"
+#include "platform/GameObject.h"
 #include "platform/games/LocalGamesService.h"
+#include "platform/ui/Notice.h"
 
 namespace fs = std::filesystem;
 using service_test::TempFolder;
@@ -119,4 +123,19 @@ TEST(LocalGamesService, AnUnreadableRecordIsKeptAsideWithOneLineAndTheServiceSta
 
     SignedIn(service).ReportScore(4, "board", nullptr);
     EXPECT_EQ(LocalGamesService(dir.path, kCatalog).Record().Scores("board"), (std::vector<std::int64_t>{4}));
+}
+
+TEST(LocalGamesService, ANewUnlockShowsANoticeWithTheAchievementsNameOnce) {
+    TempFolder dir;
+    Engine engine;  // the notice is shown in its scene
+    LocalGamesService service(dir.path, kCatalog);
+    SignedIn(service);
+    service.ReportProgress("ach_b", 40.0, nullptr);
+    EXPECT_EQ(Notice::Current(), nullptr) << "progress short of an unlock says nothing";
+    service.ReportProgress("ach_a", 100.0, nullptr);
+    ASSERT_NE(Notice::Current(), nullptr);
+    EXPECT_EQ(Notice::Current()->Text(), "Achievement unlocked\nA");
+    engine.CurrentScene().Find(Notice::kObjectName)->SetActive(false);
+    service.ReportProgress("ach_a", 100.0, nullptr);
+    EXPECT_EQ(Notice::Current(), nullptr) << "an achievement already unlocked is not announced again";
 }
