@@ -2,8 +2,9 @@
 // no rewarded video), so a game has only itself to go on: it must end, and soon. Prints one
 // line per game and then how many ended within the limit, the median and highest level
 // reached and the longest game in game seconds. A game that has not ended after 900 s of
-// game time is stopped there.
-//   bench_idle [GAMES] [FIRST_SEED]
+// game time is stopped there. With PADDLE_X, a finger rests from the start at that world x
+// (the paddle parked there) instead.
+//   bench_idle [GAMES] [FIRST_SEED] [PADDLE_X]
 #include <unistd.h>
 
 #include <algorithm>
@@ -53,8 +54,9 @@ IdleGame Read(const std::filesystem::path& tracePath) {
 int main(int argc, char** argv) {
     const int games = argc > 1 ? std::atoi(argv[1]) : 20;
     const unsigned long long firstSeed = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1;
+    const std::string parkedAt = argc > 3 ? argv[3] : "";
     if (games <= 0) {
-        std::fprintf(stderr, "usage: bench_idle [GAMES] [FIRST_SEED]\n");
+        std::fprintf(stderr, "usage: bench_idle [GAMES] [FIRST_SEED] [PADDLE_X]\n");
         return 2;
     }
 
@@ -73,9 +75,9 @@ int main(int argc, char** argv) {
         {
             std::ofstream s(script);
             s << "store Tut 1\n"
-                 "click OnPlayButtonClicked\n"
-                 "until raise name=OnGameOver within "
-              << kGiveUpSeconds << "\n";
+                 "click OnPlayButtonClicked\n";
+            if (!parkedAt.empty()) s << "touchworld " << parkedAt << " -4\n";
+            s << "until raise name=OnGameOver within " << kGiveUpSeconds << "\n";
         }
         RunOptions options;
         options.headless = true;

@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
+#include "platform/anim/Animator.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/render/Camera.h"
@@ -53,7 +54,13 @@ void Paddle::SetPaddle() {
 
 void Paddle::SetSize() { gameObject->SetLocalScale(startScale); }
 
-void Paddle::DecreasePaddleSize() { gameObject->SetLocalScale(gameObject->LocalScale() * kShrinkFactor); }
+void Paddle::DecreasePaddleSize() {
+    gameObject->SetLocalScale(gameObject->LocalScale() * kShrinkFactor);
+    for (GameObject* look : paddles) {
+        if (!look->ActiveSelf()) continue;
+        if (auto* anim = look->GetComponent<Animator>()) anim->Play(kShrinkState);
+    }
+}
 
 void Paddle::Update() {
     FollowInput();

@@ -23,6 +23,8 @@ public:
     static constexpr float kShrinkFactor = 0.9f;
     static constexpr const char* kShootBullets = "ShootBullets";
     static constexpr const char* kHorizontalAxis = "Horizontal";
+    /// The state of a look's animator that shows a shrink; a look without one shows nothing.
+    static constexpr const char* kShrinkState = "Shrink";
 
     /// Local position the paddle returns to at every game start.
     Vec3 startPos;
@@ -49,7 +51,9 @@ public:
     void SetPaddle();
     /// Back to the scale the paddle had when the component was created.
     void SetSize();
-    /// Local scale × 0.9, no lower limit.
+    /// Local scale × 0.9, no lower limit; the look in use plays its "Shrink" state, so the
+    /// player sees why the paddle is smaller (the picture only: the scale is all that changes
+    /// for the physics).
     void DecreasePaddleSize();
 
     Vec3 StartScale() const { return startScale; }

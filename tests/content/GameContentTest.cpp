@@ -22,6 +22,7 @@
 
 namespace {
 using gamescene::GameScene;
+using gamescene::PhoneGameScene;
 
 int PowerCount(const PowerUp& p) {
     return p.isExpander + p.isGun + p.isBridge + p.isYellowPower + p.isHelperPaddlePower + p.isGreenPower +
@@ -140,21 +141,7 @@ TEST_F(GameScene, SceneWiresThePlayField) {
     EXPECT_GE(engine.CurrentScene().FindComponents<SpriteOutline>().size(), 5u);
 }
 
-TEST(GameSceneWalls, FitA1080By1920Screen) {
-    KeyValueStore store;
-    Engine engine;
-    engine.SetStore(&store);
-    VideoConfig config;
-    config.headless = true;
-    config.width = 1080;
-    config.height = 1920;
-    std::string error;
-    std::unique_ptr<VideoSystem> video = CreateVideo(config, &error);
-    ASSERT_NE(video, nullptr) << error;
-    engine.AddSystem(std::move(video));
-    RegisterGameContent(engine);
-    ASSERT_TRUE(engine.LoadScene("Game"));
-    engine.Frame(gamescene::kFrame);
+TEST_F(PhoneGameScene, WallsFitA1080By1920Screen) {
     Scene& scene = engine.CurrentScene();
     EXPECT_FLOAT_EQ(scene.Find("Left")->Position().x, -2.8125f);
     EXPECT_FLOAT_EQ(scene.Find("Right")->Position().x, 2.8125f);

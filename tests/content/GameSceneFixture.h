@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "platform/KeyValueStore.h"
 #include "platform/Trace.h"
 #include "platform/ads/RewardedAdsStandIn.h"
+#include "platform/video/Video.h"
 #include "playfield/GamePlayController.h"
 #include "playfield/Paddle.h"
 #include "playfield/LevelPlayController.h"
@@ -147,6 +149,23 @@ protected:
     TraceLog trace;
     LevelPlayController* level = nullptr;
     GamePlayController* game = nullptr;
+};
+
+/// The same in a 1080 × 1920 headless picture, so the walls and the UI are laid out as on a
+/// phone.
+class PhoneGameScene : public GameScene {
+protected:
+    void SetUp() override {
+        VideoConfig config;
+        config.headless = true;
+        config.width = 1080;
+        config.height = 1920;
+        std::string error;
+        std::unique_ptr<VideoSystem> video = CreateVideo(config, &error);
+        ASSERT_NE(video, nullptr) << error;
+        engine.AddSystem(std::move(video));
+        GameScene::SetUp();
+    }
 };
 
 }  // namespace gamescene

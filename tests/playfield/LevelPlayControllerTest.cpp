@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/Random.h"
 #include "platform/anim/ParticleSystem.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RichText.h"
 #include "platform/ui/Text.h"
@@ -144,6 +145,28 @@ TEST_F(GameScene, GreetingPopsInHoldsFadesAndHidesItselfInGameTime) {
     EXPECT_EQ(*shown[0].Find("on"), "true");
     EXPECT_EQ(*shown[1].Find("on"), "false");
     for (const TraceEvent& e : shown) EXPECT_EQ(*e.Find("text"), TraceEvent::Quote(text));
+}
+
+TEST_F(GameScene, ACompletedLevelShrinksThePaddleWithAFlashOfItsLook) {
+    StartGame();
+    PaddleUnderSpawn();
+    HoldLevel();
+    Paddle& paddle = *level->paddle;
+    GameObject* look = nullptr;
+    for (GameObject* l : paddle.paddles) look = l->ActiveSelf() ? l : look;
+    ASSERT_NE(look, nullptr);
+    auto* sprite = look->GetComponent<SpriteRenderer>();
+    const Color plain = sprite->color;
+    const float before = paddle.gameObject->LocalScale().x;
+    level->level = 3;
+    HitBoxToZero();
+    Frames(2);
+    EXPECT_FLOAT_EQ(paddle.gameObject->LocalScale().x, before * Paddle::kShrinkFactor) << "the scale, for the physics";
+    EXPECT_EQ(sprite->color, Color::White()) << "the look flashes";
+    EXPECT_GT(look->LocalScale().x, 1.0f) << "and starts from the size it had";
+    Run(0.6);
+    EXPECT_EQ(sprite->color, plain);
+    EXPECT_FLOAT_EQ(look->LocalScale().x, 1.0f);
 }
 
 TEST_F(GameScene, TargetOfLevelNLiesBetween5nMinus4And14nMinus13) {

@@ -12,6 +12,7 @@
 #include "content/playfield/PlayTemplates.h"
 #include "content/playfield/SceneKit.h"
 #include "platform/Engine.h"
+#include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
@@ -39,6 +40,7 @@ namespace L = PlayFieldLayout;
 namespace C = PlayFieldColors;
 
 constexpr int kBackgroundSortingOrder = -10;
+constexpr float kShrinkFlashSeconds = 0.45f;
 
 /// The greetings of every fifth level.
 const std::vector<std::string> kGreetings = {
@@ -71,6 +73,17 @@ SetBoundaryPosition& BuildWalls(Scene& scene) {
     return *boundary;
 }
 
+/// At every shrink the look flashes white and pulses, wide then narrow, back to its size:
+/// the player sees the paddle get smaller.
+void AddShrinkFlash(GameObject& look, Color color) {
+    auto* anim = look.AddComponent<Animator>();
+    anim->AddState(AnimatorState{.name = "Idle"});
+    AnimatorState shrink{.name = Paddle::kShrinkState, .duration = kShrinkFlashSeconds};
+    shrink.color = {{0.0f, Color::White()}, {0.12f, Color::White()}, {kShrinkFlashSeconds, color}};
+    shrink.scale = {{0.0f, 1.0f / Paddle::kShrinkFactor}, {0.15f, 0.9f}, {kShrinkFlashSeconds, 1.0f}};
+    anim->AddState(std::move(shrink));
+}
+
 Paddle& BuildPaddle(Scene& scene) {
     GameObject& root = SceneKit::Root(scene, "Paddle", L::kPaddlePosition);
     root.tag = Tags::kPaddle;
@@ -86,6 +99,7 @@ Paddle& BuildPaddle(Scene& scene) {
         GameObject& o = SceneKit::Child(root, "PaddleLook_" + std::to_string(i));
         SceneKit::Sprite(o, look.shape, L::kPaddleSize, look.color, L::kOrderPaddle, look.roundness);
         if (look.outlined) o.AddComponent<SpriteOutline>(2.5f)->color = kPaddleOutline;
+        AddShrinkFlash(o, look.color);
         o.SetActive(i == 0);
         paddle->paddles.push_back(&o);
     }

@@ -90,9 +90,6 @@ namespace PlayFieldColors {
 inline constexpr Color kBackground = Color::Rgb8(22, 26, 40);
 inline constexpr Color kWall = Color::Rgb8(70, 78, 104);
 inline constexpr Color kBall = Color::White();
-inline constexpr Color kBoostBall = Color::Rgb8(255, 120, 200);
-inline constexpr Color kBombBall = Color::Rgb8(40, 40, 48);
-inline constexpr Color kMissile = Color::Rgb8(255, 90, 60);
 inline constexpr Color kBridge = Color::Rgb8(120, 220, 255);
 inline constexpr Color kHelperPaddle = Color::Rgb8(170, 255, 170);
 inline constexpr Color kBullet = Color::Rgb8(255, 240, 120);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "content/playfield/PickupLooks.h"
 #include "content/screens/PaddleLooks.h"
 #include "content/screens/ScreenRecipes.h"
 #include "content/screens/ScreenStyle.h"
@@ -17,45 +18,61 @@
 using namespace ScreenWidgets;
 
 namespace {
-constexpr float kRuleTop = 560.0f;      // panel-centre y of the first line of the rules
-constexpr float kPowerTop = 40.0f;      // … and of the first power-up row
+constexpr Vec2 kHelpPanel{1000.0f, 1800.0f};
+constexpr float kRuleTop = 670.0f;   // panel-centre y of the top of the rules, under the title
+constexpr float kPowerTop = 250.0f;  // … and of the first pickup row
 constexpr float kPowerRow = 96.0f;
+constexpr float kPickupSize = 72.0f;  // a power-up's disk; balls and the missile in proportion
 constexpr float kLookRow = 196.0f;
 constexpr float kLookTop = 400.0f;
+
+/// A picture of a pickup as play shows it: the white-rimmed disk of a power-up, the smaller
+/// ball of a boost or bomb ball, or the missile, each with its white mark.
+void PickupPicture(GameObject& parent, const PickupLook& look, Vec2 at) {
+    GameObject& pickup = Node(parent, std::string("Pickup_") + look.name, {{0.5f, 0.5f}, {kPickupSize, kPickupSize}, at});
+    const float rim = 6.0f;
+    switch (look.body) {
+        case PickupLook::Body::Disk:
+        case PickupLook::Body::Ball: {
+            // A ball is 0.15 across where a power-up is 0.22.
+            const float d = look.body == PickupLook::Body::Disk ? kPickupSize : kPickupSize * 0.15f / 0.22f;
+            Shape(pickup, "Rim", {{0.5f, 0.5f}, {d + rim, d + rim}, {}}, Color::White(), SpriteShape::Circle);
+            Shape(pickup, "Body", {{0.5f, 0.5f}, {d, d}, {}}, look.color, SpriteShape::Circle);
+            const float mark = look.body == PickupLook::Body::Disk ? 0.65f : 0.7f;
+            Shape(pickup, "Icon", {{0.5f, 0.5f}, {d * mark, d * mark}, {}}, Color::White(), look.icon);
+            break;
+        }
+        case PickupLook::Body::Missile: {
+            const Vec2 body{kPickupSize * 0.2f / 0.44f * 1.4f, kPickupSize * 0.42f / 0.44f * 1.4f};
+            Shape(pickup, "Rim", {{0.5f, 0.5f}, {body.x + rim, body.y + rim}, {}}, PickupLooks::kMissileOutline,
+                  SpriteShape::Capsule);
+            Shape(pickup, "Body", {{0.5f, 0.5f}, body, {}}, look.color, SpriteShape::Capsule);
+            Shape(pickup, "Icon", {{0.5f, 0.5f}, {body.x * 0.9f, body.x * 0.9f}, {}}, Color::White(), look.icon);
+            break;
+        }
+    }
+}
 }  // namespace
 
 void ScreenRecipes::HelpScreen(GameObject& root) {
-    Window w = MakeWindow(root, {980.0f, 1560.0f}, "How to play");
+    Window w = MakeWindow(root, kHelpPanel, "How to play");
     auto* help = root.AddComponent<::HelpScreen>();
     CloseButton(*w.panel, "OnClose", [help] { help->OnClose(); });
     GameObject& panel = *w.panel;
 
     Label(panel, "Rules",
-          "Drag anywhere to slide the paddle. Every ball that hits the box takes its damage off the number; at 0 "
-          "the box bursts and the next level begins. Lose every ball and power-up and the game is over.",
-          {{0.5f, 0.5f}, {860.0f, 380.0f}, {0.0f, kRuleTop - 190.0f}}, ScreenStyle::kBodySize, ScreenStyle::kBody,
+          "Drag anywhere to slide the paddle and keep the balls in play. Each hit takes the ball's damage off the "
+          "box's number; at 0 the next level begins, and your paddle shrinks a little. Lose every ball and "
+          "power-up and the game is over.",
+          {{0.5f, 0.5f}, {900.0f, 280.0f}, {0.0f, kRuleTop - 140.0f}}, ScreenStyle::kSmallSize + 2, ScreenStyle::kBody,
           false, TextAnchor::UpperLeft);
-    Label(panel, "PowerUpsTitle", "Catch the power-ups with the paddle", {{0.5f, 0.5f}, {860.0f, 80.0f}, {0.0f, kPowerTop + 70.0f}},
+    Label(panel, "PowerUpsTitle", "Power-ups and special balls", {{0.5f, 0.5f}, {900.0f, 70.0f}, {0.0f, kPowerTop + 85.0f}},
           ScreenStyle::kBodySize, ScreenStyle::kAccent, true, TextAnchor::MiddleLeft);
 
-    const struct {
-        SpriteShape icon;
-        Color color;
-        const char* text;
-    } powers[] = {
-        {SpriteShape::ArrowsWide, Color::Rgb8(120, 200, 255), "Wider paddle"},
-        {SpriteShape::Bullet, Color::Rgb8(255, 120, 90), "Gun: the paddle fires bullets"},
-        {SpriteShape::Bridge, Color::Rgb8(190, 150, 255), "Bridge across the floor for 10 s"},
-        {SpriteShape::Paddle, Color::Rgb8(255, 170, 220), "Helper paddle for 7 s"},
-        {SpriteShape::Circle, Color::Rgb8(255, 214, 64), "Yellow balls: 3 damage a hit"},
-        {SpriteShape::Circle, Color::Rgb8(96, 220, 120), "Green balls: 5 damage a hit"},
-        {SpriteShape::Plus, Color::Rgb8(255, 255, 255), "Larger balls"},
-        {SpriteShape::Minus, Color::Rgb8(200, 210, 230), "Smaller balls"},
-    };
     float y = kPowerTop;
-    for (const auto& p : powers) {
-        Shape(panel, "PowerIcon", {{0.5f, 0.5f}, {70.0f, 70.0f}, {-390.0f, y}}, p.color, p.icon);
-        Label(panel, "PowerText", p.text, {{0.5f, 0.5f}, {740.0f, kPowerRow}, {30.0f, y}}, ScreenStyle::kBodySize,
+    for (const PickupLook& look : PickupLooks::kAll) {
+        PickupPicture(panel, look, {-400.0f, y});
+        Label(panel, "PowerText", look.help, {{0.5f, 0.5f}, {790.0f, kPowerRow}, {55.0f, y}}, ScreenStyle::kSmallSize,
               ScreenStyle::kTitle, false, TextAnchor::MiddleLeft);
         y -= kPowerRow;
     }

@@ -26,6 +26,9 @@ using namespace ScreenWidgets;
 namespace {
 constexpr const char* kMarkShownState = "Shown";
 constexpr const char* kGreetingState = "Greeting";
+/// Canvas units from the top: the spawn point of the play field lies below it.
+constexpr float kHudBarHeight = 230.0f;
+constexpr Color kHudBar{0.02f, 0.03f, 0.08f, 0.45f};
 /// The greeting's whole showing in game seconds: pop, hold, fade.
 constexpr float kGreetingSeconds = 2.2f;
 
@@ -70,6 +73,11 @@ Text& Counter(GameObject& parent, const char* caption, const char* name, const P
 
 void ScreenRecipes::GamePlayScreen(GameObject& root) {
     OpenScreenRoot(root);
+    // A dim band behind the level and best labels and the pause button: balls fly up there,
+    // and the HUD stays readable over them.
+    Shape(root, "HudBar", {{0.5f, 1.0f}, {1080.0f, kHudBarHeight}, {0.0f, -kHudBarHeight * 0.5f}}, kHudBar,
+          SpriteShape::Rect)
+        .raycastTarget = false;
     Counter(root, "BEST", ScreenParts::kBestTxt, {{0.0f, 1.0f}, {260.0f, 150.0f}, {170.0f, -110.0f}}, 60,
             ScreenStyle::kTitle);
     Counter(root, "LEVEL", ScreenParts::kLevelNum, {{0.5f, 1.0f}, {300.0f, 170.0f}, {0.0f, -120.0f}}, 80,

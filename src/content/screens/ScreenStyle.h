@@ -6,7 +6,8 @@
 namespace ScreenStyle {
 inline constexpr Color kBackdrop{0.02f, 0.03f, 0.08f, 0.0f};  // alpha animated by the transition
 inline constexpr Color kMenuBackground = Color::Rgb8(17, 24, 45);
-inline constexpr Color kGameOverBackground = Color::Rgb8(12, 16, 32, 235);
+/// Opaque: nothing of the play field shows through the game-over screen.
+inline constexpr Color kGameOverBackground = Color::Rgb8(12, 16, 32);
 inline constexpr Color kPanel = Color::Rgb8(31, 42, 66);
 inline constexpr Color kPanelInset = Color::Rgb8(41, 55, 86);
 inline constexpr Color kTitle = Color::Rgb8(255, 255, 255);

@@ -1,0 +1,107 @@
+// What the screens show over the play field: the help screen with every thing a release can
+// throw as play shows it, an opaque game-over screen, and a HUD above the field whose labels
+// nothing enters under.
+#include <algorithm>
+#include <string>
+
+#include "GameSceneFixture.h"
+#include "content/playfield/PlayTemplates.h"
+#include "platform/Template.h"
+#include "platform/render/SpriteRenderer.h"
+#include "content/screens/ScreenParts.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Text.h"
+
+namespace {
+using gamescene::GameScene;
+using gamescene::PhoneGameScene;
+
+TEST_F(GameScene, HelpShowsEveryThrownThingWithTheColourAndMarkItCarriesInPlay) {
+    GameManager::instance->OnHelp();
+    GameObject* help = GameManager::instance->GetUIScreen(GameManager::kHelpScreen);
+    ASSERT_NE(help, nullptr);
+    Scene& scene = engine.CurrentScene();
+    ASSERT_EQ(level->powerupsPrefabs.size(), PlayTemplates::kPowerUpOrder.size());
+    for (const Template* power : level->powerupsPrefabs) {
+        ASSERT_NE(power, nullptr);
+        GameObject& thrown = scene.Instantiate(*power, nullptr);
+        const SpriteRenderer* body = thrown.GetComponent<SpriteRenderer>();
+        GameObject* markObject = thrown.FindChild("Icon") != nullptr ? thrown.FindChild("Icon") : thrown.FindChild("Mark");
+        ASSERT_NE(body, nullptr) << power->name;
+        ASSERT_NE(markObject, nullptr) << power->name;
+        const SpriteRenderer* mark = markObject->GetComponent<SpriteRenderer>();
+
+        GameObject* picture = help->FindInSubtree("Pickup_" + power->name);
+        ASSERT_NE(picture, nullptr) << "no help for " << power->name;
+        const Image* helpBody = picture->FindChild("Body")->GetComponent<Image>();
+        const Image* helpMark = picture->FindChild("Icon")->GetComponent<Image>();
+        EXPECT_EQ(helpBody->color, body->color) << power->name;
+        EXPECT_EQ(helpBody->shape, body->shape) << power->name;
+        EXPECT_EQ(helpMark->shape, mark->shape) << power->name;
+        EXPECT_EQ(helpMark->color, mark->color) << power->name;
+        scene.Destroy(thrown);
+    }
+    // One line of text for each, beside its picture.
+    int lines = 0;
+    for (GameObject* child : help->FindInSubtree("Panel")->Children()) {
+        if (child->name == "PowerText") {
+            ++lines;
+            EXPECT_FALSE(child->GetComponent<Text>()->GetText().empty());
+        }
+    }
+    EXPECT_EQ(lines, static_cast<int>(PlayTemplates::kPowerUpOrder.size()));
+}
+TEST_F(GameScene, GameOverScreenCoversThePlayFieldWithAnOpaquePanel) {
+    StartGame();
+    EventManager::GetInstance()->CallGameOver();
+    Run(1.5);
+    GameObject* over = GameManager::instance->GetUIScreen(GameManager::kGameOverScreen);
+    ASSERT_NE(over, nullptr);
+    ASSERT_TRUE(over->ActiveInHierarchy());
+    const Image* panel = over->GetComponent<Image>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->color.a, 1.0f);
+    EXPECT_EQ(panel->shape, SpriteShape::Rect);
+    const RectTransform* rect = over->GetComponent<RectTransform>();
+    EXPECT_EQ(rect->anchorMin, (Vec2{0.0f, 0.0f}));
+    EXPECT_EQ(rect->anchorMax, (Vec2{1.0f, 1.0f}));
+}
+
+TEST_F(PhoneGameScene, BallsAndPowerUpsEnterBelowTheLabelsAndPauseButtonAndTheHudDrawsOverTheField) {
+    StartGame();
+    Frames(2);
+    EventSystem& ui = EventSystem::Current();
+    float hudBottom = 0.0f;  // picture pixels from the top
+    int parts = 0;
+    for (const UiNode& node : ui.BuildLayout()) {
+        for (const GameObject* o = node.object; o != nullptr; o = o->Parent()) {
+            const std::string& n = o->name;
+            if (n == std::string(ScreenParts::kLevelNum) + "Group" || n == std::string(ScreenParts::kBestTxt) + "Group" ||
+                n == "Pause" || n == "HudBar") {
+                hudBottom = std::max(hudBottom, node.draw.rect.y + node.draw.rect.height);
+                ++parts;
+                break;
+            }
+        }
+    }
+    ASSERT_GE(parts, 6) << "two captions, two numbers, the pause button and the band behind them";
+    // The largest thing released there is a power-up, 0.22 across its radius.
+    const Vec3 spawn = level->ballSpawnPos->Position();
+    const float topOfPickup = Camera::main->WorldToScreenPoint({spawn.x, spawn.y + 0.22f, 0.0f}).y;
+    EXPECT_GT(topOfPickup, hudBottom);
+    // The game-play screen's canvas is drawn after the world.
+    const Canvas* canvas = game->GamePlayScreen->GetComponentInParent<Canvas>();
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_GE(canvas->sortingOrder, 0);
+    const std::vector<UiNode>& nodes = ui.BuildLayout();
+    for (std::size_t i = 0; i < ui.BehindWorldCount(); ++i) {
+        for (const GameObject* o = nodes[i].object; o != nullptr; o = o->Parent()) {
+            EXPECT_NE(o, game->GamePlayScreen) << "drawn behind the world: " << nodes[i].object->name;
+        }
+    }
+}
+}  // namespace
