@@ -1,0 +1,149 @@
+// The game in a real window on an X server of the test's own, played with real key presses
+// and clicks: the paddle stops at the wall, and leaving by pause ends the game at once.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../app/RunHelpers.h"
+#include "Process.h"
+
+namespace {
+using testrun::Field;
+
+/// Reads the game's trace from its standard output line by line, waiting on the pipe.
+class TraceReader {
+public:
+    explicit TraceReader(int fd) : fd(fd) {}
+
+    /// Lines up to and including the first whose event is `ev` (and whose `name`, when given, is
+    /// `name`); false when the game ended or said nothing for 30 seconds first.
+    bool Until(const std::string& ev, const std::string& name = "") {
+        for (;;) {
+            std::string line;
+            if (!Next(line)) return false;
+            lines.push_back(line);
+            if (Field(line, "ev") == "\"" + ev + "\"" && (name.empty() || Field(line, "name") == "\"" + name + "\""))
+                return true;
+        }
+    }
+    /// Every line to the end of the run.
+    void ToEnd() {
+        std::string line;
+        while (Next(line)) lines.push_back(line);
+    }
+
+    std::vector<std::string> lines;
+
+private:
+    bool Next(std::string& line) {
+        for (;;) {
+            if (const std::size_t nl = pending.find('\n'); nl != std::string::npos) {
+                line = pending.substr(0, nl);
+                pending.erase(0, nl + 1);
+                return true;
+            }
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 30000) <= 0) return false;
+            char buffer[4096];
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n <= 0) return false;
+            pending.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+    int fd;
+    std::string pending;
+};
+
+TEST(WindowPlay, KeysStopThePaddleAtTheWallAndPauseThenMainMenuEndsTheGame) {
+    if (!std::filesystem::exists("/usr/bin/xdotool") || !std::filesystem::exists("/usr/bin/Xvfb")) {
+        GTEST_SKIP() << "needs xvfb and xdotool (scripts/install-deps installs them)";
+    }
+    bench::Xvfb xvfb("600x1000x24");
+    ASSERT_TRUE(xvfb.Running());
+    const std::filesystem::path folder = testrun::FreshFolder("window-play");
+    const std::filesystem::path script = folder / "play.script";
+    // The script only marks the moments the test acts on; the input comes from the X server.
+    std::ofstream(script) << "store Tut 1\n"
+                             "until level level=1 within 30\n"
+                             "wait 4\n"
+                             "dump\n"
+                             "until screen name=PauseScreen within 30\n"
+                             "wait 1\n"
+                             "dump\n"
+                             "until screen name=MenuScreen within 30\n"
+                             "wait 5\n"
+                             "dump\n"
+                             "quit\n";
+    // A window makes SDL connect to the session bus, and libdbus keeps a buffer of that
+    // connection for the life of the process, which a sanitizer build's leak check reports.
+    const std::filesystem::path suppressions = folder / "lsan.supp";
+    std::ofstream(suppressions) << "leak:libdbus-1.so\n";
+    std::optional<bench::Child> game = bench::Spawn(
+        {CORVELLA_BINARY, "--window", "540x960", "--seed", "7", "--data-dir", (folder / "data").string(), "--script",
+         script.string(), "--trace", "-"},
+        bench::Environment({"DISPLAY=" + xvfb.Display(), "SDL_AUDIODRIVER=dummy",
+                            "LSAN_OPTIONS=suppressions=" + suppressions.string()}), (folder / "stderr").string());
+    ASSERT_TRUE(game.has_value());
+    TraceReader trace(game->out);
+    auto xdo = [&](std::vector<std::string> args) { return bench::XDoTool(xvfb.Display(), args); };
+
+    ASSERT_TRUE(trace.Until("screen", "MenuScreen"));
+    std::string ids;
+    ASSERT_TRUE(bench::XDoTool(xvfb.Display(), {"search", "--sync", "--onlyvisible", "--pid", std::to_string(game->pid)},
+                               &ids));
+    std::string window;
+    std::istringstream(ids) >> window;
+    ASSERT_FALSE(window.empty());
+    // Play, in the window's own pixels.
+    ASSERT_TRUE(xdo({"mousemove", "--window", window, "270", "670", "click", "1"}));
+    ASSERT_TRUE(trace.Until("level"));
+    // Right held: the paddle runs to the right wall and catches the first ball on its way.
+    ASSERT_TRUE(xdo({"keydown", "--window", window, "Right"}));
+    ASSERT_TRUE(trace.Until("dump"));
+    ASSERT_TRUE(xdo({"keyup", "--window", window, "Right"}));
+    const std::string held = trace.lines.back();
+    ASSERT_TRUE(xdo({"key", "--window", window, "Escape"}));
+    ASSERT_TRUE(trace.Until("dump"));
+    const std::string paused = trace.lines.back();
+    // The pause window's "Main menu".
+    ASSERT_TRUE(xdo({"mousemove", "--window", window, "270", "610", "click", "1"}));
+    ASSERT_TRUE(trace.Until("screen", "MenuScreen"));
+    const std::size_t menuAt = trace.lines.size();
+    trace.ToEnd();
+    ::close(game->out);
+    int status = -1;
+    ::waitpid(game->pid, &status, 0);
+    std::stringstream err;
+    err << std::ifstream(folder / "stderr").rdbuf();
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << "\n" << err.str();
+
+    const std::string paddle = Field(held, "paddle");
+    const float halfWidth = 0.75f * std::stof(Field(paddle, "scaleX"));
+    EXPECT_NEAR(std::stof(Field(paddle, "x")), 2.7125f - halfWidth, 1e-3f) << held;
+    EXPECT_EQ(Field(paused, "screen"), "\"PauseScreen\"");
+    EXPECT_EQ(Field(paused, "isGameOver"), "false") << "a game in play was paused: " << paused;
+    EXPECT_NE(Field(paused, "balls"), "0") << paused;
+
+    ASSERT_GT(trace.lines.size(), menuAt);
+    for (std::size_t i = menuAt; i < trace.lines.size(); ++i) {
+        const std::string& line = trace.lines[i];
+        const std::string ev = Field(line, "ev");
+        for (const char* of : {"store", "level", "hit", "count", "catch", "sfx", "raise", "lost"}) {
+            EXPECT_NE(ev, "\"" + std::string(of) + "\"") << line;
+        }
+        if (ev == "\"dump\"") {
+            EXPECT_EQ(Field(line, "balls"), "0") << line;
+            EXPECT_EQ(Field(line, "powerups"), "0") << line;
+            EXPECT_EQ(Field(line, "screen"), "\"MenuScreen\"") << line;
+        }
+    }
+}
+}  // namespace
