@@ -74,9 +74,12 @@ std::optional<WindowEvent> WindowEventOfSdl(std::uint8_t event) {
             return WindowEvent::Blur;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             return WindowEvent::Focus;
+        // A window manager minimises an X window by unmapping it; SDL tells that as hidden.
         case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
             return WindowEvent::Minimize;
         case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
             return WindowEvent::Restore;
         default:
             return std::nullopt;

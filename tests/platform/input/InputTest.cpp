@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "platform/Engine.h"
@@ -112,4 +113,58 @@ TEST(Input, NoInputSystemMeansNoInputAndKeyNamesAreKnown) {
     EXPECT_EQ(Input::KeyFromName("back"), Key::Back);
     EXPECT_EQ(Input::KeyFromName("f11"), Key::F11);
     EXPECT_FALSE(Input::KeyFromName("Back").has_value());
+}
+
+// The controller's buttons and the window's events as SDL delivers them, through the queue a
+// window's input drains every frame.
+TEST(Input, ControllerButtonsAndWindowEventsFromSdlReachTheGame) {
+    Engine engine;
+    auto& input = engine.AddSystem(std::make_unique<InputSystem>(true));
+    const auto push = [](SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); };
+    const auto button = [&](Uint8 b, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+        e.cbutton.button = b;
+        push(e);
+    };
+    struct Case {
+        Uint8 button;
+        Key key;
+    };
+    for (const Case c : {Case{SDL_CONTROLLER_BUTTON_A, Key::Enter}, Case{SDL_CONTROLLER_BUTTON_B, Key::Back},
+                         Case{SDL_CONTROLLER_BUTTON_DPAD_UP, Key::Up}, Case{SDL_CONTROLLER_BUTTON_DPAD_DOWN, Key::Down},
+                         Case{SDL_CONTROLLER_BUTTON_DPAD_LEFT, Key::Left},
+                         Case{SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Key::Right}}) {
+        button(c.button, true);
+        engine.Frame(1.0 / 60.0);
+        EXPECT_TRUE(input.KeyDown(c.key)) << int(c.button);
+        button(c.button, false);
+        engine.Frame(1.0 / 60.0);
+        EXPECT_TRUE(input.KeyUp(c.key)) << int(c.button);
+    }
+    button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+    engine.Frame(1.0 / 60.0);
+    EXPECT_EQ(input.Axis(Input::kHorizontal), -1.0f) << "the d-pad still drives the paddle";
+
+    struct Window {
+        Uint8 sdl;
+        WindowEvent event;
+    };
+    for (const Window w : {Window{SDL_WINDOWEVENT_FOCUS_LOST, WindowEvent::Blur},
+                           Window{SDL_WINDOWEVENT_FOCUS_GAINED, WindowEvent::Focus},
+                           Window{SDL_WINDOWEVENT_MINIMIZED, WindowEvent::Minimize},
+                           Window{SDL_WINDOWEVENT_HIDDEN, WindowEvent::Minimize},
+                           Window{SDL_WINDOWEVENT_RESTORED, WindowEvent::Restore}}) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = w.sdl;
+        push(e);
+        engine.Frame(1.0 / 60.0);
+        EXPECT_TRUE(input.WindowEventThisFrame(w.event)) << int(w.sdl);
+        if (w.event == WindowEvent::Blur) {
+            EXPECT_FALSE(input.KeyHeld(Key::Left)) << "keys let go with the focus";
+        }
+        engine.Frame(1.0 / 60.0);
+        EXPECT_FALSE(input.WindowEventThisFrame(w.event)) << "one frame only";
+    }
 }
