@@ -244,7 +244,10 @@ bool InputSystem::Apply(const Event& e) {
         }
         case EventKind::KeyDown: {
             KeyState& k = keys[Index(e.key)];
-            if (!k.held) k.down = true;
+            if (!k.held) {
+                k.down = true;
+                k.shifted = keys[Index(Key::Shift)].held;
+            }
             if (!k.held && e.key == Key::F11) {
                 if (VideoSystem* video = CurrentVideo()) video->ToggleFullscreen();
             }

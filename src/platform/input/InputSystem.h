@@ -44,6 +44,9 @@ public:
     bool KeyDown(Key key) const { return keys[Index(key)].down; }
     bool KeyHeld(Key key) const { return keys[Index(key)].held; }
     bool KeyUp(Key key) const { return keys[Index(key)].up; }
+    /// True when the key went down this frame while Shift was held (Shift+Tab), however fast
+    /// Shift was let go again.
+    bool KeyDownWithShift(Key key) const { return keys[Index(key)].down && keys[Index(key)].shifted; }
     /// Takes this frame's press of `key` away, so that nothing later in the frame sees it go
     /// down: a screen drawn over the game that handled the key (a service's own screen).
     void ConsumeKeyDown(Key key) { keys[Index(key)].down = false; }
@@ -86,6 +89,7 @@ private:
         bool held = false;
         bool down = false;
         bool up = false;
+        bool shifted = false;  // Shift was held when it went down
     };
     struct Finger {
         std::int64_t source;

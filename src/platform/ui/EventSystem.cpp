@@ -221,9 +221,9 @@ void EventSystem::UpdateFocus(const InputSystem& input) {
         SetFocus(start);
     }
     if (order.empty() || focused == nullptr) return;
-    const bool shift = input.KeyHeld(Key::Shift);
-    const bool next = input.KeyDown(Key::Down) || input.KeyDown(Key::Right) || (input.KeyDown(Key::Tab) && !shift);
-    const bool previous = input.KeyDown(Key::Up) || input.KeyDown(Key::Left) || (input.KeyDown(Key::Tab) && shift);
+    const bool backTab = input.KeyDownWithShift(Key::Tab);
+    const bool next = input.KeyDown(Key::Down) || input.KeyDown(Key::Right) || (input.KeyDown(Key::Tab) && !backTab);
+    const bool previous = input.KeyDown(Key::Up) || input.KeyDown(Key::Left) || backTab;
     if (next != previous) {
         const auto at = static_cast<std::ptrdiff_t>(std::find(order.begin(), order.end(), focused) - order.begin());
         const auto n = static_cast<std::ptrdiff_t>(order.size());

@@ -168,3 +168,19 @@ TEST(Input, ControllerButtonsAndWindowEventsFromSdlReachTheGame) {
         EXPECT_FALSE(input.WindowEventThisFrame(w.event)) << "one frame only";
     }
 }
+
+TEST(Input, ShiftTabPressedAndLetGoWithinOneFrameIsStillShiftTab) {
+    Engine engine;
+    InputSystem& input = InputSystem::Of(engine);
+    input.SetKeyHeld(Key::Shift, true);
+    input.SetKeyHeld(Key::Tab, true);
+    input.SetKeyHeld(Key::Tab, false);
+    input.SetKeyHeld(Key::Shift, false);
+    engine.Frame(kStep);
+    EXPECT_TRUE(input.KeyDown(Key::Tab));
+    EXPECT_FALSE(input.KeyHeld(Key::Shift));
+    EXPECT_TRUE(input.KeyDownWithShift(Key::Tab));
+    input.InjectKeyDown(Key::Tab);
+    engine.Frame(kStep);
+    EXPECT_FALSE(input.KeyDownWithShift(Key::Tab)) << "a plain Tab";
+}
