@@ -70,9 +70,13 @@ public:
 
     /// One frame of play, the autopilot's input first.
     void Frame() {
-        autopilot->BeforeFrame();
-        engine->Frame(kFrame);
+        Steer();
+        Step();
     }
+    /// The autopilot chooses the next frame's input (the part a player's finger plays).
+    void Steer() { autopilot->BeforeFrame(); }
+    /// The game's frame.
+    void Step() { engine->Frame(kFrame); }
     /// Draws the frame just run into the off-screen picture.
     void Draw() {
         if (video != nullptr) video->DrawNow();

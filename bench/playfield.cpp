@@ -2,7 +2,8 @@
 // raw Box2D stepping the same bodies. Prints one line per N:
 //   balls=N raw_step_us_p95=… frame_us_p50=… frame_us_p95=… ratio_p95=… allocs_per_frame=…
 // raw_step_us: one b2World::Step of a copy of the game's world (same shapes, positions,
-// velocities, masses and collision rules), taken again every round so it stays the same scene;
+// velocities, masses and collision rules), taken once after the warm-up and stepped on across
+// the rounds, as the game's own world is;
 // frame_us: one whole frame of the game without drawing; ratio_p95 = frame_us_p95 /
 // raw_step_us_p95; allocs_per_frame: heap allocations per measured frame.
 // The play is held on level 1, where no balls are added and no power-ups are thrown (a boost
@@ -10,6 +11,11 @@
 // count of balls would creep up): the box's count is out of reach, the bridge keeps the balls
 // in play, and the balls start scattered over the field at random speeds, so the scene keeps
 // exactly N balls for the whole run. The paddle is parked beside the field.
+// Then a real game: the autopilot plays from the menu with the input system and the UI, as a
+// headless run does, and the heap allocations of its frames are counted (malloc and operator
+// new, the libraries' own included; the autopilot's own choosing of its input, which stands
+// for a player's finger, is left out), without and then with every frame drawn at 540 × 960:
+//   scene=game frames=… level=… allocs_per_frame=… allocs_per_frame_drawn=…
 #include <box2d/box2d.h>
 
 #include <cstdio>
@@ -17,6 +23,7 @@
 
 #include "AllocCounter.h"
 #include "BenchUtil.h"
+#include "GameRig.h"
 #include "content/GameContent.h"
 #include "core/StoredKeys.h"
 #include "platform/Engine.h"
@@ -113,15 +120,13 @@ void Run(int balls) {
     PhysicsWorld& physics = engine.CurrentScene().GetSystem<PhysicsWorld>();
     std::vector<double> frameUs, rawUs;
     long long allocs = 0;
+    std::unique_ptr<b2World> raw = CopyWorld(physics);
+    for (int i = 0; i < kRawSettleSteps; ++i) raw->Step(Clock::kFixedStep, PhysicsWorld::kVelocityIterations, PhysicsWorld::kPositionIterations);
     for (int round = 0; round < kRounds; ++round) {
-        {
-            std::unique_ptr<b2World> raw = CopyWorld(physics);
-            for (int i = 0; i < kRawSettleSteps; ++i) raw->Step(Clock::kFixedStep, PhysicsWorld::kVelocityIterations, PhysicsWorld::kPositionIterations);
-            for (int i = 0; i < kRawStepsPerRound; ++i) {
-                const double t0 = bench::NowUs();
-                raw->Step(Clock::kFixedStep, PhysicsWorld::kVelocityIterations, PhysicsWorld::kPositionIterations);
-                rawUs.push_back(bench::NowUs() - t0);
-            }
+        for (int i = 0; i < kRawStepsPerRound; ++i) {
+            const double t0 = bench::NowUs();
+            raw->Step(Clock::kFixedStep, PhysicsWorld::kVelocityIterations, PhysicsWorld::kPositionIterations);
+            rawUs.push_back(bench::NowUs() - t0);
         }
         frameUs.reserve(frameUs.size() + kFramesPerRound);
         const long long before = bench::allocations.load();
@@ -140,10 +145,41 @@ void Run(int balls) {
     std::printf("balls=%d raw_step_us_p95=%.1f frame_us_p50=%.1f frame_us_p95=%.1f ratio_p95=%.2f allocs_per_frame=%.2f\n",
                 inPlay, raw95, frame50, frame95, raw95 > 0 ? frame95 / raw95 : 0.0,
                 static_cast<double>(allocs) / (static_cast<double>(kRounds) * kFramesPerRound));
+    std::fflush(stdout);
+}
+
+constexpr int kGameWarmupFrames = 60 * 60;  // a minute of play: first levels, textures, pools
+constexpr int kGameFrames = 60 * 120;
+
+/// Heap allocations per frame of `frames` frames of the rig's game, drawn or not. What the
+/// autopilot does to choose its input stands for a player's finger and is not counted.
+double AllocationsPerFrame(bench::GameRig& rig, int frames, bool draw) {
+    long long counted = 0;
+    for (int i = 0; i < frames; ++i) {
+        rig.Steer();
+        const long long before = bench::allocations.load();
+        rig.Step();
+        if (draw) rig.Draw();
+        counted += bench::allocations.load() - before;
+    }
+    return static_cast<double>(counted) / frames;
+}
+
+void RealGame() {
+    bench::GameRig rig({.width = 540, .height = 960, .seed = 3});
+    for (int i = 0; i < kGameWarmupFrames; ++i) {
+        rig.Frame();
+        rig.Draw();
+    }
+    const double plain = AllocationsPerFrame(rig, kGameFrames, false);
+    const double drawn = AllocationsPerFrame(rig, kGameFrames, true);
+    std::printf("scene=game frames=%d level=%d allocs_per_frame=%.2f allocs_per_frame_drawn=%.2f\n", 2 * kGameFrames,
+                bench::GameRig::Level(), plain, drawn);
 }
 }  // namespace
 
 int main() {
     for (int n : {100, 500, 1000}) Run(n);
+    RealGame();
     return 0;
 }

@@ -13,8 +13,6 @@
 namespace {
 constexpr int kRequestedRate = 44100;
 constexpr int kBufferFrames = 1024;  // about 23 ms: low latency for effects, no underruns
-constexpr int kInitialChannels = 32;
-constexpr int kMaxChannels = 128;
 
 void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
@@ -42,10 +40,6 @@ Sint16 ToPcm16(float sample) {
     return static_cast<Sint16>(std::lround(std::clamp(sample, -1.0f, 1.0f) * 32767.0f));
 }
 
-int ToMixerVolume(float volume) {
-    if (!(volume > 0.0f)) return 0;  // also NaN
-    return static_cast<int>(std::lround(std::min(volume, 1.0f) * MIX_MAX_VOLUME));
-}
 }  // namespace
 
 std::vector<std::int16_t> ResampleToPcm16(const std::vector<float>& samples, int fromRate, int toRate) {
@@ -80,102 +74,79 @@ std::unique_ptr<MixerAudio> MixerAudio::Open(std::string* error) {
         if (error != nullptr) *error = SDL_GetError();
         return nullptr;
     }
+    // 16-bit stereo, as the game's mixer writes it; SDL converts if the device wants another.
     if (Mix_OpenAudioDevice(kRequestedRate, AUDIO_S16SYS, 2, kBufferFrames, nullptr,
-                            SDL_AUDIO_ALLOW_ANY_CHANGE) != 0) {
+                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE) != 0) {
         if (error != nullptr) *error = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    std::unique_ptr<MixerAudio> audio(new MixerAudio());
+    int rate = 0, channels = 0;
     Uint16 format = 0;
-    Mix_QuerySpec(&audio->deviceRate, &format, &audio->deviceChannels);
-    audio->deviceFormat = format;
-    audio->channels.resize(static_cast<std::size_t>(Mix_AllocateChannels(kInitialChannels)));
+    Mix_QuerySpec(&rate, &format, &channels);
+    if (format != AUDIO_S16SYS || channels != 2) {
+        if (error != nullptr) *error = "the audio device took no 16-bit stereo";
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    std::unique_ptr<MixerAudio> audio(new MixerAudio(rate));
+    Mix_HookMusic(&MixerAudio::Fill, audio.get());
     return audio;
 }
 
+MixerAudio::MixerAudio(int deviceRate) : mixer(deviceRate) {}
+
 MixerAudio::~MixerAudio() {
-    Mix_HaltChannel(-1);
-    for (auto& [clip, c] : chunks) Mix_FreeChunk(c.chunk);
-    chunks.clear();
+    Mix_HookMusic(nullptr, nullptr);  // returns once the hook is not running
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-Mix_Chunk* MixerAudio::ChunkFor(const AudioClip& clip) {
-    auto it = chunks.find(&clip);
-    if (it != chunks.end()) {
-        if (it->second.clipId == clip.Id()) return it->second.chunk;
-        Mix_FreeChunk(it->second.chunk);  // another clip lives where this one did
-        chunks.erase(it);
-    }
-    if (clip.samples.empty() || clip.sampleRate <= 0) return nullptr;
-
-    // The rate is changed here, by straight-line interpolation, and only the channels and the
-    // sample format are left to SDL: its own resampler takes tens of milliseconds over a music
-    // track, and the first track starts while the first frame is being made.
-    const std::vector<Sint16> mono = ResampleToPcm16(clip.samples, clip.sampleRate, deviceRate);
-    SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, deviceRate, deviceFormat, static_cast<Uint8>(deviceChannels),
-                          deviceRate) < 0) {
-        return nullptr;
-    }
-    Chunk entry;
-    entry.clipId = clip.Id();
-    const std::size_t bytes = mono.size() * sizeof(Sint16);
-    entry.pcm.resize(bytes * static_cast<std::size_t>(std::max(cvt.len_mult, 1)));
-    std::memcpy(entry.pcm.data(), mono.data(), bytes);
-    cvt.buf = entry.pcm.data();
-    cvt.len = static_cast<int>(bytes);
-    if (cvt.needed != 0 && SDL_ConvertAudio(&cvt) != 0) return nullptr;
-    const int converted = cvt.needed != 0 ? cvt.len_cvt : cvt.len;
-    entry.chunk = Mix_QuickLoad_RAW(entry.pcm.data(), static_cast<Uint32>(converted));
-    if (entry.chunk == nullptr) return nullptr;
-    Mix_Chunk* chunk = entry.chunk;
-    chunks.emplace(&clip, std::move(entry));
-    return chunk;
+void MixerAudio::Fill(void* self, std::uint8_t* stream, int bytes) {
+    auto* audio = static_cast<MixerAudio*>(self);
+    const std::lock_guard<std::mutex> held(audio->lock);
+    audio->mixer.Mix(reinterpret_cast<std::int16_t*>(stream),
+                     static_cast<std::size_t>(std::max(bytes, 0)) / (2 * sizeof(std::int16_t)));
 }
 
-void MixerAudio::Start(int source, bool own, Mix_Chunk* chunk, bool loop, float volume) {
-    int channel = Mix_GroupAvailable(-1);
-    if (channel < 0 && static_cast<int>(channels.size()) < kMaxChannels) {
-        const int before = static_cast<int>(channels.size());
-        channels.resize(static_cast<std::size_t>(Mix_AllocateChannels(std::min(before * 2, kMaxChannels))));
-        channel = Mix_GroupAvailable(-1);
+const VoiceMixer::Pcm* MixerAudio::PcmFor(const AudioClip& clip) {
+    if (const VoiceMixer::Pcm* known = mixer.Find(clip)) return known;
+    std::unique_ptr<VoiceMixer::Pcm> stale;
+    {
+        const std::lock_guard<std::mutex> held(lock);
+        stale = mixer.Forget(&clip);  // another clip lived where this one does
     }
-    if (channel < 0) return;  // every channel is sounding: this one is dropped
-    Mix_Volume(channel, ToMixerVolume(volume));
-    if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) return;
-    channels[static_cast<std::size_t>(channel)] = ChannelUse{source, own};
-}
-
-void MixerAudio::Halt(int source, bool ownOnly) {
-    for (std::size_t ch = 0; ch < channels.size(); ++ch) {
-        ChannelUse& use = channels[ch];
-        if (use.source != source || (ownOnly && !use.own)) continue;
-        Mix_HaltChannel(static_cast<int>(ch));
-        use = ChannelUse{};
-    }
+    // Converted outside the lock: the device's thread goes on mixing meanwhile. The table of
+    // conversions is only ever touched here, on the game's thread.
+    return mixer.Prepare(clip);
 }
 
 void MixerAudio::Play(const AudioRequest& request, const AudioClip* clip) {
-    Halt(request.source, true);
-    if (clip == nullptr) return;
-    if (Mix_Chunk* chunk = ChunkFor(*clip)) Start(request.source, true, chunk, request.loop, request.volume);
+    const VoiceMixer::Pcm* pcm = clip != nullptr ? PcmFor(*clip) : nullptr;
+    const std::lock_guard<std::mutex> held(lock);
+    mixer.Stop(request.source, true);
+    if (pcm != nullptr) mixer.Start(request.source, true, *pcm, request.loop, request.volume);
 }
 
 void MixerAudio::PlayOneShot(const AudioRequest& request, const AudioClip& clip) {
-    if (Mix_Chunk* chunk = ChunkFor(clip)) Start(request.source, false, chunk, false, request.volume);
+    const VoiceMixer::Pcm* pcm = PcmFor(clip);
+    if (pcm == nullptr) return;
+    const std::lock_guard<std::mutex> held(lock);
+    mixer.Start(request.source, false, *pcm, false, request.volume);
 }
 
 void MixerAudio::Stop(const AudioRequest& request) {
-    Halt(request.source, false);
+    const std::lock_guard<std::mutex> held(lock);
+    mixer.Stop(request.source, false);
 }
 
 void MixerAudio::RemoveSource(int source) {
-    Halt(source, false);
+    const std::lock_guard<std::mutex> held(lock);
+    mixer.Stop(source, false);
 }
 
 int MixerAudio::PlayingChannels() const {
-    return Mix_Playing(-1);
+    const std::lock_guard<std::mutex> held(lock);
+    return mixer.Playing();
 }

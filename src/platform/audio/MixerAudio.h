@@ -2,22 +2,21 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/audio/AudioBackend.h"
-
-struct Mix_Chunk;
+#include "platform/audio/VoiceMixer.h"
 
 /// Mono samples in [-1, 1] at `fromRate` as 16-bit samples at `toRate`, by straight-line
 /// interpolation; out-of-range values are clipped and NaN is silence.
 std::vector<std::int16_t> ResampleToPcm16(const std::vector<float>& samples, int fromRate, int toRate);
 
-/// Plays through SDL_mixer. Each source's own sound and each one-shot gets a mixer channel of
-/// its own; the backend remembers which source started what on which channel, so that stopping
-/// a source silences exactly its sounds. Clips become mixer chunks, converted once to the
-/// device's format and cached by clip.
+/// Plays through the audio device that SDL_mixer opens, mixing with the game's own
+/// `VoiceMixer` (voice cap per clip, limiter) in the mixer's music hook. Each source's own
+/// sound and each one-shot is a voice that remembers its source, so that stopping a source
+/// silences exactly its sounds. Clips are converted once to the device's rate and kept.
 class MixerAudio final : public AudioBackend {
 public:
     /// Opens the default audio device; null with `error` saying why when there is none.
@@ -30,28 +29,14 @@ public:
     void Stop(const AudioRequest& request) override;
     void RemoveSource(int source) override;
 
-    /// Channels mixing right now (for tests with the dummy driver).
+    /// Voices sounding right now (for tests with the dummy driver).
     int PlayingChannels() const;
 
 private:
-    struct Chunk {
-        std::uint64_t clipId = 0;
-        Mix_Chunk* chunk = nullptr;
-        std::vector<std::uint8_t> pcm;  // the converted samples the chunk points into
-    };
-    struct ChannelUse {
-        int source = 0;    // 0: nobody
-        bool own = false;  // the source's own sound, not a one-shot
-    };
+    explicit MixerAudio(int deviceRate);
+    const VoiceMixer::Pcm* PcmFor(const AudioClip& clip);
+    static void Fill(void* self, std::uint8_t* stream, int bytes);
 
-    MixerAudio() = default;
-    Mix_Chunk* ChunkFor(const AudioClip& clip);
-    void Start(int source, bool own, Mix_Chunk* chunk, bool loop, float volume);
-    void Halt(int source, bool ownOnly);
-
-    int deviceRate = 0;
-    std::uint16_t deviceFormat = 0;
-    int deviceChannels = 0;
-    std::unordered_map<const AudioClip*, Chunk> chunks;
-    std::vector<ChannelUse> channels;
+    mutable std::mutex lock;  // the device's thread mixes while the game starts and stops voices
+    VoiceMixer mixer;
 };

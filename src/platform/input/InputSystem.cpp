@@ -283,14 +283,17 @@ bool InputSystem::Apply(const Event& e) {
 void InputSystem::ReadInput() {
     BeginFrame();
     if (readDevices) DrainDevices();
-    std::vector<Event> queue;
-    queue.swap(nextFrame);
+    // Copied into storage kept from frame to frame, so reading input allocates nothing.
+    std::vector<Event>& queue = frameQueue;
+    queue.assign(nextFrame.begin(), nextFrame.end());
+    nextFrame.clear();
     queue.insert(queue.end(), pending.begin(), pending.end());
     pending.clear();
     // A pointer whose event must wait for the next frame holds its later events back with it,
     // in order; keys and the other pointers go on, so a flood of taps on one finger never
     // delays the back key or another finger.
-    std::vector<std::int64_t> held;
+    std::vector<std::int64_t>& held = heldSources;
+    held.clear();
     for (const Event& e : queue) {
         const bool pointer = IsPointerEvent(e.kind);
         if (pointer && std::find(held.begin(), held.end(), e.source) != held.end()) {

@@ -111,6 +111,8 @@ private:
     bool readDevices;
     std::vector<Event> pending;
     std::vector<Event> nextFrame;  // the releases of one-frame key presses
+    std::vector<Event> frameQueue;            // this frame's events (storage kept)
+    std::vector<std::int64_t> heldSources;    // pointers held back this frame (storage kept)
     std::vector<Touch> touches;
     std::vector<Finger> fingers;  // parallel to touches
     std::array<KeyState, kKeyCount> keys{};

@@ -209,6 +209,9 @@ Painter::ShapeTexture* Painter::Shape(const ShapeStyle& style, int w, int h, flo
 void Painter::Copy(SDL_Texture* texture, std::uint8_t& currentAlpha, std::uint8_t alpha, const SDL_Rect& dst,
                    float angle, std::vector<Turned>* turned) {
     Flush();
+    // Turns pile up (a box turned by every hit): a whole turn more is the same picture and
+    // the same kept copy.
+    if (std::fabs(angle) >= 360.0f) angle = std::fmod(angle, 360.0f);
     if (std::fabs(angle) >= 0.01f && turned != nullptr && turnInCache) {
         if (Turned* t = TurnedCopy(texture, *turned, dst, angle)) {
             if (alpha != t->alphaMod) {

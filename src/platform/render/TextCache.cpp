@@ -67,11 +67,18 @@ TTF_Font* TextCache::Font(int px, bool bold, int outlinePx) {
 }
 
 int TextCache::Measure(std::string_view text, int px, bool bold) {
+    if (!fontsOk || text.empty()) return 0;
+    // Measured once per text and size: measuring shapes the text again, which allocates.
+    measureKey.assign(text);
+    measureKey.push_back('\x1f');
+    measureKey.append(std::to_string(px)).push_back(bold ? 'b' : 'r');
+    if (auto it = widths.find(measureKey); it != widths.end()) return it->second;
     TTF_Font* font = Font(px, bold, 0);
-    if (font == nullptr || text.empty()) return 0;
+    if (font == nullptr) return 0;
     int w = 0, h = 0;
-    const std::string s(text);
-    TTF_SizeUTF8(font, s.c_str(), &w, &h);
+    TTF_SizeUTF8(font, std::string(text).c_str(), &w, &h);
+    if (widths.size() >= kMaxWidths) widths.clear();
+    widths.emplace(measureKey, w);
     return w;
 }
 

@@ -59,4 +59,7 @@ private:
     std::unordered_map<std::string, Rendered> textures;
     unsigned long long frame = 0;
     std::string key;  // reused lookup key
+    static constexpr std::size_t kMaxWidths = 8192;
+    std::unordered_map<std::string, int> widths;  // measured widths by text, size and weight
+    std::string measureKey;
 };

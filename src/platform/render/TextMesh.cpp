@@ -14,27 +14,43 @@ void TextMesh::Render(const WorldView& view, Painter& painter) {
     const int fontPx =
         std::clamp(Painter::SizeStep(wantedPx * painter.OutputScale()), TextCache::kMinPx, TextCache::kMaxPx);
     const float scale = wantedPx / static_cast<float>(fontPx);  // picture pixels per font pixel
-    const Color opaque{color.r, color.g, color.b, 1.0f};
-    if (fontPx != laidPx || text != laidText || bold != laidBold || richText != laidRich ||
-        !(opaque == laidColor)) {
-        std::vector<TextSpan> spans = richText ? TextLayout::ParseRich(text, opaque, bold)
-                                               : std::vector<TextSpan>{{text, bold, opaque}};
-        laid = TextLayout::LayOut(spans, fontPx, 0.0f, 1.0f, 0.0f, TextAnchors::Horizontal(alignment),
-                                  painter.Texts());
-        laidText = text;
-        laidPx = fontPx;
-        laidBold = bold;
-        laidRich = richText;
-        laidColor = opaque;
-    }
+    const TextBlock& block = LaidOut(fontPx, painter);
     const Vec2 pivot = view.ToScreen(gameObject->Position());
-    const Vec2 extent{laid.width * scale, laid.Height() * scale};
+    const Vec2 extent{block.width * scale, block.Height() * scale};
     const Vec2 origin{pivot.x - extent.x * TextAnchors::Horizontal(alignment),
                       pivot.y - extent.y * TextAnchors::Vertical(alignment)};
     const int outlinePx =
         outlineWidth > 0.0f
             ? std::max(1, static_cast<int>(std::lround(outlineWidth * view.pixelsPerUnit / scale)))
             : 0;
-    painter.DrawText(laid, fontPx, origin, scale, color.a, gameObject->Rotation(), pivot, outlinePx,
+    painter.DrawText(block, fontPx, origin, scale, color.a, gameObject->Rotation(), pivot, outlinePx,
                      outlineColor);
+}
+
+const TextBlock& TextMesh::LaidOut(int fontPx, Painter& painter) {
+    const Color opaque{color.r, color.g, color.b, 1.0f};
+    if (text != laidText || bold != laidBold || richText != laidRich || !(opaque == laidColor)) {
+        for (Laid& l : laid) l.px = 0;
+        laidText = text;
+        laidBold = bold;
+        laidRich = richText;
+        laidColor = opaque;
+    }
+    for (Laid& l : laid) {
+        if (l.px == fontPx) return l.block;
+    }
+    if (richText) {
+        spans = TextLayout::ParseRich(text, opaque, bold);
+    } else {
+        spans.resize(1);
+        spans[0].text = text;
+        spans[0].bold = bold;
+        spans[0].color = opaque;
+    }
+    Laid& slot = laid[nextLaid];
+    nextLaid = (nextLaid + 1) % kLayoutsKept;
+    slot.px = fontPx;
+    slot.block = TextLayout::LayOut(spans, fontPx, 0.0f, 1.0f, 0.0f, TextAnchors::Horizontal(alignment),
+                                    painter.Texts());
+    return slot.block;
 }

@@ -29,11 +29,19 @@ public:
 
 private:
     std::string text;
-    // The last layout, redone only when what it depends on changes.
+    // The layouts of the text at the last few font sizes (an animated scale passes through
+    // several), redone only when what they depend on changes.
+    static constexpr std::size_t kLayoutsKept = 12;
+    struct Laid {
+        int px = 0;  // 0: empty
+        TextBlock block;
+    };
+    const TextBlock& LaidOut(int fontPx, Painter& painter);
     std::string laidText;
-    int laidPx = 0;
     bool laidBold = false;
     bool laidRich = false;
     Color laidColor;
-    TextBlock laid;
+    Laid laid[kLayoutsKept];
+    std::size_t nextLaid = 0;
+    std::vector<TextSpan> spans;
 };

@@ -99,8 +99,10 @@ void EventSystem::Visit(GameObject& object, Walk walk) {
 }
 
 const std::vector<UiNode>& EventSystem::BuildLayout() {
+    // Built into vectors that keep their storage from frame to frame: no allocation once the
+    // screens have been shown.
     nodes.clear();
-    std::vector<Canvas*> roots;
+    roots.clear();
     for (Canvas* c : canvases) {
         if (!c->IsActiveAndEnabled()) continue;
         const GameObject* parent = c->gameObject->Parent();
@@ -108,9 +110,9 @@ const std::vector<UiNode>& EventSystem::BuildLayout() {
             continue;  // drawn with its parent
         roots.push_back(c);
     }
-    std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
+    std::sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
-        return a->CreationOrder() < b->CreationOrder();
+        return a->CreationOrder() < b->CreationOrder();  // unique: the order is total
     });
     const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
     behindWorldCount = 0;
@@ -159,27 +161,26 @@ FocusScope* EventSystem::TopScope() const {
     return nullptr;
 }
 
-std::vector<Button*> EventSystem::FocusOrder() {
+const std::vector<Button*>& EventSystem::FocusOrder() {
     Layout();
-    std::vector<Button*> buttons;
+    std::vector<Button*>& buttons = focusOrder;
+    buttons.clear();
+    placed.clear();
     FocusScope* scope = TopScope();
     if (scope == nullptr) return buttons;
-    struct Placed {
-        Button* button;
-        ScreenRect rect;
-        int row = 0;
-    };
-    std::vector<Placed> placed;
     for (const UiNode& node : nodes) {
         if (node.button == nullptr || !node.clickable || node.object != node.button->gameObject) continue;
         if (Contains(buttons, node.button) || !IsUnder(node.object, scope->gameObject)) continue;
         buttons.push_back(node.button);
-        placed.push_back({node.button, node.draw.rect});
+        placed.push_back({node.button, node.draw.rect, 0, placed.size()});
     }
     // Reading order: rows from the top, a button joining the row above when its centre lies
-    // within half the smaller height of that row's first button; each row from the left.
-    std::stable_sort(placed.begin(), placed.end(),
-                     [](const Placed& a, const Placed& b) { return a.rect.Centre().y < b.rect.Centre().y; });
+    // within half the smaller height of that row's first button; each row from the left. Ties
+    // keep the drawing order (sorted by position in it, so the sort needs no buffer).
+    std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+        if (a.rect.Centre().y != b.rect.Centre().y) return a.rect.Centre().y < b.rect.Centre().y;
+        return a.drawn < b.drawn;
+    });
     for (std::size_t i = 1, rowStart = 0; i < placed.size(); ++i) {
         const ScreenRect& first = placed[rowStart].rect;
         const float tolerance = 0.5f * std::min(first.height, placed[i].rect.height);
@@ -190,9 +191,11 @@ std::vector<Button*> EventSystem::FocusOrder() {
             rowStart = i;
         }
     }
-    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+    std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
         if (a.row != b.row) return a.row < b.row;
-        return a.rect.Centre().x < b.rect.Centre().x;
+        if (a.rect.Centre().x != b.rect.Centre().x) return a.rect.Centre().x < b.rect.Centre().x;
+        if (a.rect.Centre().y != b.rect.Centre().y) return a.rect.Centre().y < b.rect.Centre().y;
+        return a.drawn < b.drawn;
     });
     buttons.clear();
     for (const Placed& p : placed) buttons.push_back(p.button);
@@ -211,7 +214,7 @@ void EventSystem::UpdateFocus(const InputSystem& input) {
     Layout();
     FocusScope* top = TopScope();
     const bool opened = top != nullptr && top->TakeOpened();
-    const std::vector<Button*> order = FocusOrder();
+    const std::vector<Button*>& order = FocusOrder();
     // A scope that comes on top, or opens again, starts at its main button; within a scope the
     // focus stays where the player moved it while that button can take it.
     if (top != focusScope || opened || !Contains(order, focused)) {
@@ -258,7 +261,8 @@ bool EventSystem::IsPointerOverGameObject(int fingerId) {
 
 Button* EventSystem::FindClickableButton(std::string_view objectName, Vec2& centrePx) {
     BuildLayout();
-    std::vector<const Button*> seen;
+    std::vector<const Button*>& seen = scratchButtons;
+    seen.clear();
     for (std::size_t i = nodes.size(); i-- > 0;) {
         const UiNode& node = nodes[i];
         Button* b = node.button;
@@ -285,7 +289,7 @@ void EventSystem::PreUpdate() {
         return;
     }
     BuildLayout();
-    std::vector<Button*> clicks;
+    clicks.clear();
     for (const Touch& t : input->Touches()) {
         auto entry = std::find_if(pressed.begin(), pressed.end(),
                                   [&](const auto& p) { return p.first == t.fingerId; });

@@ -72,8 +72,9 @@ public:
 
     /// The button with the keyboard focus, or null.
     Button* Focused() const { return focused; }
-    /// The clickable buttons of the top-most enabled focus scope, in reading order.
-    std::vector<Button*> FocusOrder();
+    /// The clickable buttons of the top-most enabled focus scope, in reading order (valid
+    /// until the next call).
+    const std::vector<Button*>& FocusOrder();
 
     void AddCanvas(Canvas& canvas);
     void RemoveCanvas(Canvas& canvas);
@@ -100,8 +101,21 @@ private:
     /// Puts the ring's node just after the focused button's own elements.
     void AddFocusRing();
 
+    struct Placed {
+        Button* button;
+        ScreenRect rect;
+        int row = 0;
+        std::size_t drawn = 0;  // its place in the drawing order
+    };
+
     std::vector<Canvas*> canvases;
     std::vector<UiNode> nodes;
+    // Working storage kept from frame to frame, so a frame's layout and focus allocate nothing.
+    std::vector<Canvas*> roots;
+    std::vector<Button*> focusOrder;
+    std::vector<Placed> placed;
+    std::vector<Button*> clicks;
+    std::vector<const Button*> scratchButtons;
     std::size_t behindWorldCount = 0;
     unsigned long long layoutFrame = ~0ull;
     std::vector<std::pair<int, Button*>> pressed;  // finger id → the button it went down on

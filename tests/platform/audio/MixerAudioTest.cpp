@@ -65,14 +65,23 @@ TEST(MixerAudio, PlaysOneShotsOverTheOwnSoundAndStopsOnlyItsOwnSource) {
     EXPECT_EQ(mixer->PlayingChannels(), 0);
 }
 
-TEST(MixerAudio, ManyOverlappingEffectsGetMoreChannels) {
+// Overlapping effects all sound, but one clip sounds at most a few times at once: a new one
+// takes over from the oldest.
+TEST(MixerAudio, ManyOverlappingEffectsSoundButOneClipIsCapped) {
     AudioDriver dummy("dummy");
     auto mixer = MixerAudio::Open(nullptr);
     ASSERT_NE(mixer, nullptr);
-    AudioClip blip = Tone("blip", 22050, 5.0);
     AudioRequest r;
     r.source = 1;
+    AudioClip blip = Tone("blip", 22050, 5.0);
     for (int i = 0; i < 40; ++i) mixer->PlayOneShot(r, blip);
+    EXPECT_EQ(mixer->PlayingChannels(), VoiceMixer::Options{}.maxVoicesPerClip);
+    mixer->Stop(r);
+    std::vector<AudioClip> clips;
+    for (int i = 0; i < 20; ++i) clips.push_back(Tone("blip" + std::to_string(i), 22050, 5.0));
+    for (int round = 0; round < 2; ++round) {
+        for (const AudioClip& c : clips) mixer->PlayOneShot(r, c);
+    }
     EXPECT_EQ(mixer->PlayingChannels(), 40);
 }
 
