@@ -1,6 +1,6 @@
 #pragma once
 
-#include "content/services/ServiceConfig.h"
+#include "services/ServiceConfig.h"
 
 /// The identifiers under which the game's achievements and leaderboard are registered with
 /// the games service (their values are configuration, kept in ServiceConfig).

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "content/services/ServiceConfig.h"
+#include "services/ServiceConfig.h"
 #include "platform/share/AndroidBridge.h"
 #include "platform/share/ScreenshotFile.h"
 #include "platform/share/ShareRequest.h"

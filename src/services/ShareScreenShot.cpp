@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "content/services/ServiceConfig.h"
+#include "services/ServiceConfig.h"
 #include "platform/share/ScreenshotFile.h"
 #include "screens/GameManager.h"
 #include "services/ShareMessage.h"

@@ -7,7 +7,7 @@
 #include "../content/GameSceneFixture.h"
 #include "ServiceTestSupport.h"
 #include "content/services/GamesRegistration.h"
-#include "content/services/ServiceConfig.h"
+#include "services/ServiceConfig.h"
 #include "platform/games/GamesScreen.h"
 #include "platform/games/LocalGamesService.h"
 #include "platform/input/InputSystem.h"

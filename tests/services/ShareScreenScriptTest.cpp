@@ -4,7 +4,7 @@
 #include <variant>
 
 #include "ShareTestScene.h"
-#include "content/services/ServiceConfig.h"
+#include "services/ServiceConfig.h"
 #include "core/Prefs.h"
 #include "core/StoredKeys.h"
 #include "platform/share/AndroidBridge.h"

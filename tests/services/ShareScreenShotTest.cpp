@@ -2,7 +2,7 @@
 
 #include "ShareTestScene.h"
 #include "audio/SoundManager.h"
-#include "content/services/ServiceConfig.h"
+#include "services/ServiceConfig.h"
 #include "core/Prefs.h"
 #include "core/StoredKeys.h"
 #include "screens/GameManager.h"

@@ -1,6 +1,6 @@
 #include "content/services/GamesRegistration.h"
 
-#include "content/services/ServiceConfig.h"
+#include "services/ServiceConfig.h"
 
 GamesCatalog GamesRegistration() {
     GamesCatalog catalog;

@@ -4,7 +4,7 @@
 
 #include "../../services/ServiceTestSupport.h"
 #include "content/services/GamesRegistration.h"
-#include "content/services/ServiceConfig.h"
+#include "services/ServiceConfig.h"
 #include "platform/Engine.h"
 #include "platform/games/GamesScreen.h"
 #include "platform/games/LocalGamesService.h"
