@@ -2,13 +2,24 @@
 
 #include "core/Prefs.h"
 #include "core/StoredKeys.h"
+#include "platform/Engine.h"
 #include "platform/Trace.h"
 
 AudioManager* AudioManager::instance = nullptr;
-AudioManager::StatusChanged AudioManager::OnSoundStatusChangedEvent;
-AudioManager::StatusChanged AudioManager::OnMusicStatusChangedEvent;
 
 namespace {
+/// The two switch events of one engine.
+class SwitchEvents final : public EngineSystem {
+public:
+    SwitchEvents() = default;
+    ~SwitchEvents() override {
+        sound.ReportForgotten("AudioManager.OnSoundStatusChangedEvent");
+        music.ReportForgotten("AudioManager.OnMusicStatusChangedEvent");
+    }
+    AudioManager::StatusChanged sound;
+    AudioManager::StatusChanged music;
+};
+
 constexpr const char* kSoundEventName = "OnSoundStatusChangedEvent";
 constexpr const char* kMusicEventName = "OnMusicStatusChangedEvent";
 
@@ -30,6 +41,14 @@ void StoreToggled(const char* key, bool wasOn) {
 }
 }  // namespace
 
+AudioManager::StatusChanged& AudioManager::OnSoundStatusChangedEvent() {
+    return Engine::Current().OwnSystem<SwitchEvents>().sound;
+}
+
+AudioManager::StatusChanged& AudioManager::OnMusicStatusChangedEvent() {
+    return Engine::Current().OwnSystem<SwitchEvents>().music;
+}
+
 void AudioManager::Awake() {
     instance = this;
 }
@@ -42,20 +61,20 @@ void AudioManager::OnEnable() {
     isSoundEnabled = ReadSwitch(StoredKeys::kIsSoundEnabled, StoredKeys::kIsSoundEnabledDefault);
     isMusicEnabled = ReadSwitch(StoredKeys::kIsMusicEnabled, StoredKeys::kIsMusicEnabledDefault);
     // A switch that is on is not announced: listeners read the flags themselves.
-    if (!isSoundEnabled) RaiseIfHeard(OnSoundStatusChangedEvent, kSoundEventName, false);
-    if (!isMusicEnabled) RaiseIfHeard(OnMusicStatusChangedEvent, kMusicEventName, false);
+    if (!isSoundEnabled) RaiseIfHeard(OnSoundStatusChangedEvent(), kSoundEventName, false);
+    if (!isMusicEnabled) RaiseIfHeard(OnMusicStatusChangedEvent(), kMusicEventName, false);
 }
 
 void AudioManager::ToggleSound() {
     const bool wasOn = isSoundEnabled;
     isSoundEnabled = !wasOn;
     StoreToggled(StoredKeys::kIsSoundEnabled, wasOn);
-    RaiseIfHeard(OnSoundStatusChangedEvent, kSoundEventName, isSoundEnabled);
+    RaiseIfHeard(OnSoundStatusChangedEvent(), kSoundEventName, isSoundEnabled);
 }
 
 void AudioManager::ToggleMusic() {
     const bool wasOn = isMusicEnabled;
     isMusicEnabled = !wasOn;
     StoreToggled(StoredKeys::kIsMusicEnabled, wasOn);
-    RaiseIfHeard(OnMusicStatusChangedEvent, kMusicEventName, isMusicEnabled);
+    RaiseIfHeard(OnMusicStatusChangedEvent(), kMusicEventName, isMusicEnabled);
 }

@@ -11,10 +11,12 @@ public:
     using StatusChanged = HandlerList<bool>;
 
     static AudioManager* instance;
-    /// Announce the new value of a switch. They belong to the class: handlers may be added
-    /// before any AudioManager exists and stay until removed. Not raised when empty.
-    static StatusChanged OnSoundStatusChangedEvent;
-    static StatusChanged OnMusicStatusChangedEvent;
+    /// Announce the new value of a switch. They belong to the class, not to one manager:
+    /// handlers may be added before any AudioManager exists and stay until removed, for as
+    /// long as the current engine lives (which owns them; a debug build names a handler left
+    /// at its shutdown). Not raised when empty.
+    static StatusChanged& OnSoundStatusChangedEvent();
+    static StatusChanged& OnMusicStatusChangedEvent();
 
     bool isSoundEnabled = true;
     bool isMusicEnabled = true;

@@ -21,13 +21,13 @@ void BgMusicController::OnDestroy() {
 }
 
 void BgMusicController::OnEnable() {
-    AudioManager::OnMusicStatusChangedEvent.Add(this, &BgMusicController::MusicStatusChanged);
+    AudioManager::OnMusicStatusChangedEvent().Add(this, &BgMusicController::MusicStatusChanged);
     // Counts game time, so it waits while the game is paused; the switch is read when it fires.
     Invoke(kStartBGMusic, kStartDelay);
 }
 
 void BgMusicController::OnDisable() {
-    AudioManager::OnMusicStatusChangedEvent.Remove(this, &BgMusicController::MusicStatusChanged);
+    AudioManager::OnMusicStatusChangedEvent().Remove(this, &BgMusicController::MusicStatusChanged);
 }
 
 void BgMusicController::StartBGMusic() {

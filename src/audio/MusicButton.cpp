@@ -6,7 +6,7 @@
 #include "platform/ui/Button.h"
 
 void MusicButton::OnEnable() {
-    AudioManager::OnMusicStatusChangedEvent.Add(this, &MusicButton::MusicStatusChanged);
+    AudioManager::OnMusicStatusChangedEvent().Add(this, &MusicButton::MusicStatusChanged);
     InitStatus();
 }
 
@@ -18,7 +18,7 @@ void MusicButton::Start() {
 }
 
 void MusicButton::OnDisable() {
-    AudioManager::OnMusicStatusChangedEvent.Remove(this, &MusicButton::MusicStatusChanged);
+    AudioManager::OnMusicStatusChangedEvent().Remove(this, &MusicButton::MusicStatusChanged);
 }
 
 void MusicButton::InitStatus() {

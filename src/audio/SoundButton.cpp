@@ -4,7 +4,7 @@
 #include "platform/ui/Button.h"
 
 void SoundButton::OnEnable() {
-    AudioManager::OnSoundStatusChangedEvent.Add(this, &SoundButton::SoundStatusChanged);
+    AudioManager::OnSoundStatusChangedEvent().Add(this, &SoundButton::SoundStatusChanged);
     InitStatus();
 }
 
@@ -16,7 +16,7 @@ void SoundButton::Start() {
 }
 
 void SoundButton::OnDisable() {
-    AudioManager::OnSoundStatusChangedEvent.Remove(this, &SoundButton::SoundStatusChanged);
+    AudioManager::OnSoundStatusChangedEvent().Remove(this, &SoundButton::SoundStatusChanged);
 }
 
 void SoundButton::InitStatus() {

@@ -38,13 +38,13 @@ void SoundManager::OnDestroy() {
 }
 
 void SoundManager::OnEnable() {
-    AudioManager::OnMusicStatusChangedEvent.Add(this, &SoundManager::MusicStatusChanged);
-    AudioManager::OnSoundStatusChangedEvent.Add(this, &SoundManager::SoundStatusChanged);
+    AudioManager::OnMusicStatusChangedEvent().Add(this, &SoundManager::MusicStatusChanged);
+    AudioManager::OnSoundStatusChangedEvent().Add(this, &SoundManager::SoundStatusChanged);
 }
 
 void SoundManager::OnDisable() {
-    AudioManager::OnMusicStatusChangedEvent.Remove(this, &SoundManager::MusicStatusChanged);
-    AudioManager::OnSoundStatusChangedEvent.Remove(this, &SoundManager::SoundStatusChanged);
+    AudioManager::OnMusicStatusChangedEvent().Remove(this, &SoundManager::MusicStatusChanged);
+    AudioManager::OnSoundStatusChangedEvent().Remove(this, &SoundManager::SoundStatusChanged);
 }
 
 const AudioClip* SoundManager::GetSfxAudioClipByName(std::string_view name) const {

@@ -1,11 +1,25 @@
 #include "core/EventManager.h"
 
+#include "platform/Engine.h"
 #include "platform/Trace.h"
 
 EventManager* EventManager::instance = nullptr;
 
+EventManager::EventManager() : owner(&Engine::Current()) {}
+
+EventManager::~EventManager() {
+    OnGameStart.ReportForgotten("EventManager.OnGameStart");
+    OnGameOver.ReportForgotten("EventManager.OnGameOver");
+    OnLevelComplete.ReportForgotten("EventManager.OnLevelComplete");
+    OnDisableRewardScreen.ReportForgotten("EventManager.OnDisableRewardScreen");
+    OnRestart.ReportForgotten("EventManager.OnRestart");
+    if (instance == this) instance = nullptr;
+}
+
 EventManager* EventManager::GetInstance() {
-    if (instance == nullptr) instance = new EventManager();  // lives until the application ends
+    // Each engine has its own hub; a test may run one engine inside another.
+    Engine& engine = Engine::Current();
+    if (instance == nullptr || instance->owner != &engine) instance = &engine.OwnSystem<EventManager>();
     return instance;
 }
 

@@ -1,11 +1,16 @@
 #pragma once
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <typeindex>
 #include <utility>
 #include <vector>
+
+#include "platform/TypeName.h"
 
 /// An ordered list of handlers, each an operation bound to an object. Two handlers are the
 /// same when object and operation are. Adding or removing puts a new list in place of the old
@@ -45,6 +50,31 @@ public:
     }
 
     std::size_t Count() const { return list ? list->size() : 0; }
+
+    /// The type of each handler's object, in the order of adding (for messages).
+    std::vector<std::string> HolderTypes() const {
+        std::vector<std::string> types;
+        if (list) {
+            for (const Entry& e : *list) types.push_back(TypeName(e.key.type.name()));
+        }
+        return types;
+    }
+
+    /// Called by the list's owner when the engine shuts down: every component has been
+    /// disabled by then and should have removed its handlers. A debug build names on stderr
+    /// each one still here; returns how many there are.
+    std::size_t ReportForgotten(std::string_view listName) const {
+#ifndef NDEBUG
+        for (const std::string& type : HolderTypes()) {
+            std::fprintf(stderr, "corvella: %.*s still has a handler of %s when the engine shuts down; "
+                         "remove it in %s::OnDisable, as it was added in OnEnable\n",
+                         static_cast<int>(listName.size()), listName.data(), type.c_str(), type.c_str());
+        }
+#else
+        (void)listName;
+#endif
+        return Count();
+    }
 
 private:
     struct Key {

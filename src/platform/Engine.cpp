@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/Component.h"
+#include "platform/Random.h"
 #include "platform/Trace.h"
 
 namespace {
@@ -29,8 +30,18 @@ Engine::~Engine() {
         if (r->handle) r->handle.destroy();
     }
     routines.clear();
-    systems.clear();
+    // The last added first; each is out of the list before it goes, so its destructor finds
+    // only systems still whole (and one it makes on the way is destroyed in turn).
+    while (!systems.empty()) {
+        std::unique_ptr<EngineSystem> last = std::move(systems.back());
+        systems.pop_back();
+        last.reset();
+    }
     if (currentEngine == this) currentEngine = previous;
+    if (currentEngine == nullptr) {
+        Random::Reset();
+        Trace::DropSinks();
+    }
 }
 
 Engine& Engine::Current() {

@@ -17,11 +17,16 @@
 class Component;
 class KeyValueStore;
 
-/// Owns the current scene, the clock, the routines and delayed calls, the templates and the
-/// backends (engine systems), and runs the frame:
+/// Owns the current scene, the clock, the routines and delayed calls, the templates, the
+/// backends and the engine-wide state (engine systems), and runs the frame:
 /// 1 input, 2 fixed physics steps, 3 first starts and per-frame steps, 4 routines and delayed
 /// calls whose wait is over, 5 drawing, 6 end-of-frame routines, 7 deferred destruction and
 /// scene loads. The most recently constructed engine is the current one.
+///
+/// Shutting down destroys the scene (every component is disabled and destroyed), then the
+/// systems, the last added first, so a system may still reach those added before it. When the
+/// last engine goes, the random generator returns to its first state and trace sinks still
+/// attached are dropped (a debug build names them), so nothing of one run reaches the next.
 class Engine {
 public:
     Engine();
@@ -68,6 +73,13 @@ public:
             if (auto* t = dynamic_cast<T*>(s.get())) return t;
         }
         return nullptr;
+    }
+    /// The engine's one `T`, made with `T()` on first use: state that must not outlive the
+    /// engine (the event hub, the service settings) lives here and goes with it.
+    template <class T>
+    T& OwnSystem() {
+        if (T* found = FindSystem<T>()) return *found;
+        return AddSystem(std::make_unique<T>());
     }
 
     /// The key-value store, if the application gave one.

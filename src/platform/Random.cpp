@@ -3,14 +3,18 @@
 #include <random>
 
 namespace {
+constexpr std::uint64_t kFirstSeed = 0x5eedc0ffeeULL;
+
 std::mt19937_64& Generator() {
-    static std::mt19937_64 generator(0x5eedc0ffeeULL);
+    static std::mt19937_64 generator(kFirstSeed);
     return generator;
 }
 }  // namespace
 
 namespace Random {
 void Seed(std::uint64_t seed) { Generator().seed(seed); }
+
+void Reset() { Generator().seed(kFirstSeed); }
 
 float Range(float min, float max) {
     // 24 random bits over 2^24 - 1 steps, so both ends can be drawn.

@@ -5,6 +5,8 @@
 /// The one random generator of the game. Seed it to repeat a run exactly.
 namespace Random {
 void Seed(std::uint64_t seed);
+/// Back to the state of a fresh process; done when the last engine shuts down.
+void Reset();
 /// Uniform float in the closed range [min, max].
 float Range(float min, float max);
 /// Uniform integer in the half-open range [min, maxExclusive); min when the range is empty.

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <typeinfo>
+
+#include "platform/TypeName.h"
 
 TraceEvent& TraceEvent::Field(std::string_view key, std::string_view text) {
     fields.emplace_back(std::string(key), Quote(text));
@@ -142,6 +145,18 @@ void AddSink(TraceSink* sink) {
     static std::vector<TraceSink*> storage;
     detail::sinks = &storage;
     if (std::find(storage.begin(), storage.end(), sink) == storage.end()) storage.push_back(sink);
+}
+
+void DropSinks() {
+    if (detail::sinks == nullptr) return;
+#ifndef NDEBUG
+    for (TraceSink* s : *detail::sinks) {
+        std::fprintf(stderr, "corvella: a trace sink of type %s is still attached when the last engine "
+                     "shuts down; remove it (Trace::RemoveSink) before the engine goes\n",
+                     TypeName(typeid(*s)).c_str());
+    }
+#endif
+    detail::sinks->clear();
 }
 
 void RemoveSink(TraceSink* sink) {

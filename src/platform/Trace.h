@@ -73,4 +73,7 @@ inline void Write(std::string_view ev) {
 
 void AddSink(TraceSink* sink);
 void RemoveSink(TraceSink* sink);
+/// Detaches every sink; done when the last engine shuts down. A debug build names each sink
+/// still attached then: its owner should have removed it before the engine went.
+void DropSinks();
 }  // namespace Trace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,19 +17,19 @@ struct SwitchListener {
     void Sound(bool on) { heard.push_back(on ? "sound:on" : "sound:off"); }
     void Music(bool on) { heard.push_back(on ? "music:on" : "music:off"); }
     SwitchListener() {
-        AudioManager::OnSoundStatusChangedEvent.Add(this, &SwitchListener::Sound);
-        AudioManager::OnMusicStatusChangedEvent.Add(this, &SwitchListener::Music);
+        AudioManager::OnSoundStatusChangedEvent().Add(this, &SwitchListener::Sound);
+        AudioManager::OnMusicStatusChangedEvent().Add(this, &SwitchListener::Music);
     }
     ~SwitchListener() {
-        AudioManager::OnSoundStatusChangedEvent.Remove(this, &SwitchListener::Sound);
-        AudioManager::OnMusicStatusChangedEvent.Remove(this, &SwitchListener::Music);
+        AudioManager::OnSoundStatusChangedEvent().Remove(this, &SwitchListener::Sound);
+        AudioManager::OnMusicStatusChangedEvent().Remove(this, &SwitchListener::Music);
     }
 };
 }  // namespace
 
 TEST(AudioManager, FreshInstallationHasBothOnAndRaisesNothing) {
-    SwitchListener listener;  // added before any AudioManager exists: the events are the class's
     AudioScene s;
+    SwitchListener listener;  // added before any AudioManager exists: the events are the class's
     s.Build();
     s.Run(0.5);
     EXPECT_EQ(AudioManager::instance, s.audio);
@@ -52,8 +53,8 @@ TEST(AudioManager, AnyStoredValueButZeroReadsAsOffAndIsAnnouncedOnce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + "=" + std::to_string(c.stored));
-        SwitchListener listener;
         AudioScene s;
+        SwitchListener listener;
         s.store.SetInt(c.key, c.stored);
         s.Build(false);
         const bool soundKey = std::string(c.key) == StoredKeys::kIsSoundEnabled;
@@ -80,8 +81,8 @@ TEST(AudioManager, AnEventWithoutHandlersIsNotRaised) {
 }
 
 TEST(AudioManager, TwoMusicTogglesStoreOneThenZeroAndAnnounceOffThenOn) {
-    SwitchListener listener;
     AudioScene s;
+    SwitchListener listener;
     s.Build();
     s.audio->ToggleMusic();
     EXPECT_FALSE(s.audio->isMusicEnabled);
@@ -100,8 +101,8 @@ TEST(AudioManager, TwoMusicTogglesStoreOneThenZeroAndAnnounceOffThenOn) {
 }
 
 TEST(AudioManager, SoundToggleStoresTheValueFromBeforeTheToggle) {
-    SwitchListener listener;
     AudioScene s;
+    SwitchListener listener;
     s.store.SetInt(StoredKeys::kIsSoundEnabled, 5);  // off, in an unusual spelling
     s.Build();
     listener.heard.clear();
@@ -139,4 +140,29 @@ TEST(AudioManager, ARestartOfTheApplicationKeepsTheSwitches) {
     second.Build();
     EXPECT_TRUE(second.audio->isMusicEnabled);
     EXPECT_FALSE(second.audio->isSoundEnabled);
+}
+
+TEST(AudioManager, TheSwitchEventsGoWithTheEngineAndNameAHandlerLeftBehind) {
+    std::unique_ptr<SwitchListener> left;
+    testing::internal::CaptureStderr();
+    {
+        AudioScene s;
+        left = std::make_unique<SwitchListener>();  // still listening when the engine goes
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+#ifndef NDEBUG
+    for (const char* event : {"OnSoundStatusChangedEvent", "OnMusicStatusChangedEvent"}) {
+        EXPECT_NE(said.find(std::string("AudioManager.") + event +
+                            " still has a handler of (anonymous namespace)::SwitchListener"),
+                  std::string::npos)
+            << said;
+    }
+#endif
+    AudioScene next;
+    EXPECT_EQ(AudioManager::OnMusicStatusChangedEvent().Count(), 0u);
+    EXPECT_EQ(AudioManager::OnSoundStatusChangedEvent().Count(), 0u);
+    next.Build();
+    next.audio->ToggleMusic();
+    EXPECT_TRUE(left->heard.empty()) << "a handler of the old engine is not called";
+    left.reset();
 }

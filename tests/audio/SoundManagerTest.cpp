@@ -146,9 +146,9 @@ TEST(SoundManager, PublishesItselfAndLetsGoOfTheEventsWhenDisabled) {
     AudioScene s;
     s.Build(false);
     EXPECT_EQ(SoundManager::instance, s.sound);
-    const std::size_t listeners = AudioManager::OnMusicStatusChangedEvent.Count();
+    const std::size_t listeners = AudioManager::OnMusicStatusChangedEvent().Count();
     s.sound->gameObject->SetActive(false);
-    EXPECT_EQ(AudioManager::OnMusicStatusChangedEvent.Count(), listeners - 1);
+    EXPECT_EQ(AudioManager::OnMusicStatusChangedEvent().Count(), listeners - 1);
     s.audio->ToggleMusic();
     EXPECT_TRUE(s.trace.Of("music").empty());
 }

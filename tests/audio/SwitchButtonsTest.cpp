@@ -131,14 +131,14 @@ TEST(SwitchButtons, ClickingTheSoundSwitchFlipsAndStoresItWithoutAClick) {
 TEST(SwitchButtons, AHiddenSwitchHoldsNoHandlerAndShowsTheStateWhenShownAgain) {
     SettingsScene s;
     s.BuildWithSettings();
-    const std::size_t soundHandlers = AudioManager::OnSoundStatusChangedEvent.Count();
-    const std::size_t musicHandlers = AudioManager::OnMusicStatusChangedEvent.Count();
+    const std::size_t soundHandlers = AudioManager::OnSoundStatusChangedEvent().Count();
+    const std::size_t musicHandlers = AudioManager::OnMusicStatusChangedEvent().Count();
     s.Show();
-    EXPECT_EQ(AudioManager::OnSoundStatusChangedEvent.Count(), soundHandlers + 1);
-    EXPECT_EQ(AudioManager::OnMusicStatusChangedEvent.Count(), musicHandlers + 1);
+    EXPECT_EQ(AudioManager::OnSoundStatusChangedEvent().Count(), soundHandlers + 1);
+    EXPECT_EQ(AudioManager::OnMusicStatusChangedEvent().Count(), musicHandlers + 1);
     s.Hide();
-    EXPECT_EQ(AudioManager::OnSoundStatusChangedEvent.Count(), soundHandlers);
-    EXPECT_EQ(AudioManager::OnMusicStatusChangedEvent.Count(), musicHandlers);
+    EXPECT_EQ(AudioManager::OnSoundStatusChangedEvent().Count(), soundHandlers);
+    EXPECT_EQ(AudioManager::OnMusicStatusChangedEvent().Count(), musicHandlers);
 
     s.audio->ToggleSound();
     s.audio->ToggleMusic();

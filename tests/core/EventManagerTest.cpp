@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/Component.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+
 namespace {
 std::vector<std::string> calls;
 
@@ -24,6 +28,7 @@ struct Listener {
 class EventManagerTest : public ::testing::Test {
 protected:
     void SetUp() override { calls.clear(); }
+    Engine engine;  // owns the hub
     EventManager* hub = EventManager::GetInstance();
 };
 }  // namespace
@@ -101,4 +106,54 @@ TEST_F(EventManagerTest, CallRestartPassesItsFlagAndFinishesBeforeTheGameStart) 
     EXPECT_EQ(calls, (std::vector<std::string>{"a:pause", "a:start", "a:over"}));
     hub->OnRestart.Remove(&a, &Listener::OnRestart);
     hub->OnGameStart.Remove(&a, &Listener::OnStart);
+}
+
+namespace {
+/// Adds a handler when enabled and, wrongly, never removes it.
+struct Forgetful final : Component {
+    static int started;
+    void OnEnable() override { EventManager::GetInstance()->OnGameStart.Add(this, &Forgetful::Started); }
+    void Started() { ++started; }
+};
+int Forgetful::started = 0;
+}  // namespace
+
+TEST(EventManagerShutdown, AHandlerLeftAtShutdownIsNamedAndNeverFiresInTheNextEngine) {
+    Forgetful::started = 0;
+    testing::internal::CaptureStderr();
+    {
+        Engine engine;
+        engine.CurrentScene().CreateObject("Forgetful").AddComponent<Forgetful>();
+        EventManager::GetInstance()->CallGameStart();
+        EXPECT_EQ(Forgetful::started, 1);
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+#ifndef NDEBUG
+    EXPECT_NE(said.find("EventManager.OnGameStart still has a handler of (anonymous namespace)::Forgetful"),
+              std::string::npos)
+        << said;
+#endif
+    EXPECT_EQ(EventManager::instance, nullptr) << "the hub went with its engine";
+    Engine next;
+    EventManager* hub = EventManager::GetInstance();
+    EXPECT_EQ(hub->OnGameStart.Count(), 0u);
+    hub->CallGameStart();
+    EXPECT_EQ(Forgetful::started, 1) << "the destroyed component is not called";
+}
+
+TEST(EventManagerShutdown, AnEngineInsideAnotherHasAHubOfItsOwn) {
+    Engine outer;
+    Listener a{"a"};
+    EventManager* outerHub = EventManager::GetInstance();
+    outerHub->OnGameOver.Add(&a, &Listener::OnOver);
+    {
+        Engine inner;
+        EXPECT_NE(EventManager::GetInstance(), outerHub);
+        EXPECT_EQ(EventManager::GetInstance()->OnGameOver.Count(), 0u);
+    }
+    EXPECT_EQ(EventManager::GetInstance(), outerHub);
+    calls.clear();
+    outerHub->CallGameOver();
+    EXPECT_EQ(calls, (std::vector<std::string>{"a"}));
+    outerHub->OnGameOver.Remove(&a, &Listener::OnOver);
 }

@@ -174,9 +174,8 @@ TEST(Box, BricksComeBackFromLevelFiveUnlessTheirGroupIsGone) {
 }
 
 TEST(Box, TracesEachHitAndEachCountShown) {
-    TraceRecorder trace{"hit", "count"};
     BoxField field(1, 5);
-    trace.lines.clear();
+    TraceRecorder trace{"hit", "count"};
     field.component->Hit(2, Tags::kBall);
     EXPECT_EQ(trace.lines, (std::vector<std::string>{"hit dmg=2 by=\"Ball\"", "count value=3"}));
 }

@@ -36,9 +36,9 @@ struct ShareScene {
     static constexpr int kHeight = 96;
 
     TempFolder dir;
-    TraceLog shares{"share"};
     std::tm now = LocalTime(2024, 3, 5, 7, 8, 9);
     Engine engine;
+    TraceLog shares{"share"};  // after the engine: a sink goes before the engine does
     KeyValueStore store{dir.path};
     HeadlessShareSheet& sheet = engine.AddSystem(std::make_unique<HeadlessShareSheet>());
 

@@ -13,8 +13,8 @@ namespace {
 /// An engine with the local games service the application wires, and the game's layer over it.
 struct GamesScene {
     service_test::ControlsReset controls;
-    service_test::TraceLog games{"games"};
     Engine engine;
+    service_test::TraceLog games{"games"};  // after the engine: a sink goes before the engine does
     LocalGamesService& service = engine.AddSystem(std::make_unique<LocalGamesService>(
         std::filesystem::path(), GamesCatalog{{{GPGSIds::achievement_good_job, "", ""}},
                                               {{GPGSIds::leaderboard_best_score, "", ""}}}));

@@ -1,5 +1,7 @@
 #include "platform/automation/ServiceControls.h"
 
+#include "platform/Engine.h"
+
 namespace {
 struct State {
     AdsControl* ads = nullptr;
@@ -10,9 +12,18 @@ struct State {
     std::optional<bool> gamesSignedIn;
 };
 
+/// One engine's settings and attached stand-ins; they go with the engine.
+struct EngineControls final : EngineSystem {
+    State state;
+};
+
+/// The current engine's; with no engine there is nothing to set, and what is asked for reads
+/// as unset.
 State& Shared() {
-    static State state;
-    return state;
+    if (Engine::HasCurrent()) return Engine::Current().OwnSystem<EngineControls>().state;
+    static State none;
+    none = State{};
+    return none;
 }
 
 void ApplyAds(State& s) {

@@ -8,7 +8,8 @@
 /// Where the outside-service stand-ins announce themselves, so that a script can set what
 /// they answer. A setting given before a stand-in is attached (a script line run before the
 /// scene made it, or `--no-ads`) is remembered and handed to the stand-in when it attaches,
-/// so the order of start-up does not matter.
+/// so the order of start-up does not matter. The settings and the attached stand-ins belong
+/// to the current engine and go with it; with no engine, settings are not kept.
 class ServiceControls {
 public:
     /// A stand-in calls this when it is created and `Detach…` before it goes away.
