@@ -65,6 +65,7 @@ public:
     T& AddSystem(std::unique_ptr<T> system) {
         T& ref = *system;
         systems.push_back(std::move(system));
+        systems.back()->OnAdded(*this);
         return ref;
     }
     template <class T>

@@ -1,5 +1,7 @@
 #pragma once
 
+class Engine;
+
 /// A piece of the engine that takes part in the frame: input, physics, the UI's event
 /// handling, drawing, audio. The engine calls each hook at its place in the frame:
 /// ReadInput (1), FixedStep per physics step (2), PreUpdate before component updates (3),
@@ -17,4 +19,6 @@ public:
     virtual void PreUpdate() {}
     virtual void Draw() {}
     virtual void EndFrame() {}
+    /// Called once by `Engine::AddSystem`, when the engine holds the system.
+    virtual void OnAdded(Engine& /*engine*/) {}
 };

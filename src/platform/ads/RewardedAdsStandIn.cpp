@@ -21,7 +21,10 @@ ShowResult FromControl(AdsControl::Result r) {
 }
 }  // namespace
 
-RewardedAdsStandIn::RewardedAdsStandIn(float defaultLengthSeconds) : length(defaultLengthSeconds) {
+RewardedAdsStandIn::RewardedAdsStandIn(float defaultLengthSeconds) : length(defaultLengthSeconds) {}
+
+void RewardedAdsStandIn::OnAdded(Engine& /*engine*/) {
+    // The engine's service settings reach this stand-in from now on.
     ServiceControls::AttachAds(this);
 }
 

@@ -13,9 +13,11 @@
 /// controls (`ads ready|result|length`). Subclasses decide how a video looks and ends.
 class RewardedAdsStandIn : public RewardedAds, public AdsControl {
 public:
-    /// Announces itself to the script's controls, which hand over any setting made earlier.
     explicit RewardedAdsStandIn(float defaultLengthSeconds);
     ~RewardedAdsStandIn() override;
+    /// Announces itself to the engine's script controls, which hand over any setting made
+    /// earlier.
+    void OnAdded(Engine& engine) override;
 
     bool IsInitialized() const override { return initialized; }
     void Initialize(std::string_view gameId, bool testMode) override;

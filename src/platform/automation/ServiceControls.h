@@ -12,7 +12,7 @@
 /// to the current engine and go with it; with no engine, settings are not kept.
 class ServiceControls {
 public:
-    /// A stand-in calls this when it is created and `Detach…` before it goes away.
+    /// A stand-in calls this when it is added to the engine and `Detach…` before it goes away.
     static void AttachAds(AdsControl* ads);
     static void DetachAds(AdsControl* ads);
     static void AttachGames(GamesControl* games);

@@ -44,6 +44,10 @@ LocalGamesService::LocalGamesService(fs::path dataFolder, GamesCatalog games, Fo
         file = dataFolder / kFileName;
         Load();
     }
+}
+
+void LocalGamesService::OnAdded(Engine& /*engine*/) {
+    // The engine's service settings reach this stand-in from now on.
     ServiceControls::AttachGames(this);
 }
 

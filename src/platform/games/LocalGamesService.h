@@ -34,6 +34,9 @@ public:
     LocalGamesService(std::filesystem::path dataFolder, GamesCatalog catalog,
                       FolderAccess access = FolderAccess::ReadWrite);
     ~LocalGamesService() override;
+    /// Announces itself to the engine's script controls, which hand over any setting made
+    /// earlier.
+    void OnAdded(Engine& engine) override;
 
     // --- GamesClient ---------------------------------------------------------------------
     void Initialize(const GamesClientConfiguration& configuration) override;
