@@ -176,7 +176,8 @@ int Application::Start() {
     }
     Device::UseSystemUrlOpener(!options.headless);
 
-    autopilot = std::make_unique<Autopilot>(*engine);
+    autopilot = std::make_unique<Autopilot>(*engine, seed);
+    autopilot->SetSkill(options.skill);
     autopilot->SetEnabled(options.autoplay || mode == Mode::OneGame);
     actions = std::make_unique<GameActions>(*engine, *autopilot, options.noAds);
     if (mode == Mode::Script) {
@@ -335,6 +336,7 @@ bool Application::OneGameOver() {
     lastGame.score = play.level * PlayState::kScorePerLevel;
     lastGame.gameSeconds = engine->GetClock().Time();
     lastGame.realSeconds = RealSeconds();
+    lastGame.secondChance = play.secondChanceUsed;
     lastGame.reason = over ? "gameover" : "limit";
     End(lastGame.reason);
     if (printSummary) std::cout << SummaryLine(lastGame) << std::endl;

@@ -25,6 +25,8 @@ struct GameSummary {
     int score = 0;
     double gameSeconds = 0.0;
     double realSeconds = 0.0;
+    /// The game took its second chance.
+    bool secondChance = false;
     /// "gameover", or "limit" when a limit stopped the game first.
     std::string reason;
 };

@@ -5,6 +5,7 @@
 #include <limits>
 #include <string_view>
 
+#include "app/PlayerModel.h"
 #include "app/ScreenLookup.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
@@ -68,7 +69,16 @@ std::optional<Bounds2D> BoundsOf(const GameObject& object) {
 }
 }  // namespace
 
-Autopilot::Autopilot(Engine& e) : engine(e) {}
+Autopilot::Autopilot(Engine& e, std::uint64_t s) : engine(e), seed(s) {}
+
+Autopilot::~Autopilot() = default;
+
+void Autopilot::SetSkill(double s) {
+    skill = std::isnan(s) ? kPerfectSkill : std::clamp(s, 0.0, kPerfectSkill);
+    watched = nullptr;
+    player.reset();
+    if (skill > 0.0 && skill < kPerfectSkill) player = std::make_unique<PlayerModel>(skill, seed);
+}
 
 void Autopilot::SetEnabled(bool on) {
     if (on == enabled) return;
@@ -149,9 +159,18 @@ bool Autopilot::AnswerScreens(InputSystem& input) {
     }
     auto on = [&](const char* name) { return manager == nullptr || screen == name; };
 
+    if (player && fingerDown && manager != nullptr) {
+        // A person takes the finger off the paddle first and reaches for the button in a later
+        // frame, where it is by then (a window may still be growing into place).
+        LiftFinger(input);
+        return true;
+    }
+
     if (on(GameManager::kTutorial) && Press(input, kTutorialClose)) return true;
 
     if (on(GameManager::kRewardScreen) && ScreenLookup::FindClickableButton(kYesReward)) {
+        // A player who does not play does not sit through a video for another go.
+        if (skill <= 0.0) return Press(input, kNoReward);
         if (!askedForVideo) {
             if (Press(input, kYesReward)) {
                 askedForVideo = true;
@@ -172,7 +191,7 @@ bool Autopilot::AnswerScreens(InputSystem& input) {
     return on(GameManager::kMenuScreen) && Press(input, kPlayButton);
 }
 
-std::optional<float> Autopilot::PaddleTarget(float& paddleY) const {
+std::optional<float> Autopilot::PaddleTarget(float& paddleY, float& paddleX) {
     const LevelPlayController* flow = LevelPlayController::instance;
     if (flow == nullptr || flow->paddle == nullptr || flow->paddle->gameObject == nullptr)
         return std::nullopt;
@@ -181,6 +200,7 @@ std::optional<float> Autopilot::PaddleTarget(float& paddleY) const {
 
     const Vec3 paddlePos = paddle.Position();
     paddleY = paddlePos.y;
+    paddleX = paddlePos.x;
     float lineY = paddlePos.y;
     float paddleWidth = 1.0f;
     if (const std::optional<Bounds2D> b = BoundsOf(paddle)) {
@@ -193,11 +213,15 @@ std::optional<float> Autopilot::PaddleTarget(float& paddleY) const {
     const PhysicsWorld* world = paddle.GetScene().FindSystem<PhysicsWorld>();
     const float gravity = world != nullptr ? world->Gravity().y : PhysicsWorld::kDefaultGravity.y;
 
-    // The ball or power-up that comes down through the paddle's line first.
+    // The perfect player goes for the ball or power-up that comes down through the paddle's
+    // line first; a person watches one ball, the nearest coming down, until it has gone by.
+    const bool perfect = skill >= 1.0;
     float bestTime = std::numeric_limits<float>::max();
     float bestX = 0.0f;
     bool bestIsBall = false;
     bool found = false;
+    const GameObject* best = nullptr;
+    int bestRank = 0;
     const GameObject* lowest = nullptr;
     float lowestY = 0.0f;
     auto consider = [&](const GameObject* o, bool isBall) {
@@ -211,16 +235,29 @@ std::optional<float> Autopilot::PaddleTarget(float& paddleY) const {
         }
         const Vec2 v = rb->Velocity();
         const std::optional<float> t = TimeToLine(p.y, v.y, gravity * rb->GravityScale(), lineY);
-        if (!t || *t >= bestTime) return;
+        if (!t) return;
+        if (perfect) {
+            if (*t >= bestTime) return;
+            bestTime = *t;
+        } else {
+            // What comes down before what goes up; among it the watched ball first, then any
+            // ball, then power-ups; nearest first within each.
+            const int rank = (v.y < 0.0f ? 0 : 3) + (o == watched ? 0 : isBall ? 1 : 2);
+            const float distance = std::hypot(p.x - paddlePos.x, p.y - paddlePos.y);
+            if (found && (rank > bestRank || (rank == bestRank && distance >= bestTime))) return;
+            bestRank = rank;
+            bestTime = distance;
+        }
         const Collider2D* collider = o->GetComponent<Collider2D>();
         const float radius = collider != nullptr ? collider->Bounds().Width() * 0.5f : 0.0f;
-        bestTime = *t;
         bestX = FoldBetween(p.x + v.x * *t, -halfWidth + radius, halfWidth - radius);
         bestIsBall = isBall;
+        best = o;
         found = true;
     };
     for (const GameObject* ball : flow->levelBalls) consider(ball, true);
     for (const GameObject* power : flow->curLevelPowerUps) consider(power, false);
+    if (!perfect) watched = best;
 
     // The finger stays on the screen, as a player's does.
     auto onScreen = [&](float x) { return std::clamp(x, -halfWidth, halfWidth); };
@@ -240,11 +277,32 @@ std::optional<float> Autopilot::PaddleTarget(float& paddleY) const {
 }
 
 void Autopilot::DragPaddle(InputSystem& input) {
+    if (skill <= 0.0) return;
     float paddleY = 0.0f;
-    const std::optional<float> x = PaddleTarget(paddleY);
-    if (!x) return;
-    lastTarget = x;
-    const std::optional<Vec2> px = ScreenLookup::WorldToScreen(Vec2{*x, paddleY});
+    float paddleX = 0.0f;
+    const std::optional<float> x = PaddleTarget(paddleY, paddleX);
+    if (!player) {
+        if (!x) return;
+        lastTarget = x;
+        PutFinger(input, *x, paddleY);
+        return;
+    }
+    if (!x && !fingerDown) return;  // nothing in play yet to put a finger down for
+    // A press on a screen or a script's touch took the finger off the paddle.
+    if (!fingerDown) player->FingerLifted();
+    const PlayerModel::Finger finger = player->Step(Now(), x, paddleX);
+    if (!finger.down) {
+        LiftFinger(input);
+        return;
+    }
+    float halfWidth = kFallbackHalfWidth;
+    if (const std::optional<float> h = ScreenLookup::WorldHalfWidth()) halfWidth = *h;
+    lastTarget = std::clamp(finger.x, -halfWidth, halfWidth);
+    PutFinger(input, *lastTarget, paddleY);
+}
+
+void Autopilot::PutFinger(InputSystem& input, float x, float paddleY) {
+    const std::optional<Vec2> px = ScreenLookup::WorldToScreen(Vec2{x, paddleY});
     if (!px) return;
     if (fingerDown) {
         input.InjectTouchMove(*px);
@@ -252,4 +310,10 @@ void Autopilot::DragPaddle(InputSystem& input) {
         input.InjectTouchDown(*px);
         fingerDown = true;
     }
+}
+
+void Autopilot::LiftFinger(InputSystem& input) {
+    if (!fingerDown) return;
+    input.InjectTouchUp();
+    fingerDown = false;
 }

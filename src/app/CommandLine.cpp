@@ -99,6 +99,14 @@ const std::vector<Flag>& Flags() {
              o.seconds = s;
              return std::string();
          }},
+        {"--skill", true, nullptr,
+         [](std::string_view v, RunOptions& o) {
+             double s = 0.0;
+             if (!ParseSeconds(v, s) || s < 0.0 || s > 1.0)
+                 return "--skill needs a number from 0 to 1 (e.g. 0.5), got " + Quoted(v);
+             o.skill = s;
+             return std::string();
+         }},
         {"--window", true, nullptr,
          [](std::string_view v, RunOptions& o) {
              int w = 0;
@@ -167,8 +175,8 @@ CommandLineResult Parse(const std::vector<std::string>& args) {
 
 std::string HelpText() {
     return "usage: corvella [--headless] [--script FILE|-] [--trace FILE|-] [--seed N] [--data-dir DIR]\n"
-           "                [--dt SECONDS] [--seconds S] [--autoplay] [--no-ads] [--window WxH]\n"
-           "                [--version] [--help]\n"
+           "                [--dt SECONDS] [--seconds S] [--autoplay] [--skill S] [--no-ads]\n"
+           "                [--window WxH] [--version] [--help]\n"
            "\n"
            "A one-finger arcade game: drag the paddle, keep the balls in play, knock the box's\n"
            "count down to zero.\n"
@@ -181,6 +189,8 @@ std::string HelpText() {
            "  --dt SECONDS     real time of one headless frame, 0.0001 to 0.1 (default 1/60)\n"
            "  --seconds S      stop after S seconds of real time\n"
            "  --autoplay       let the autopilot move the paddle and press play and restart\n"
+           "  --skill S        how well the autopilot plays: 0 never touches the paddle, 1 (default)\n"
+           "                   is perfect, between them a person of that skill plays\n"
            "  --no-ads         the rewarded video is never ready, so no second chance is offered\n"
            "  --window WxH     window size in pixels (default 540x960)\n"
            "  --version        print the version and exit\n"

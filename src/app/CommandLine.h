@@ -24,6 +24,8 @@ struct RunOptions {
     /// Stop after this many seconds of real time.
     std::optional<double> seconds;
     bool autoplay = false;
+    /// How well the autopilot plays, 0 (never touches the paddle) to 1 (perfect).
+    double skill = 1.0;
     bool noAds = false;
     int windowWidth = kDefaultWindowWidth;
     int windowHeight = kDefaultWindowHeight;
@@ -40,7 +42,8 @@ struct CommandLineResult {
 };
 
 /// Reads `corvella [--headless] [--script FILE|-] [--trace FILE|-] [--seed N] [--data-dir DIR]
-/// [--dt SECONDS] [--seconds S] [--autoplay] [--no-ads] [--window WxH] [--version] [--help]`.
+/// [--dt SECONDS] [--seconds S] [--autoplay] [--skill S] [--no-ads] [--window WxH] [--version]
+/// [--help]`.
 /// A value may follow its flag as the next argument or after '='; a next argument that starts
 /// with "--" is taken for a value only after '='.
 namespace CommandLine {

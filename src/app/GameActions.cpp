@@ -100,6 +100,10 @@ void GameActions::SetAutoplay(bool on) {
     autopilot.SetEnabled(on);
 }
 
+void GameActions::SetAutoplaySkill(double skill) {
+    autopilot.SetSkill(skill);
+}
+
 void GameActions::Dump(bool balls) {
     DumpEvent::Write(engine, balls);
 }

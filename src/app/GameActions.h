@@ -31,6 +31,7 @@ public:
     void SetGamesSignedIn(bool signedIn) override;
     std::string StoreInt(std::string_view key, std::int32_t value) override;
     void SetAutoplay(bool on) override;
+    void SetAutoplaySkill(double skill) override;
     void Dump(bool balls) override;
     std::string Screenshot(const std::string& path) override;
 

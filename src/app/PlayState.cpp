@@ -42,6 +42,7 @@ PlayState PlayState::Read() {
         p.balls = static_cast<int>(flow->levelBalls.size());
         p.powerups = static_cast<int>(flow->curLevelPowerUps.size());
         p.gun = flow->BulletPowerCounter();
+        p.secondChanceUsed = flow->IsSecondChanceOver();
     }
     if (const GamePlayController* game = GamePlayController::instance) p.isGameOver = game->isGameOver;
     const GameManager* manager = GameManager::instance;

@@ -15,6 +15,8 @@ struct PlayState {
     int powerups = 0;
     int gun = 0;
     bool isGameOver = false;
+    /// The game's second chance has been granted.
+    bool secondChanceUsed = false;
     /// The current screen's name; empty when there is no screen manager or screen.
     std::string screen;
     /// The active screens, bottom to top.

@@ -48,6 +48,8 @@ public:
     /// Writes through the store, as an outside edit would; empty when stored, else why not.
     virtual std::string StoreInt(std::string_view key, std::int32_t value) = 0;
     virtual void SetAutoplay(bool on) = 0;
+    /// 0 to 1; see Autopilot::SetSkill.
+    virtual void SetAutoplaySkill(double skill) = 0;
     virtual void Dump(bool balls) = 0;
     /// Draws the current frame and writes it as a PNG; empty when written, else why not.
     virtual std::string Screenshot(const std::string& path) = 0;

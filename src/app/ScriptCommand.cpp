@@ -133,6 +133,7 @@ private:
     bool ReadUntil();
     bool ReadAds();
     bool ReadStore();
+    bool ReadAutoplay();
 
     std::vector<std::string> args;
     ScriptLine result;
@@ -205,6 +206,21 @@ bool LineReader::ReadStore() {
     return true;
 }
 
+bool LineReader::ReadAutoplay() {
+    constexpr std::string_view usage = "autoplay on|off · autoplay skill S (S from 0 to 1)";
+    ScriptCommand& c = Command();
+    if (args.size() >= 2 && args[1] == "skill") {
+        c.kind = ScriptCommandKind::AutoplaySkill;
+        if (!Count(2, usage)) return false;
+        if (!ParseDouble(args[2], c.skill) || c.skill < 0.0 || c.skill > 1.0) {
+            return Usage("'" + args[2] + "' is not a number from 0 to 1", usage);
+        }
+        return true;
+    }
+    c.kind = ScriptCommandKind::Autoplay;
+    return Count(1, usage) && Choice(1, "on", "off", usage);
+}
+
 ScriptLine LineReader::Read() {
     ScriptCommand& c = Command();
     const std::string_view name = Name();
@@ -257,8 +273,7 @@ ScriptLine LineReader::Read() {
         c.kind = ScriptCommandKind::Store;
         ok = ReadStore();
     } else if (name == "autoplay") {
-        c.kind = ScriptCommandKind::Autoplay;
-        ok = Count(1, "autoplay on|off") && Choice(1, "on", "off", "autoplay on|off");
+        ok = ReadAutoplay();
     } else if (name == "dump") {
         c.kind = ScriptCommandKind::Dump;
         const std::size_t bad = args.size() >= 2 && args[1] != "balls" ? 1 : 2;

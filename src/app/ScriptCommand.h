@@ -30,6 +30,7 @@ enum class ScriptCommandKind {
     GamesSignedIn,
     Store,
     Autoplay,
+    AutoplaySkill,
     Dump,
     Screenshot,
     Window,
@@ -62,6 +63,8 @@ struct ScriptCommand {
     AdsControl::Result adsResult = AdsControl::Result::Finished;
     /// store.
     std::int32_t value = 0;
+    /// autoplay skill.
+    double skill = 1.0;
 };
 
 /// A script line read: a command, nothing (blank or comment), or the reason it is refused.

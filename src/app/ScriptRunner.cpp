@@ -254,6 +254,9 @@ void ScriptRunner::Execute(const ScriptCommand& c) {
         case ScriptCommandKind::Autoplay:
             actions.SetAutoplay(c.flag);
             break;
+        case ScriptCommandKind::AutoplaySkill:
+            actions.SetAutoplaySkill(c.skill);
+            break;
         case ScriptCommandKind::Dump:
             actions.Dump(c.flag);
             break;

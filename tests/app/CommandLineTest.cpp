@@ -14,7 +14,8 @@ CommandLineResult ParseArgs(std::vector<std::string> args) {
 TEST(CommandLine, ReadsEveryFlagWithSpaceOrEqualsValues) {
     const CommandLineResult r =
         ParseArgs({"--headless", "--script", "-", "--trace=out.jsonl", "--seed", "42", "--data-dir", "/tmp/d",
-                   "--dt", "0.02", "--seconds=3.5", "--autoplay", "--no-ads", "--window", "720x1280"});
+                   "--dt", "0.02", "--seconds=3.5", "--autoplay", "--skill", "0.25", "--no-ads", "--window",
+                   "720x1280"});
     ASSERT_TRUE(r.Ok()) << r.error;
     const RunOptions& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -27,6 +28,7 @@ TEST(CommandLine, ReadsEveryFlagWithSpaceOrEqualsValues) {
     ASSERT_TRUE(o.seconds.has_value());
     EXPECT_DOUBLE_EQ(*o.seconds, 3.5);
     EXPECT_TRUE(o.autoplay);
+    EXPECT_DOUBLE_EQ(o.skill, 0.25);
     EXPECT_TRUE(o.noAds);
     EXPECT_EQ(o.windowWidth, 720);
     EXPECT_EQ(o.windowHeight, 1280);
@@ -41,6 +43,7 @@ TEST(CommandLine, DefaultsWithoutArguments) {
     EXPECT_FALSE(r.options.seconds.has_value());
     EXPECT_EQ(r.options.windowWidth, 540);
     EXPECT_EQ(r.options.windowHeight, 960);
+    EXPECT_DOUBLE_EQ(r.options.skill, 1.0);
 }
 
 TEST(CommandLine, RefusesUnknownFlagsAndBadValuesWithOneLineReason) {
@@ -71,6 +74,8 @@ TEST(CommandLine, RefusesUnknownFlagsAndBadValuesWithOneLineReason) {
          "--window needs WIDTHxHEIGHT in pixels, each from 64 to 8192 (e.g. 540x960), got '540'"},
         {{"--window", "0x960"},
          "--window needs WIDTHxHEIGHT in pixels, each from 64 to 8192 (e.g. 540x960), got '0x960'"},
+        {{"--skill", "1.01"}, "--skill needs a number from 0 to 1 (e.g. 0.5), got '1.01'"},
+        {{"--skill=half"}, "--skill needs a number from 0 to 1 (e.g. 0.5), got 'half'"},
         {{"--headless=yes"}, "--headless takes no value; see --help"},
         {{"--script="}, "--script needs a file name, or '-' for standard input"},
     };

@@ -73,6 +73,15 @@ TEST(ScriptParser, ReadsEachCommandsArguments) {
     l = ScriptParser::Parse("dump balls", 1);
     ASSERT_TRUE(l.command) << l.error;
     EXPECT_TRUE(l.command->flag);
+
+    l = ScriptParser::Parse("autoplay skill 0.25", 1);
+    ASSERT_TRUE(l.command) << l.error;
+    EXPECT_EQ(l.command->kind, ScriptCommandKind::AutoplaySkill);
+    EXPECT_DOUBLE_EQ(l.command->skill, 0.25);
+    l = ScriptParser::Parse("autoplay on", 1);
+    ASSERT_TRUE(l.command) << l.error;
+    EXPECT_EQ(l.command->kind, ScriptCommandKind::Autoplay);
+    EXPECT_TRUE(l.command->flag);
 }
 
 TEST(ScriptParser, RefusesBadLinesSayingHowToWriteThem) {
@@ -103,6 +112,10 @@ TEST(ScriptParser, RefusesBadLinesSayingHowToWriteThem) {
         {"store HighScore 1e3", "store: '1e3' is not a whole number"},
         {"store HighScore 9999999999", "store: '9999999999' is not a whole number"},
         {"autoplay maybe", "autoplay: 'maybe' is neither on nor off"},
+        {"autoplay skill", "autoplay: missing argument; usage: autoplay on|off · autoplay skill S"},
+        {"autoplay skill 1.5", "autoplay: '1.5' is not a number from 0 to 1"},
+        {"autoplay skill nan", "autoplay: 'nan' is not a number from 0 to 1"},
+        {"autoplay skill 0.5 fast", "autoplay: unexpected argument 'fast'"},
         {"dump all", "dump: unexpected argument 'all'"},
         {"dump balls all", "dump: unexpected argument 'all'"},
         {"quit now", "quit: unexpected argument 'now'"},

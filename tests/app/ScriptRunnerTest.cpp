@@ -42,6 +42,7 @@ public:
         return {};
     }
     void SetAutoplay(bool on) override { calls.push_back(on ? "autoplay on" : "autoplay off"); }
+    void SetAutoplaySkill(double skill) override { calls.push_back("skill " + std::to_string(skill)); }
     void Dump(bool balls) override { calls.push_back(balls ? "dump balls" : "dump"); }
     std::string Screenshot(const std::string&) override { return "disk full"; }
 
