@@ -162,8 +162,14 @@ void PlayerModel::MoveFinger(float dt) {
     const float distance = std::fabs(gap);
     const float direction = gap < 0.0f ? -1.0f : 1.0f;
     const float accel = figures.fingerAcceleration;
-    // The fastest speed from which the finger can still stop on the spot.
-    const float wanted = direction * std::min(figures.fingerSpeed, std::sqrt(2.0f * accel * distance));
+    // The fastest speed from which the finger still stops on the spot, braking by accel × dt
+    // a step: from n·accel·dt it covers accel·dt²·n(n+1)/2, and what is left of the distance
+    // is spread evenly over those steps and one more.
+    const float brakeStep = accel * dt;
+    const float steps = std::floor(0.5f * (std::sqrt(1.0f + 8.0f * distance / (brakeStep * dt)) - 1.0f));
+    const float rest = std::max(distance - brakeStep * dt * steps * (steps + 1.0f) * 0.5f, 0.0f);
+    const float stopping = brakeStep * steps + rest / ((steps + 1.0f) * dt);
+    const float wanted = direction * std::min(figures.fingerSpeed, stopping);
     const float change = std::clamp(wanted - fingerV, -accel * dt, accel * dt);
     fingerV += change;
     const float step = fingerV * dt;
