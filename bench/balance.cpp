@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
         const int status = app.Run();
         std::filesystem::remove_all(folder);
         if (status != 0) {
-            std::fprintf(stderr, "bench_balance: skill %g seed %llu ended with status %d\n", skill, seed, status);
+            std::fprintf(stderr, "bench_balance: skill %g seed %llu ended with status %d\n", skill, seed,
+                         status);
             return 1;
         }
         const GameSummary& g = app.LastGame();

@@ -217,6 +217,8 @@ def svg_chart(rows, skills, seeds):
     out.append(f'<text x="18" y="{top + plot_h / 2}" text-anchor="middle" '
                f'transform="rotate(-90 18 {top + plot_h / 2})">level reached</text>')
     out.append(f'<text x="{left + plot_w / 2}" y="{height - 14}" text-anchor="middle">skill</text>')
+    out.append(f'<text x="{width - right}" y="{height - 14}" text-anchor="end" font-size="11" fill="#666">'
+               'box: 25th–75th percentile · whiskers: 10th–90th · bar: median · dot: one game</text>')
 
     box_w = min(column * 0.5, 90)
     for i, skill in enumerate(skills):

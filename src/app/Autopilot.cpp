@@ -222,6 +222,7 @@ std::optional<float> Autopilot::PaddleTarget(float& paddleY, float& paddleX) {
     bool found = false;
     const GameObject* best = nullptr;
     int bestRank = 0;
+    bool bestRising = false;
     const GameObject* lowest = nullptr;
     float lowestY = 0.0f;
     auto consider = [&](const GameObject* o, bool isBall) {
@@ -254,6 +255,10 @@ std::optional<float> Autopilot::PaddleTarget(float& paddleY, float& paddleX) {
         bestIsBall = isBall;
         best = o;
         found = true;
+        // A person does not work out where a rising ball will come down (the box may turn it
+        // back first): the finger keeps under it until it falls.
+        bestRising = !perfect && v.y >= 0.0f;
+        if (bestRising) bestX = std::clamp(p.x, -halfWidth + radius, halfWidth - radius);
     };
     for (const GameObject* ball : flow->levelBalls) consider(ball, true);
     for (const GameObject* power : flow->curLevelPowerUps) consider(power, false);
@@ -265,7 +270,7 @@ std::optional<float> Autopilot::PaddleTarget(float& paddleY, float& paddleX) {
         if (lowest == nullptr) return std::nullopt;
         return onScreen(lowest->Position().x);
     }
-    if (!bestIsBall) return onScreen(bestX);
+    if (!bestIsBall || bestRising) return onScreen(bestX);
 
     // A ball leaves the paddle sideways by where it struck: aim it at the box.
     Vec2 aim{0.0f, 0.0f};

@@ -82,7 +82,8 @@ PlayerModel::Finger PlayerModel::Step(double now, std::optional<float> seen, flo
         nextLapse = now + Exponential(figures.lapseEverySeconds);
         delay = ReactionTime();
     }
-    const float dt = static_cast<float>(std::clamp(now - lastTime, 0.0, static_cast<double>(kMaxStepSeconds)));
+    const float dt =
+        static_cast<float>(std::clamp(now - lastTime, 0.0, static_cast<double>(kMaxStepSeconds)));
     lastTime = now;
 
     // What is seen goes on being seen during a lapse; only the hand stops.

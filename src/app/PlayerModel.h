@@ -14,14 +14,14 @@
 /// PlayerModel.md beside this file gives each figure with where it comes from.
 struct SkillFigures {
     double reactionMedianSeconds = 0.0;
-    double reactionSpread = 0.0;        ///< σ of the log of the reaction time
-    float fingerSpeed = 0.0f;           ///< world units a second
-    float fingerAcceleration = 0.0f;    ///< world units a second squared
-    float aimErrorFixed = 0.0f;         ///< world units, one standard deviation
-    float aimErrorPerUnit = 0.0f;       ///< standard deviation per world unit travelled
-    double lapseEverySeconds = 0.0;     ///< mean real seconds between lapses
+    double reactionSpread = 0.0;      ///< σ of the log of the reaction time
+    float fingerSpeed = 0.0f;         ///< world units a second
+    float fingerAcceleration = 0.0f;  ///< world units a second squared
+    float aimErrorFixed = 0.0f;       ///< world units, one standard deviation
+    float aimErrorPerUnit = 0.0f;     ///< standard deviation per world unit travelled
+    double lapseEverySeconds = 0.0;   ///< mean real seconds between lapses
     double lapseMedianSeconds = 0.0;
-    double lapseSpread = 0.0;           ///< σ of the log of a lapse's length
+    double lapseSpread = 0.0;  ///< σ of the log of a lapse's length
 
     /// The figures of a skill strictly between 0 and 1 (clamped into that range).
     static SkillFigures ForSkill(double skill);

@@ -24,14 +24,15 @@ std::vector<PlayerModel::Finger> Play(PlayerModel& player, double seconds, Seen 
 TEST(PlayerModel, EveryFigureImprovesWithSkillFromTheNoviceToTheSkilledEnd) {
     // A figure where a larger number is better is negated, so every row must fall.
     auto badness = [](const SkillFigures& f) {
-        return std::vector<double>{f.reactionMedianSeconds, -f.fingerSpeed,       -f.fingerAcceleration,
-                                   f.aimErrorFixed,         f.aimErrorPerUnit,    -f.lapseEverySeconds,
+        return std::vector<double>{f.reactionMedianSeconds, -f.fingerSpeed,    -f.fingerAcceleration,
+                                   f.aimErrorFixed,         f.aimErrorPerUnit, -f.lapseEverySeconds,
                                    f.lapseMedianSeconds};
     };
     std::vector<double> previous = badness(SkillFigures::ForSkill(0.0));
     for (double s : {0.1, 0.25, 0.5, 0.75, 0.9, 1.0}) {
         const std::vector<double> now = badness(SkillFigures::ForSkill(s));
-        for (std::size_t i = 0; i < now.size(); ++i) EXPECT_LT(now[i], previous[i]) << "figure " << i << " at " << s;
+        for (std::size_t i = 0; i < now.size(); ++i)
+            EXPECT_LT(now[i], previous[i]) << "figure " << i << " at " << s;
         previous = now;
     }
     // The ends are the table's novice and skilled figures.
@@ -57,7 +58,8 @@ TEST(PlayerModel, TheFingerStartsOneReactionAfterTheBallIsSeenAndKeepsToItsSpeed
             const double t = static_cast<double>(i) * kFrame;
             const float v = static_cast<float>((fingers[i].x - fingers[i - 1].x) / kFrame);
             EXPECT_LE(std::fabs(v), figures.fingerSpeed * 1.001f) << "seed " << seed << " t " << t;
-            EXPECT_LE(std::fabs(v - previousV), figures.fingerAcceleration * kFrame * 1.01f) << "seed " << seed;
+            EXPECT_LE(std::fabs(v - previousV), figures.fingerAcceleration * kFrame * 1.01f)
+                << "seed " << seed;
             previousV = v;
             if (!onset && fingers[i].x != 0.0f) onset = t - 1.0;
         }
@@ -90,7 +92,8 @@ TEST(PlayerModel, LapsesLiftTheFingerMoreOftenAndLongerForTheNovice) {
     // Roughly mean length over mean gap: the log-normal's mean is above its median.
     const double noviceShare = offShare(0.1);
     const double skilledShare = offShare(0.9);
-    const double noviceExpected = novice.lapseMedianSeconds * 1.13 / (novice.lapseEverySeconds + novice.lapseMedianSeconds);
+    const double noviceExpected =
+        novice.lapseMedianSeconds * 1.13 / (novice.lapseEverySeconds + novice.lapseMedianSeconds);
     EXPECT_NEAR(noviceShare, noviceExpected, noviceExpected * 0.3);
     EXPECT_GT(skilledShare, 0.0);
     EXPECT_LT(skilledShare * 5.0, noviceShare);

@@ -31,6 +31,13 @@ Result RunScript(const std::string& script, unsigned long long seed, void (*adju
 /// The same on the real game's scene.
 Result RunGame(const std::string& script, unsigned long long seed = 1, void (*adjust)(RunOptions&) = nullptr);
 
+/// Skips the first-game tutorial and starts a game from the menu.
+inline const std::string kStartGame =
+    "store Tut 1\n"
+    "until screen name=MenuScreen within 1\n"
+    "click OnPlayButtonClicked\n"
+    "until raise name=OnGameStart within 0.1\n";
+
 /// The trace lines whose `ev` is `ev`.
 std::vector<std::string> Events(const Result& r, const std::string& ev);
 /// A line without its `rt` field (the only reading of the wall clock).

@@ -13,16 +13,10 @@
 
 using testrun::Events;
 using testrun::Field;
+using testrun::kStartGame;
 using testrun::RunGame;
 
 namespace {
-/// Skips the first-game tutorial and starts a game from the menu.
-const std::string kStartGame =
-    "store Tut 1\n"
-    "until screen name=MenuScreen within 1\n"
-    "click OnPlayButtonClicked\n"
-    "until raise name=OnGameStart within 0.1\n";
-
 int MaxLevel(const testrun::Result& r) {
     int level = 0;
     for (const std::string& line : Events(r, "level"))
