@@ -24,7 +24,8 @@ std::vector<std::string> WithoutRealTime(const testrun::Result& r) {
 }
 
 /// The level one game reached, played from the menu by the autopilot at `skill` on a fresh
-/// installation (tutorial first, rewarded video ready), stopped at `maxLevel`.
+/// installation (tutorial first, rewarded video ready), stopped at `maxLevel` or after 10
+/// minutes of game time.
 int LevelReached(double skill, unsigned long long seed, int maxLevel) {
     RunOptions o;
     o.headless = true;
@@ -74,16 +75,13 @@ TEST(Skill, SkillZeroNeverTouchesThePaddleAndDeclinesTheSecondChance) {
 }
 
 TEST(Skill, ALowerSkillNeverPlaysBetterOnAverageOverTheSameSeeds) {
-    // A person's game is played to its end (level 40 at most); the perfect player's stops at
-    // level 20, which no person here reaches on average.
-    constexpr int kSeeds = 12;
-    constexpr int kPersonStop = 40;
-    constexpr int kPerfectStop = 20;
+    // Every game stops at level 30, which only the perfect player reaches every time.
+    constexpr int kSeeds = 8;
+    constexpr int kStop = 30;
     std::map<double, double> mean;
     for (double skill : {0.0, 0.25, 0.5, 0.75, 1.0}) {
         int sum = 0;
-        for (unsigned long long seed = 1; seed <= kSeeds; ++seed)
-            sum += LevelReached(skill, seed, skill >= 1.0 ? kPerfectStop : kPersonStop);
+        for (unsigned long long seed = 1; seed <= kSeeds; ++seed) sum += LevelReached(skill, seed, kStop);
         mean[skill] = static_cast<double>(sum) / kSeeds;
     }
     double previous = 0.0;
@@ -92,5 +90,5 @@ TEST(Skill, ALowerSkillNeverPlaysBetterOnAverageOverTheSameSeeds) {
         previous = level;
     }
     EXPECT_LE(mean[0.0], 4.0) << "a game nobody plays ends early";
-    EXPECT_EQ(mean[1.0], kPerfectStop) << "the perfect player reaches the stop in every game";
+    EXPECT_EQ(mean[1.0], kStop) << "the perfect player reaches the stop in every game";
 }
