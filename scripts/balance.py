@@ -30,7 +30,12 @@ class UsageError(Exception):
 
 
 def parse_args(argv):
-    parser = argparse.ArgumentParser(prog="scripts/balance", description=__doc__.splitlines()[0])
+    parser = argparse.ArgumentParser(
+        prog="scripts/balance", description=__doc__.splitlines()[0],
+        epilog="Prints per skill: skill= games= level_p10= level_median= level_p90= seconds_median= "
+               "second_chances= (second_chances: games that took theirs). Each game ends at game over, "
+               "or at level 200 or 30 minutes of game time. Writes balance.csv and balance.svg into --out "
+               "(default build/balance). Exit status: 0 done, 2 bad arguments, 1 a build or a game failed.")
     parser.add_argument("--seeds", default="10", help="games per skill, seeds 1 to N (default 10)")
     parser.add_argument("--skills", default=DEFAULT_SKILLS, help="comma-separated skills from 0 to 1")
     parser.add_argument("--out", default=os.path.join(ROOT, "build", "balance"), help="output folder")
@@ -190,8 +195,8 @@ def write_csv(path, rows):
 
 def svg_chart(rows, skills, seeds):
     """Levels reached by skill on a logarithmic axis from 1 to 200."""
-    width, height = 760, 480
-    left, right, top, bottom = 70, 20, 50, 60
+    width, height = 760, 500
+    left, right, top, bottom = 70, 20, 50, 80
     plot_w, plot_h = width - left - right, height - top - bottom
     top_level = MAX_LEVEL
 
@@ -216,8 +221,8 @@ def svg_chart(rows, skills, seeds):
     out.append(f'<line x1="{left}" y1="{top + plot_h}" x2="{left + plot_w}" y2="{top + plot_h}" stroke="#444"/>')
     out.append(f'<text x="18" y="{top + plot_h / 2}" text-anchor="middle" '
                f'transform="rotate(-90 18 {top + plot_h / 2})">level reached</text>')
-    out.append(f'<text x="{left + plot_w / 2}" y="{height - 14}" text-anchor="middle">skill</text>')
-    out.append(f'<text x="{width - right}" y="{height - 14}" text-anchor="end" font-size="11" fill="#666">'
+    out.append(f'<text x="{left + plot_w / 2}" y="{top + plot_h + 42}" text-anchor="middle">skill</text>')
+    out.append(f'<text x="{width - right}" y="{height - 10}" text-anchor="end" font-size="11" fill="#666">'
                'box: 25th–75th percentile · whiskers: 10th–90th · bar: median · dot: one game</text>')
 
     box_w = min(column * 0.5, 90)
