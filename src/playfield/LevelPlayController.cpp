@@ -73,10 +73,8 @@ void LevelPlayController::OnDisable() {
 }
 
 void LevelPlayController::StartGame() {
-    isBallYellow = false;
-    isBallGreen = false;
-    isIncreaseSize = false;
-    isDecreaseSize = false;
+    EndPowers(PowerEnds::LevelEnd);
+    EndPowers(PowerEnds::GameEnd);
     isLevelComplete = false;
     StopRoutine(kOnLevelComplete);
     // A new game inherits nothing from the one before: a re-spawn routine of the old game
@@ -90,8 +88,6 @@ void LevelPlayController::StartGame() {
     startTarget = 1;
     level = 1;
     powerupsCount = kStartPowerupsCount;
-    bulletPrefab = nullptr;
-    bulletPowerCounter = 0;
     isSecondChanceOver = false;
     if (greetingTxt != nullptr) greetingTxt->gameObject->SetActive(false);
     ResetLists();
@@ -126,8 +122,7 @@ void LevelPlayController::LeaveGame() {
     if (greetingTxt != nullptr) greetingTxt->gameObject->SetActive(false);
     // The paddle hides its bullets and stops its gun as at a game start.
     if (paddle != nullptr) paddle->SetInitialPaddle();
-    bulletPrefab = nullptr;
-    bulletPowerCounter = 0;
+    EndPowers(PowerEnds::GameEnd);
 }
 
 void LevelPlayController::ResetLists() {
@@ -230,10 +225,7 @@ Routine LevelPlayController::OnLevelComplete() {
     }
     if (levelBox != nullptr) boxes.push_back(levelBox);
     ResettingBall();
-    isBallYellow = false;
-    isBallGreen = false;
-    isDecreaseSize = false;
-    isIncreaseSize = false;
+    EndPowers(PowerEnds::LevelEnd);
     co_await WaitForSeconds{kCompletionNextDelay};
     CreateNewLevel();
 }
@@ -274,8 +266,7 @@ void LevelPlayController::SetHighScore() {
 
 void LevelPlayController::GameOver() {
     SetHighScore();
-    bulletPrefab = nullptr;
-    bulletPowerCounter = 0;
+    EndPowers(PowerEnds::GameEnd);
     if (levelBox != nullptr) levelBox->SetActive(false);
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "playfield/PowerUpKinds.h"
 #include "platform/Math.h"
 #include "platform/Routine.h"
 
@@ -34,7 +35,6 @@ public:
     static constexpr int kLookSwitchLevels = 25;   ///< a new look every 25 levels …
     static constexpr int kLastLookSwitchLevel = 150;  ///< … up to level 150
     static constexpr int kMaxGunLevel = 5;         ///< Bullet_1 … Bullet_5
-    static constexpr int kGunPrefabIndex = 4;      ///< the gun's place in `powerupsPrefabs`
     static constexpr int kStartPowerupsCount = 2;
     static constexpr int kHighScoreDefault = 10;
     static constexpr int kScorePerLevel = 10;
@@ -62,7 +62,7 @@ public:
     const Template* ballPrefab = nullptr;
     /// The burst of a completed box; plays by itself when copied.
     const Template* breakParticlesPrefab = nullptr;
-    /// The power-up templates to draw from; index 4 is the gun.
+    /// The power-up templates to draw from, in the order of `PowerUpKinds::kAll`.
     std::vector<const Template*> powerupsPrefabs;
     /// The burst of a power-up, a bomb ball or a missile; plays by itself when copied.
     const Template* powerBreakParticlesPrefab = nullptr;
@@ -121,6 +121,8 @@ public:
     void DecreaseSizePower();
     /// Returns every ball in play to the plain ball.
     void ResettingBall();
+    /// Ends the state of every power whose row in `PowerUpKinds::kAll` ends at `moment`.
+    void EndPowers(PowerEnds moment);
     /// Plays a burst at the world position `pos` (its own z kept), reusing the last one of the
     /// pool once it has finished.
     void CreatePowerBreakParticles(Vec3 pos);
@@ -172,6 +174,8 @@ private:
     Routine LevelReInitailize();
 
     GameObject* GetPowerUP(const Template& power);
+    /// Where the gun's template is in `powerupsPrefabs`, found by name; -1 when it is not.
+    int GunIndex() const;
     /// Deactivates and destroys an object, so it leaves play now rather than at the end of
     /// the frame.
     static void Discard(GameObject* o);

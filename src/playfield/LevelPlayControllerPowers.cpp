@@ -29,13 +29,14 @@ void LevelPlayController::CreatePowers() {
     if (powerupsCount < 1) return;
     const int count = static_cast<int>(powerupsPrefabs.size());
     if (count == 0) return;
+    const int gun = GunIndex();
     const Vec3 spawn = ballSpawnPos != nullptr ? ballSpawnPos->Position() : Vec3{};
     for (int n = 0; n < powerupsCount; ++n) {
         int i = Random::Range(0, count);
-        if (i == kGunPrefabIndex && bulletPowerCounter >= kMaxGunLevel) {
+        if (i == gun && bulletPowerCounter >= kMaxGunLevel) {
             // The gun is at its top level: draw among the templates after it instead.
-            if (count <= kGunPrefabIndex + 1) continue;
-            i = Random::Range(kGunPrefabIndex + 1, count);
+            if (count <= gun + 1) continue;
+            i = Random::Range(gun + 1, count);
         }
         const Template* power = powerupsPrefabs[static_cast<std::size_t>(i)];
         if (power == nullptr) continue;
@@ -43,6 +44,13 @@ void LevelPlayController::CreatePowers() {
         p->SetPosition(spawn);
         p->SetActive(true);
     }
+}
+
+int LevelPlayController::GunIndex() const {
+    for (std::size_t i = 0; i < powerupsPrefabs.size(); ++i) {
+        if (powerupsPrefabs[i] != nullptr && powerupsPrefabs[i]->name == PowerUpKinds::kGun) return static_cast<int>(i);
+    }
+    return -1;
 }
 
 GameObject* LevelPlayController::GetPowerUP(const Template& power) {
@@ -100,6 +108,27 @@ void LevelPlayController::DecreaseSizePower() {
 
 void LevelPlayController::ResettingBall() {
     ForEachActiveBall(levelBalls, [](Ball& b) { b.ResetBall(); });
+}
+
+void LevelPlayController::EndPowers(PowerEnds moment) {
+    for (const PowerUpKind& kind : PowerUpKinds::kAll) {
+        if (kind.ends != moment) continue;
+        switch (kind.gives) {
+            case Power::Gun:
+                bulletPrefab = nullptr;
+                bulletPowerCounter = 0;
+                break;
+            case Power::YellowBalls: isBallYellow = false; break;
+            case Power::GreenBalls: isBallGreen = false; break;
+            case Power::BigBalls: isIncreaseSize = false; break;
+            case Power::SmallBalls: isDecreaseSize = false; break;
+            // The paddle's size and the two timed helpers end by themselves.
+            case Power::None:
+            case Power::Expander:
+            case Power::Bridge:
+            case Power::HelperPaddle: break;
+        }
+    }
 }
 
 void LevelPlayController::CreatePowerBreakParticles(Vec3 pos) {

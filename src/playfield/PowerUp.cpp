@@ -47,38 +47,45 @@ void PowerUp::OnCollisionEnter2D(const Collision2D& col) {
 void PowerUp::GivePowerToPAddle(const Collision2D& col) {
     LevelPlayController* level = LevelPlayController::instance;
     GamePlayController* game = GamePlayController::instance;
-    if (isExpander && level != nullptr && level->paddle != nullptr) {
-        // Sized from whichever paddle caught it, so the helper paddle's scale counts too.
-        const Vec3 s = col.gameObject->LocalScale();
-        if (s.x > kExpanderResetScale) {
-            level->paddle->gameObject->SetLocalScale(level->paddle->LimitScale(s * kExpanderFactor));
-        } else {
-            level->paddle->SetSize();
-        }
+    switch (power) {
+        case Power::None: break;
+        case Power::Expander:
+            if (level != nullptr && level->paddle != nullptr) {
+                // Sized from whichever paddle caught it, so the helper paddle's scale counts too.
+                const Vec3 s = col.gameObject->LocalScale();
+                if (s.x > kExpanderResetScale) {
+                    level->paddle->gameObject->SetLocalScale(level->paddle->LimitScale(s * kExpanderFactor));
+                } else {
+                    level->paddle->SetSize();
+                }
+            }
+            break;
+        case Power::Gun:
+            if (level != nullptr) level->SetBulletPrefab();
+            break;
+        case Power::Bridge:
+            if (game != nullptr) game->EnableBridge();
+            break;
+        case Power::YellowBalls:
+            if (level != nullptr) level->YellowPower();
+            break;
+        case Power::HelperPaddle:
+            if (game != nullptr) game->EnableHelperPaddle();
+            break;
+        case Power::GreenBalls:
+            if (level != nullptr) level->GreenPower();
+            break;
+        case Power::BigBalls:
+            if (level != nullptr) level->IncreaseSizePower();
+            break;
+        case Power::SmallBalls:
+            if (level != nullptr) level->DecreaseSizePower();
+            break;
     }
-    if (isGun && level != nullptr) level->SetBulletPrefab();
-    if (isBridge && game != nullptr) game->EnableBridge();
-    if (isYellowPower && level != nullptr) level->YellowPower();
-    if (isHelperPaddlePower && game != nullptr) game->EnableHelperPaddle();
-    if (isGreenPower && level != nullptr) level->GreenPower();
-    if (isBallIncreasePower && level != nullptr) level->IncreaseSizePower();
-    if (isBallDecraesePower && level != nullptr) level->DecreaseSizePower();
 
     Trace::Write("catch", [&](TraceEvent& e) {
-        const std::pair<bool, const char*> flags[] = {
-            {isExpander, "isExpander"},       {isGun, "isGun"},
-            {isBridge, "isBridge"},           {isYellowPower, "isYellowPower"},
-            {isHelperPaddlePower, "isHelperPaddlePower"}, {isGreenPower, "isGreenPower"},
-            {isBallIncreasePower, "isBallIncreasePower"}, {isBallDecraesePower, "isBallDecraesePower"},
-        };
-        std::string powers = "[";
-        for (const auto& [on, name] : flags) {
-            if (!on) continue;
-            if (powers.size() > 1) powers += ",";
-            powers += TraceEvent::Quote(name);
-        }
-        powers += "]";
+        const PowerUpKind* kind = PowerUpKinds::Giving(power);
         e.Field("name", gameObject->name);
-        e.RawField("powers", powers);
+        e.RawField("powers", kind != nullptr ? "[" + TraceEvent::Quote(kind->traceFlag) + "]" : std::string("[]"));
     });
 }

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "platform/Component.h"
+#include "playfield/PowerUpKinds.h"
 
 class Rigidbody2D;
 
 /// A power-up thrown into the play field. It bounces off the box, the walls and the bricks;
-/// caught by a paddle it gives the powers of its flags, and any other contact breaks it
-/// without effect. Either way it bursts and leaves play, staying in the level flow's pool.
+/// caught by a paddle it gives its power, and any other contact breaks it without effect.
+/// Either way it bursts and leaves play, staying in the level flow's pool.
 class PowerUp final : public Component {
 public:
     /// The random push of a throw: x in [-kPushX, kPushX], y in [kPushMinY, kPushMaxY].
@@ -17,15 +18,8 @@ public:
     static constexpr float kExpanderResetScale = 0.6f;
     static constexpr float kExpanderFactor = 1.2f;
 
-    // The powers given on a catch, acting in this order.
-    bool isExpander = false;
-    bool isGun = false;
-    bool isBridge = false;
-    bool isYellowPower = false;
-    bool isHelperPaddlePower = false;
-    bool isGreenPower = false;
-    bool isBallIncreasePower = false;
-    bool isBallDecraesePower = false;
+    /// What a catch gives (its template's row of `PowerUpKinds::kAll`); none for a missile.
+    Power power = Power::None;
 
     void Start() override;
     void OnEnable() override;

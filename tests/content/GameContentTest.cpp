@@ -4,7 +4,7 @@
 #include <set>
 
 #include "GameSceneFixture.h"
-#include "content/playfield/PlayTemplates.h"
+#include "playfield/PowerUpKinds.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/SpriteRenderer.h"
@@ -23,11 +23,6 @@
 namespace {
 using gamescene::GameScene;
 using gamescene::PhoneGameScene;
-
-int PowerCount(const PowerUp& p) {
-    return p.isExpander + p.isGun + p.isBridge + p.isYellowPower + p.isHelperPaddlePower + p.isGreenPower +
-           p.isBallIncreasePower + p.isBallDecraesePower;
-}
 
 TEST_F(GameScene, EveryResourceTheCodeLoadsIsRegistered) {
     for (int i = 0; i <= 6; ++i) EXPECT_NE(Resources::Load("Box_" + std::to_string(i)), nullptr) << i;
@@ -50,23 +45,20 @@ TEST_F(GameScene, PowerUpTemplatesGiveEveryPowerWithTheGunAtIndexFourAndBringSpe
         EXPECT_NE(o.GetComponent<Rigidbody2D>(), nullptr) << o.name;
         EXPECT_NE(o.GetComponent<Collider2D>(), nullptr) << o.name;
         if (const auto* p = o.GetComponent<PowerUp>()) {
-            EXPECT_LE(PowerCount(*p), 1) << o.name;
-            if (p->isGun) powers.insert("gun@" + std::to_string(i));
-            if (p->isExpander) powers.insert("expander");
-            if (p->isBridge) powers.insert("bridge");
-            if (p->isYellowPower) powers.insert("yellow");
-            if (p->isHelperPaddlePower) powers.insert("helper");
-            if (p->isGreenPower) powers.insert("green");
-            if (p->isBallIncreasePower) powers.insert("increase");
-            if (p->isBallDecraesePower) powers.insert("decrease");
+            const PowerUpKind* kind = PowerUpKinds::Find(o.name);
+            ASSERT_NE(kind, nullptr) << o.name;
+            EXPECT_EQ(p->power, kind->gives) << o.name;
+            if (p->power != Power::None) {
+                powers.insert(kind->traceFlag + (p->power == Power::Gun ? "@" + std::to_string(i) : std::string()));
+            }
         }
         if (!o.tag.empty()) tags.insert(o.tag);
         if (o.tag == Tags::kBoostBall || o.tag == Tags::kBomb) {
             EXPECT_NE(o.GetComponent<Ball>(), nullptr) << o.name;
         }
     }
-    EXPECT_EQ(powers, (std::set<std::string>{"gun@4", "expander", "bridge", "yellow", "helper", "green", "increase",
-                                             "decrease"}));
+    EXPECT_EQ(powers, (std::set<std::string>{"isGun@4", "isExpander", "isBridge", "isYellowPower", "isHelperPaddlePower",
+                                             "isGreenPower", "isBallIncreasePower", "isBallDecraesePower"}));
     EXPECT_EQ(tags, (std::set<std::string>{Tags::kBoostBall, Tags::kBomb, Tags::kMissile}));
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "GameSceneFixture.h"
-#include "content/playfield/PlayTemplates.h"
+#include "playfield/PowerUpKinds.h"
 #include "platform/Template.h"
 #include "platform/render/SpriteRenderer.h"
 #include "content/screens/ScreenParts.h"
@@ -25,7 +25,7 @@ TEST_F(GameScene, HelpShowsEveryThrownThingWithTheColourAndMarkItCarriesInPlay) 
     GameObject* help = GameManager::instance->GetUIScreen(GameManager::kHelpScreen);
     ASSERT_NE(help, nullptr);
     Scene& scene = engine.CurrentScene();
-    ASSERT_EQ(level->powerupsPrefabs.size(), PlayTemplates::kPowerUpOrder.size());
+    ASSERT_EQ(level->powerupsPrefabs.size(), PowerUpKinds::kAll.size());
     for (const Template* power : level->powerupsPrefabs) {
         ASSERT_NE(power, nullptr);
         GameObject& thrown = scene.Instantiate(*power, nullptr);
@@ -53,7 +53,7 @@ TEST_F(GameScene, HelpShowsEveryThrownThingWithTheColourAndMarkItCarriesInPlay) 
             EXPECT_FALSE(child->GetComponent<Text>()->GetText().empty());
         }
     }
-    EXPECT_EQ(lines, static_cast<int>(PlayTemplates::kPowerUpOrder.size()));
+    EXPECT_EQ(lines, static_cast<int>(PowerUpKinds::kAll.size()));
 }
 TEST_F(GameScene, GameOverScreenCoversThePlayFieldWithAnOpaquePanel) {
     StartGame();

@@ -1,10 +1,13 @@
 // Power-ups on the real scene: what each power gives when a paddle catches it, what breaks a
 // power-up, how many each release throws, the gun levels, the ball powers within a level and
 // the pooled bursts.
+#include <algorithm>
 #include <functional>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "../content/GameSceneFixture.h"
-#include "content/playfield/PlayTemplates.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"
 #include "platform/anim/ParticleSystem.h"
@@ -12,6 +15,7 @@
 #include "playfield/Ball.h"
 #include "playfield/Paddle.h"
 #include "playfield/PowerUp.h"
+#include "playfield/PowerUpKinds.h"
 
 namespace {
 
@@ -62,9 +66,9 @@ TEST_F(PowerUps, EachPowerActsWhenThePaddleCatchesIt) {
         const char* power;
         std::function<void()> check;
     } cases[] = {
-        {PlayTemplates::kExpander, "isExpander",
+        {PowerUpKinds::kExpander, "isExpander",
          [&] { EXPECT_FLOAT_EQ(paddle->LocalScale().x, 1.2f); }},
-        {PlayTemplates::kGun, "isGun",
+        {PowerUpKinds::kGun, "isGun",
          [&] {
              EXPECT_EQ(level->BulletPowerCounter(), 1);
              ASSERT_NE(level->bulletPrefab, nullptr);
@@ -72,20 +76,20 @@ TEST_F(PowerUps, EachPowerActsWhenThePaddleCatchesIt) {
              Frames(2);
              EXPECT_EQ(level->bullets.size(), 1u) << "the paddle fires";
          }},
-        {PlayTemplates::kBridge, "isBridge", [&] { EXPECT_TRUE(game->bridge->ActiveSelf()); }},
-        {PlayTemplates::kYellowBalls, "isYellowPower",
+        {PowerUpKinds::kBridge, "isBridge", [&] { EXPECT_TRUE(game->bridge->ActiveSelf()); }},
+        {PowerUpKinds::kYellowBalls, "isYellowPower",
          [&] {
              EXPECT_EQ(ball->dmg, 3);
              EXPECT_EQ(ball->rend->color, (Color{1.0f, 0.92156863f, 0.015686275f, 1.0f}));
          }},
-        {PlayTemplates::kHelperPaddle, "isHelperPaddlePower", [&] { EXPECT_TRUE(game->helperPaddle->ActiveSelf()); }},
-        {PlayTemplates::kGreenBalls, "isGreenPower", [&] { EXPECT_EQ(ball->dmg, 5); }},
-        {PlayTemplates::kBigBalls, "isBallIncreasePower",
+        {PowerUpKinds::kHelperPaddle, "isHelperPaddlePower", [&] { EXPECT_TRUE(game->helperPaddle->ActiveSelf()); }},
+        {PowerUpKinds::kGreenBalls, "isGreenPower", [&] { EXPECT_EQ(ball->dmg, 5); }},
+        {PowerUpKinds::kBigBalls, "isBallIncreasePower",
          [&] {
              EXPECT_EQ(ball->dmg, 4);
              EXPECT_FLOAT_EQ(ball->gameObject->LocalScale().x, start.x * 1.25f);
          }},
-        {PlayTemplates::kSmallBalls, "isBallDecraesePower",
+        {PowerUpKinds::kSmallBalls, "isBallDecraesePower",
          [&] {
              EXPECT_EQ(ball->dmg, 1);
              EXPECT_FLOAT_EQ(ball->gameObject->LocalScale().x, start.x * 1.25f * 0.65f);
@@ -104,8 +108,8 @@ TEST_F(PowerUps, EachPowerActsWhenThePaddleCatchesIt) {
 }
 
 TEST_F(PowerUps, ExpanderGrowsToTheFieldsWidthResetsASmallPaddleAndSizesFromTheHelperPaddle) {
-    Catch(PlayTemplates::kExpander);
-    Catch(PlayTemplates::kExpander);
+    Catch(PowerUpKinds::kExpander);
+    Catch(PowerUpKinds::kExpander);
     EXPECT_NEAR(paddle->LocalScale().x, 1.44f, 1e-5f);
     EXPECT_NEAR(paddle->LocalScale().y, 1.44f, 1e-5f);
 
@@ -113,26 +117,26 @@ TEST_F(PowerUps, ExpanderGrowsToTheFieldsWidthResetsASmallPaddleAndSizesFromTheH
     const float widest = level->paddle->maxScaleX;
     ASSERT_GT(widest, 1.44f);
     paddle->SetLocalScale(Vec3{1, 1, 1} * (widest * 0.9f));
-    Catch(PlayTemplates::kExpander);
+    Catch(PowerUpKinds::kExpander);
     EXPECT_NEAR(paddle->LocalScale().x, widest, 1e-4f);
     EXPECT_NEAR(paddle->LocalScale().y, widest, 1e-4f);
-    Catch(PlayTemplates::kExpander);
+    Catch(PowerUpKinds::kExpander);
     EXPECT_NEAR(paddle->LocalScale().x, widest, 1e-4f);
 
     paddle->SetLocalScale(Vec3{1, 1, 1} * 0.59049f);  // five completed levels
-    Catch(PlayTemplates::kExpander);
+    Catch(PowerUpKinds::kExpander);
     EXPECT_EQ(paddle->LocalScale(), (Vec3{1, 1, 1}));
 
     game->EnableHelperPaddle();
     GameObject* helper = game->helperPaddle;
     Run(1.6);  // clear of the player's paddle
     helper->SetLocalScale({0.8f, 0.8f, 1.0f});
-    Catch(PlayTemplates::kExpander, helper);
+    Catch(PowerUpKinds::kExpander, helper);
     EXPECT_FLOAT_EQ(paddle->LocalScale().x, 0.96f) << "sized from the paddle that caught it";
 }
 
 TEST_F(PowerUps, OnlyTheBoxWallsAndBricksLetAPowerUpBounceOn) {
-    GameObject& onBox = DropOnto(PlayTemplates::kGun, *level->LevelBox());
+    GameObject& onBox = DropOnto(PowerUpKinds::kGun, *level->LevelBox());
     onBox.SetPosition(level->LevelBox()->Position() + Vec3{0.3f, 1.2f, 0.0f});
     trace.Clear();
     ASSERT_TRUE(RunUntil([&] { return !trace.Of("sfx").empty(); }, 1.0));
@@ -142,7 +146,7 @@ TEST_F(PowerUps, OnlyTheBoxWallsAndBricksLetAPowerUpBounceOn) {
     EXPECT_GT(onBox.GetComponent<Rigidbody2D>()->Velocity().y, 0.0f);
     onBox.SetActive(false);
 
-    GameObject& onBridge = DropOnto(PlayTemplates::kGun, *game->bridge, 2.0f);  // beside the paddle
+    GameObject& onBridge = DropOnto(PowerUpKinds::kGun, *game->bridge, 2.0f);  // beside the paddle
     ASSERT_TRUE(RunUntil([&] { return !onBridge.ActiveSelf(); }, 1.0));
     EXPECT_EQ(level->BulletPowerCounter(), 0) << "broken on the bridge, nothing given";
     EXPECT_TRUE(trace.Of("catch").empty());
@@ -172,7 +176,7 @@ TEST_F(PowerUps, ReleasesThrowTwoFromTheSpawnPointAndOneMoreAtEveryReleaseOnATwe
 
 TEST_F(PowerUps, APooledPowerUpIsThrownAgainInsteadOfANewCopy) {
     level->level = 2;
-    level->powerupsPrefabs = {engine.Templates().Find(PlayTemplates::kBridge)};
+    level->powerupsPrefabs = {engine.Templates().Find(PowerUpKinds::kBridge)};
     level->CreatePowers();
     const std::vector<GameObject*> first = level->LevelPowerUps();
     ASSERT_EQ(first.size(), 2u);
@@ -201,7 +205,45 @@ TEST_F(PowerUps, GunLevelsLoadBullet1To5ClearOldBulletsAndTheTopLevelStopsGunThr
     Random::Seed(3);
     level->level = 2;
     for (int i = 0; i < 40; ++i) level->CreatePowers();
-    for (GameObject* p : level->LevelPowerUps()) EXPECT_NE(p->name, PlayTemplates::kGun);
+    for (GameObject* p : level->LevelPowerUps()) EXPECT_NE(p->name, PowerUpKinds::kGun);
+}
+
+TEST_F(PowerUps, TheGunAtItsTopLevelIsFoundByNameWhereverItStandsInTheDraw) {
+    // The gun first: a top-level gun drawn is replaced by a draw among all the others.
+    std::vector<const Template*>& order = level->powerupsPrefabs;
+    const auto gun = std::find_if(order.begin(), order.end(),
+                                  [](const Template* t) { return t->name == PowerUpKinds::kGun; });
+    ASSERT_NE(gun, order.end());
+    std::rotate(order.begin(), gun, gun + 1);
+    ASSERT_EQ(order.front()->name, PowerUpKinds::kGun);
+    for (int n = 0; n < LevelPlayController::kMaxGunLevel; ++n) level->SetBulletPrefab();
+    Random::Seed(5);
+    level->level = 2;
+    std::set<std::string> thrown;
+    for (int i = 0; i < 60; ++i) level->CreatePowers();
+    for (GameObject* p : level->LevelPowerUps()) thrown.insert(p->name);
+    EXPECT_EQ(thrown.count(PowerUpKinds::kGun), 0u);
+    EXPECT_EQ(thrown.size(), PowerUpKinds::kAll.size() - 1) << "every other kind can still come";
+}
+
+TEST(PowerUpKinds, EveryPowerIsGivenByOneRowThatSaysWhatEndsItAndHowTheTraceNamesIt) {
+    std::set<Power> given;
+    std::set<std::string> names;
+    for (const PowerUpKind& kind : PowerUpKinds::kAll) {
+        EXPECT_TRUE(names.insert(kind.name).second) << kind.name << " twice";
+        if (kind.gives == Power::None) {
+            EXPECT_EQ(kind.traceFlag, nullptr) << kind.name;
+            EXPECT_EQ(kind.ends, PowerEnds::Nothing) << kind.name;
+            EXPECT_NE(kind.body, PowerUpKind::Body::Disk) << kind.name << ": a disk without a power";
+            continue;
+        }
+        EXPECT_TRUE(given.insert(kind.gives).second) << kind.name << " gives a power another row gives";
+        EXPECT_EQ(PowerUpKinds::Giving(kind.gives), &kind);
+        ASSERT_NE(kind.traceFlag, nullptr) << kind.name;
+        EXPECT_NE(kind.ends, PowerEnds::Nothing) << kind.name;
+    }
+    EXPECT_EQ(given.size(), 8u) << "the eight powers";
+    EXPECT_EQ(PowerUpKinds::Find("PowerUp_None"), nullptr);
 }
 
 TEST_F(PowerUps, BallPowersActOncePerLevelAndYellowAndGreenTakeTurns) {

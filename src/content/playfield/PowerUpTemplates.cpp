@@ -2,7 +2,6 @@
 // or a missile into play. Each is a small body that the release pushes upward.
 #include <string>
 
-#include "content/playfield/PickupLooks.h"
 #include "content/playfield/PlayFieldLayout.h"
 #include "content/playfield/PlayTemplates.h"
 #include "content/playfield/SceneKit.h"
@@ -10,6 +9,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "playfield/Ball.h"
 #include "playfield/PowerUp.h"
+#include "playfield/PowerUpKinds.h"
 #include "playfield/SpriteOutline.h"
 #include "playfield/Tags.h"
 
@@ -34,7 +34,7 @@ constexpr float kPowerUpRadius = 0.22f;
 constexpr float kPowerUpBounciness = 0.7f;
 constexpr Vec2 kMissileSize{0.2f, 0.42f};
 
-void BuildPowerUp(GameObject& root, const PickupLook& look, void (*flags)(PowerUp&)) {
+void BuildPowerUp(GameObject& root, const PowerUpKind& look) {
     root.layer = PlayFieldLayers::kPowerUp;
     SceneKit::Sprite(root, SpriteShape::Circle, {2 * kPowerUpRadius, 2 * kPowerUpRadius}, look.color, L::kOrderPowerUp);
     root.AddComponent<SpriteOutline>(2.0f)->color = PlayFieldColors::kOutline;
@@ -42,12 +42,12 @@ void BuildPowerUp(GameObject& root, const PickupLook& look, void (*flags)(PowerU
     SceneKit::Sprite(icon, look.icon, {1.3f * kPowerUpRadius, 1.3f * kPowerUpRadius}, Color::White(), L::kOrderPowerUp + 1);
     SceneKit::MovingBody(root, L::kPowerUpMass, L::kPowerUpGravityScale, true);
     SceneKit::Circle(root, kPowerUpRadius, SceneKit::Material(kPowerUpBounciness));
-    flags(*root.AddComponent<PowerUp>());
+    root.AddComponent<PowerUp>()->power = look.gives;
 }
 
 // A ball of another kind, told apart by its tag; released with the power-ups.
-void BuildSpecialBall(GameObject& root, const char* tag, const PickupLook& look) {
-    root.tag = tag;
+void BuildSpecialBall(GameObject& root, const PowerUpKind& look) {
+    root.tag = look.tag;
     root.layer = PlayFieldLayers::kBall;
     SpriteRenderer& sprite = SceneKit::Sprite(root, SpriteShape::Circle, {2 * L::kBallRadius, 2 * L::kBallRadius},
                                               look.color, L::kOrderBall);
@@ -61,12 +61,11 @@ void BuildSpecialBall(GameObject& root, const char* tag, const PickupLook& look)
 
 // A missile is thrown like a power-up and taken by the box: half the count goes. Caught by a
 // paddle it is defused (a power-up with no power), so it never lies on the paddle for ever.
-void BuildMissile(GameObject& root) {
-    const PickupLook& look = PickupLooks::Of(kMissile);
-    root.tag = Tags::kMissile;
+void BuildMissile(GameObject& root, const PowerUpKind& look) {
+    root.tag = look.tag;
     root.layer = PlayFieldLayers::kMissile;
     SceneKit::Sprite(root, SpriteShape::Capsule, kMissileSize, look.color, L::kOrderPowerUp);
-    root.AddComponent<SpriteOutline>(2.0f)->color = PickupLooks::kMissileOutline;
+    root.AddComponent<SpriteOutline>(2.0f)->color = PowerUpKinds::kMissileOutline;
     GameObject& icon = SceneKit::Child(root, "Mark");
     SceneKit::Sprite(icon, look.icon, {0.18f, 0.18f}, Color::White(), L::kOrderPowerUp + 1);
     SceneKit::MovingBody(root, L::kPowerUpMass, L::kBallGravityScale, true);
@@ -76,38 +75,25 @@ void BuildMissile(GameObject& root) {
 }  // namespace
 
 void RegisterPowerUps(TemplateRegistry& registry) {
-    // The power each of the eight power-up templates gives, by name; their looks are the
-    // table's.
-    static const struct {
-        const char* name;
-        void (*flags)(PowerUp&);
-    } kPowers[] = {
-        {kExpander, [](PowerUp& p) { p.isExpander = true; }},
-        {kBridge, [](PowerUp& p) { p.isBridge = true; }},
-        {kYellowBalls, [](PowerUp& p) { p.isYellowPower = true; }},
-        {kHelperPaddle, [](PowerUp& p) { p.isHelperPaddlePower = true; }},
-        {kGun, [](PowerUp& p) { p.isGun = true; }},
-        {kGreenBalls, [](PowerUp& p) { p.isGreenPower = true; }},
-        {kBigBalls, [](PowerUp& p) { p.isBallIncreasePower = true; }},
-        {kSmallBalls, [](PowerUp& p) { p.isBallDecraesePower = true; }},
-    };
-    for (const auto& power : kPowers) {
-        const PickupLook* look = &PickupLooks::Of(power.name);
-        auto* flags = power.flags;
-        registry.Register(Template{power.name, [look, flags](GameObject& root) { BuildPowerUp(root, *look, flags); }});
+    for (const PowerUpKind& kind : PowerUpKinds::kAll) {
+        const PowerUpKind* look = &kind;
+        switch (kind.body) {
+            case PowerUpKind::Body::Disk:
+                registry.Register(Template{kind.name, [look](GameObject& root) { BuildPowerUp(root, *look); }});
+                break;
+            case PowerUpKind::Body::Ball:
+                registry.Register(Template{kind.name, [look](GameObject& root) { BuildSpecialBall(root, *look); }});
+                break;
+            case PowerUpKind::Body::Missile:
+                registry.Register(Template{kind.name, [look](GameObject& root) { BuildMissile(root, *look); }});
+                break;
+        }
     }
-    registry.Register(Template{kBoostBall, [](GameObject& root) {
-        BuildSpecialBall(root, Tags::kBoostBall, PickupLooks::Of(kBoostBall));
-    }});
-    registry.Register(Template{kBombBall, [](GameObject& root) {
-        BuildSpecialBall(root, Tags::kBomb, PickupLooks::Of(kBombBall));
-    }});
-    registry.Register(Template{kMissile, BuildMissile});
 }
 
 std::vector<const Template*> PowerUpOrder(const TemplateRegistry& registry) {
     std::vector<const Template*> order;
-    for (const char* name : kPowerUpOrder) order.push_back(registry.Find(name));
+    for (const PowerUpKind& kind : PowerUpKinds::kAll) order.push_back(registry.Find(kind.name));
     return order;
 }
 }  // namespace PlayTemplates

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "content/playfield/PickupLooks.h"
 #include "content/screens/PaddleLooks.h"
 #include "content/screens/ScreenRecipes.h"
 #include "content/screens/ScreenStyle.h"
@@ -12,6 +11,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "playfield/PowerUpKinds.h"
 #include "screens/HelpScreen.h"
 #include "screens/ShopScreen.h"
 
@@ -28,23 +28,23 @@ constexpr float kLookTop = 400.0f;
 
 /// A picture of a pickup as play shows it: the white-rimmed disk of a power-up, the smaller
 /// ball of a boost or bomb ball, or the missile, each with its white mark.
-void PickupPicture(GameObject& parent, const PickupLook& look, Vec2 at) {
+void PickupPicture(GameObject& parent, const PowerUpKind& look, Vec2 at) {
     GameObject& pickup = Node(parent, std::string("Pickup_") + look.name, {{0.5f, 0.5f}, {kPickupSize, kPickupSize}, at});
     const float rim = 6.0f;
     switch (look.body) {
-        case PickupLook::Body::Disk:
-        case PickupLook::Body::Ball: {
+        case PowerUpKind::Body::Disk:
+        case PowerUpKind::Body::Ball: {
             // A ball is 0.15 across where a power-up is 0.22.
-            const float d = look.body == PickupLook::Body::Disk ? kPickupSize : kPickupSize * 0.15f / 0.22f;
+            const float d = look.body == PowerUpKind::Body::Disk ? kPickupSize : kPickupSize * 0.15f / 0.22f;
             Shape(pickup, "Rim", {{0.5f, 0.5f}, {d + rim, d + rim}, {}}, Color::White(), SpriteShape::Circle);
             Shape(pickup, "Body", {{0.5f, 0.5f}, {d, d}, {}}, look.color, SpriteShape::Circle);
-            const float mark = look.body == PickupLook::Body::Disk ? 0.65f : 0.7f;
+            const float mark = look.body == PowerUpKind::Body::Disk ? 0.65f : 0.7f;
             Shape(pickup, "Icon", {{0.5f, 0.5f}, {d * mark, d * mark}, {}}, Color::White(), look.icon);
             break;
         }
-        case PickupLook::Body::Missile: {
+        case PowerUpKind::Body::Missile: {
             const Vec2 body{kPickupSize * 0.2f / 0.44f * 1.4f, kPickupSize * 0.42f / 0.44f * 1.4f};
-            Shape(pickup, "Rim", {{0.5f, 0.5f}, {body.x + rim, body.y + rim}, {}}, PickupLooks::kMissileOutline,
+            Shape(pickup, "Rim", {{0.5f, 0.5f}, {body.x + rim, body.y + rim}, {}}, PowerUpKinds::kMissileOutline,
                   SpriteShape::Capsule);
             Shape(pickup, "Body", {{0.5f, 0.5f}, body, {}}, look.color, SpriteShape::Capsule);
             Shape(pickup, "Icon", {{0.5f, 0.5f}, {body.x * 0.9f, body.x * 0.9f}, {}}, Color::White(), look.icon);
@@ -70,7 +70,7 @@ void ScreenRecipes::HelpScreen(GameObject& root) {
           ScreenStyle::kBodySize, ScreenStyle::kAccent, true, TextAnchor::MiddleLeft);
 
     float y = kPowerTop;
-    for (const PickupLook& look : PickupLooks::kAll) {
+    for (const PowerUpKind& look : PowerUpKinds::kAll) {
         PickupPicture(panel, look, {-400.0f, y});
         Label(panel, "PowerText", look.help, {{0.5f, 0.5f}, {790.0f, kPowerRow}, {55.0f, y}}, ScreenStyle::kSmallSize,
               ScreenStyle::kTitle, false, TextAnchor::MiddleLeft);
