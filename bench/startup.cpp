@@ -4,6 +4,8 @@
 //    window, fonts opened, the picture drawn and presented), headless and in a window under
 //    Xvfb; the run's script is `frames 1` then `dump`, and the dump's trace line marks the
 //    moment, read by this program from the game's standard output;
+//  - peak_rss_mb_window_1080: the peak resident memory of a 1080 × 1920 window under Xvfb,
+//    from the menu into ten seconds of a game played by the autopilot;
 //  - peak_rss_mb: the peak resident memory of a headless run with 1,000 balls in play (the
 //    game's own pool: `createBalls` and `SpawnBalls` of the level flow), measured on this
 //    program started again in a child mode that runs the game in its own process.
@@ -141,6 +143,32 @@ std::optional<StartTimes> FirstFrame(const std::string& corvella, bool headless,
     return times;
 }
 
+/// Peak memory of one 1080 × 1920 window run: the menu, then a game the autopilot plays.
+std::optional<double> WindowPeakRssMb(const std::string& corvella, const std::vector<std::string>& env,
+                                      const std::string& scratch, int run) {
+    const std::string dir = scratch + "/window-1080-" + std::to_string(run);
+    fs::create_directories(dir);
+    WriteFile(dir + "/script.txt",
+              "store Tut 1\nuntil screen name=MenuScreen\nwait 1\nclick OnPlayButtonClicked\nautoplay on\n"
+              "wait 10\nquit\n");
+    std::optional<Child> c = Spawn({corvella, "--window", "1080x1920", "--script", dir + "/script.txt", "--seed",
+                                    "1", "--data-dir", dir + "/data"},
+                                   env, dir + "/stderr.txt");
+    if (!c) return std::nullopt;
+    char buffer[256];
+    while (::read(c->out, buffer, sizeof buffer) > 0) {
+    }
+    ::close(c->out);
+    int status = 0;
+    struct rusage usage {};
+    ::wait4(c->pid, &status, 0, &usage);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "bench_startup: the 1080x1920 window run failed; see %s/stderr.txt\n", dir.c_str());
+        return std::nullopt;
+    }
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
 /// Puts 1,000 balls in play through the level flow's own pool once the first level is built,
 /// and keeps the most balls seen in play.
 class ThousandBalls final : public EngineSystem {
@@ -251,10 +279,12 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<Xvfb> xvfb;
     if (display.empty()) {
-        xvfb = std::make_unique<Xvfb>();
+        xvfb = std::make_unique<Xvfb>("1200x2000x24");  // room for a 1080 x 1920 window
         if (xvfb->Running()) display = xvfb->Display();
     }
     std::vector<StartTimes> window;
+    std::vector<double> windowRss;
+    const int rssRuns = std::max(3, starts / 2);
     if (display.empty()) {
         std::fprintf(stderr, "bench_startup: no X server could be started (is xvfb installed?); no window figure\n");
     } else {
@@ -262,12 +292,14 @@ int main(int argc, char** argv) {
         for (int i = 0; i < starts; ++i) {
             if (auto t = FirstFrame(corvella, false, windowEnv, scratch, starts + i)) window.push_back(*t);
         }
+        for (int i = 0; i < rssRuns; ++i) {
+            if (auto mb = WindowPeakRssMb(corvella, windowEnv, scratch, i)) windowRss.push_back(*mb);
+        }
     }
     xvfb.reset();
 
     std::vector<double> rss;
     std::size_t balls = 0;
-    const int rssRuns = std::max(3, starts / 2);
     for (int i = 0; i < rssRuns; ++i) {
         if (auto mb = PeakRssMb(self, scratch, i, &balls)) rss.push_back(*mb);
     }
@@ -292,9 +324,9 @@ int main(int argc, char** argv) {
     const std::string headlessMs = report("headless", headless);
     const std::string windowMs = report("window", window);
     for (std::size_t i = 0; i < rss.size(); ++i) std::printf("run=%zu peak_rss_mb=%.1f balls_in_play=%zu\n", i + 1, rss[i], balls);
-    std::printf("first_frame_ms_headless=%s first_frame_ms_window=%s peak_rss_mb=%s\n", headlessMs.c_str(),
-                windowMs.c_str(), Figure(rss).c_str());
+    std::printf("first_frame_ms_headless=%s first_frame_ms_window=%s peak_rss_mb=%s peak_rss_mb_window_1080=%s\n",
+                headlessMs.c_str(), windowMs.c_str(), Figure(rss).c_str(), Figure(windowRss).c_str());
     const bool complete = static_cast<int>(headless.size()) == starts && static_cast<int>(window.size()) == starts &&
-                          static_cast<int>(rss.size()) == rssRuns;
+                          static_cast<int>(rss.size()) == rssRuns && static_cast<int>(windowRss.size()) == rssRuns;
     return complete ? 0 : 1;
 }

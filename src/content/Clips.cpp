@@ -306,9 +306,46 @@ Library Build() {
     return library;
 }
 
-const Library& Shared() {
-    static const Library library = Build();
+namespace {
+/// The run's library: every clip named from the start, its samples made on first need.
+Library& RunLibrary() {
+    static Library library = [] {
+        Library named;
+        for (const Recipe& r : AllRecipes()) {
+            AudioClip clip(r.name, kSampleRate, {});
+            switch (r.kind) {
+                case Kind::Effect: named.effects.push_back(std::move(clip)); break;
+                case Kind::Track: named.tracks.push_back(std::move(clip)); break;
+                case Kind::ControllerTrack: named.controllerTrack = std::move(clip); break;
+            }
+        }
+        return named;
+    }();
     return library;
+}
+}  // namespace
+
+const Library& Named() {
+    return RunLibrary();
+}
+
+void SynthesiseShared() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    Library& library = RunLibrary();
+    std::size_t effect = 0, track = 0;
+    for (const Recipe& r : AllRecipes()) {
+        AudioClip* clip = r.kind == Kind::Effect  ? &library.effects[effect++]
+                          : r.kind == Kind::Track ? &library.tracks[track++]
+                                                  : &library.controllerTrack;
+        clip->samples = Render(r).samples;
+    }
+}
+
+const Library& Shared() {
+    SynthesiseShared();
+    return RunLibrary();
 }
 
 void Assign(const Library& library, SoundManager& soundManager, AudioSource* controllerSource) {

@@ -8,7 +8,7 @@
 class AudioSource;
 class SoundManager;
 
-/// The game's sounds, synthesised at start-up from small recipes: the effects and the
+/// The game's sounds, synthesised from small recipes when the first sound is asked for: the effects and the
 /// background tracks asked for by name, and the loop of the background music controller.
 namespace Clips {
 inline constexpr int kSampleRate = 22050;
@@ -41,8 +41,13 @@ struct Library {
 const std::vector<RecipeInfo>& Recipes();
 /// Synthesises every clip (a few milliseconds).
 Library Build();
-/// The library of the run, built on first use and kept until the program ends.
+/// The library of the run, synthesised on first use and kept until the program ends.
 const Library& Shared();
+/// The same library with its clips named but perhaps not yet synthesised (their samples
+/// empty until `SynthesiseShared`): what a scene hands out before any sound is asked for.
+const Library& Named();
+/// Synthesises the run's library in place (once; the clips keep their addresses).
+void SynthesiseShared();
 /// Gives the manager its two lists and the controller's source its loop (when there is one).
 void Assign(const Library& library, SoundManager& soundManager, AudioSource* controllerSource);
 }  // namespace Clips

@@ -14,6 +14,7 @@
 #include "platform/Engine.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
@@ -179,7 +180,10 @@ void BuildSound(Scene& scene) {
     manager->bgMusicSource = SceneKit::Child(sound, "BgMusicSource").AddComponent<AudioSource>();
     manager->bgMusicSource->loop = true;
     manager->sfxMusicSource = SceneKit::Child(sound, "SfxMusicSource").AddComponent<AudioSource>();
-    Clips::Assign(Clips::Shared(), *manager, nullptr);
+    // The clips are synthesised when the first sound is asked for, not while the scene is
+    // built (with a sound device, that is after the first picture; see AudioSystem).
+    Clips::Assign(Clips::Named(), *manager, nullptr);
+    AudioSystem::Of(scene.GetEngine()).BeforeFirstSound(&Clips::SynthesiseShared);
 }
 }  // namespace
 

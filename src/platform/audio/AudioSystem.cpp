@@ -43,9 +43,34 @@ void AudioSystem::RemoveSource(int source) {
     backend->RemoveSource(source);
 }
 
+void AudioSystem::ReadInput() {
+    if (!deferring || !firstFrameOver) return;
+    deferring = false;
+    for (const Deferred& d : deferred) Apply(d);
+    deferred.clear();
+    deferred.shrink_to_fit();
+}
+
+void AudioSystem::EndFrame() {
+    firstFrameOver = true;
+}
+
+void AudioSystem::Apply(const Deferred& d) {
+    switch (d.kind) {
+        case AudioRequestKind::Play: Play(d.source, d.clip, d.loop, d.volume); break;
+        case AudioRequestKind::PlayOneShot: PlayOneShot(d.source, *d.clip, d.volume); break;
+        case AudioRequestKind::Stop: Stop(d.source); break;
+    }
+}
+
 void AudioSystem::Play(int source, const AudioClip* clip, bool loop, float volume) {
+    if (deferring) {
+        deferred.push_back({AudioRequestKind::Play, source, clip, loop, volume});
+        return;
+    }
     auto it = sources.find(source);
     if (it == sources.end()) return;
+    if (beforeFirstSound) std::exchange(beforeFirstSound, nullptr)();
     AudioRequest r = Request(AudioRequestKind::Play, source);
     r.loop = loop;
     r.volume = volume;
@@ -59,8 +84,13 @@ void AudioSystem::Play(int source, const AudioClip* clip, bool loop, float volum
 }
 
 void AudioSystem::PlayOneShot(int source, const AudioClip& clip, float volume) {
+    if (deferring) {
+        deferred.push_back({AudioRequestKind::PlayOneShot, source, &clip, false, volume});
+        return;
+    }
     auto it = sources.find(source);
     if (it == sources.end()) return;
+    if (beforeFirstSound) std::exchange(beforeFirstSound, nullptr)();
     AudioRequest r = Request(AudioRequestKind::PlayOneShot, source);
     r.volume = volume;
     r.clip = clip.name;
@@ -69,6 +99,10 @@ void AudioSystem::PlayOneShot(int source, const AudioClip& clip, float volume) {
 }
 
 void AudioSystem::Stop(int source) {
+    if (deferring) {
+        deferred.push_back({AudioRequestKind::Stop, source, nullptr, false, 0.0f});
+        return;
+    }
     auto it = sources.find(source);
     if (it == sources.end()) return;
     backend->Stop(Request(AudioRequestKind::Stop, source));
@@ -90,7 +124,11 @@ HeadlessAudio* AudioSystem::Recorder() const {
 std::unique_ptr<AudioSystem> CreateAudio(bool headless) {
     if (headless) return std::make_unique<AudioSystem>(std::make_unique<HeadlessAudio>(), true);
     std::string error;
-    if (auto mixer = MixerAudio::Open(&error)) return std::make_unique<AudioSystem>(std::move(mixer), false);
+    if (auto mixer = MixerAudio::Open(&error)) {
+        auto audio = std::make_unique<AudioSystem>(std::move(mixer), false);
+        audio->DeferFirstFrame();
+        return audio;
+    }
     std::fprintf(stderr,
                  "corvella: no audio device (%s); the game runs without sound. Connect one, or set "
                  "SDL_AUDIODRIVER to pick another driver.\n",

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -38,6 +39,17 @@ public:
 
     /// True when nothing can be heard (headless, or no audio device).
     bool Silent() const { return silent; }
+
+    /// Runs `prepare` once, just before the first request reaches the backend (content uses it
+    /// to synthesise the clips only when a sound is first asked for).
+    void BeforeFirstSound(std::function<void()> prepare) { beforeFirstSound = std::move(prepare); }
+    /// Holds every request of the first frame back until the next frame begins, so that what
+    /// the first sounds need (synthesis, conversion to the device's rate) is not on the way to
+    /// the first picture. Requests keep their order.
+    void DeferFirstFrame() { deferring = true; }
+
+    void ReadInput() override;
+    void EndFrame() override;
     /// The recording backend when there is one (headless and silent runs), else null.
     HeadlessAudio* Recorder() const;
 
@@ -49,13 +61,26 @@ private:
         double oneShotsEnd = 0.0;  // real time when its last one-shot ends
     };
 
+    struct Deferred {
+        AudioRequestKind kind;
+        int source;
+        const AudioClip* clip;
+        bool loop;
+        float volume;
+    };
+
     static double Now();
     AudioRequest Request(AudioRequestKind kind, int source) const;
+    void Apply(const Deferred& request);
 
     std::unique_ptr<AudioBackend> backend;
     bool silent;
     int nextSource = 0;
     std::unordered_map<int, SourceState> sources;
+    std::function<void()> beforeFirstSound;
+    bool deferring = false;
+    bool firstFrameOver = false;
+    std::vector<Deferred> deferred;
 };
 
 /// Opens audio: `headless` gives a silent backend that records every request; otherwise the

@@ -142,3 +142,40 @@ TEST(HeadlessAudio, KeepsTheNewestRequestsAndCountsAll) {
     EXPECT_EQ(recorder.Requests().back().source, static_cast<int>(HeadlessAudio::kMaxRecorded + 4));
     EXPECT_EQ(recorder.TotalRecorded(), HeadlessAudio::kMaxRecorded + 5);
 }
+
+// With a sound device, the requests of the first frame wait for the next frame to begin and
+// then reach the device in their order; what the first sound needs is prepared once, just
+// before it.
+TEST(AudioSource, TheFirstFramesRequestsReachTheDeviceAtTheNextFrameInOrder) {
+    Engine engine;
+    AudioSystem& audio = engine.AddSystem(std::make_unique<AudioSystem>(std::make_unique<HeadlessAudio>(), false));
+    audio.DeferFirstFrame();
+    int prepared = 0;
+    std::size_t recordedWhenPrepared = 99;
+    audio.BeforeFirstSound([&] {
+        ++prepared;
+        recordedWhenPrepared = audio.Recorder()->Requests().size();
+    });
+    AudioClip track = Clip("track", 0.5), blip = Clip("blip", 0.2);
+    AudioSource* source = engine.CurrentScene().CreateObject("Speaker").AddComponent<AudioSource>();
+    source->SetClip(&track);
+    source->Play();
+    source->PlayOneShot(blip);
+    source->Stop();
+    source->PlayOneShot(blip);
+    engine.Frame(0.05);
+    EXPECT_TRUE(audio.Recorder()->Requests().empty()) << "held back during the first frame";
+    EXPECT_EQ(prepared, 0);
+
+    engine.Frame(0.05);
+    std::vector<std::string> got;
+    for (const AudioRequest& r : audio.Recorder()->Requests()) got.push_back(ToString(r.kind) + (" " + r.clip));
+    EXPECT_EQ(got, (std::vector<std::string>{"play track", "once blip", "stop ", "once blip"}));
+    EXPECT_EQ(prepared, 1);
+    EXPECT_EQ(recordedWhenPrepared, 0u) << "prepared before the first request reached the device";
+    EXPECT_TRUE(source->IsPlaying()) << "the last one-shot sounds";
+
+    source->PlayOneShot(blip);  // later requests go straight through
+    EXPECT_EQ(audio.Recorder()->Requests().size(), 5u);
+    EXPECT_EQ(prepared, 1);
+}

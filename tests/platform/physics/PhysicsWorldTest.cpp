@@ -180,3 +180,24 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
+
+// The program's own Box2D timer stands in for the library's: stepping a busy world reads no
+// clock, so every figure of Box2D's profile stays 0.
+TEST(Physics2D, BoxTwoDsProfileTimerReadsNoClock) {
+    b2World world({0.0f, -10.0f});
+    b2BodyDef def;
+    def.type = b2_dynamicBody;
+    b2CircleShape circle;
+    circle.m_radius = 0.15f;
+    for (int i = 0; i < 200; ++i) {
+        def.position = {static_cast<float>(i % 20) * 0.4f, static_cast<float>(i / 20) * 0.4f};
+        world.CreateBody(&def)->CreateFixture(&circle, 1.0f);
+    }
+    for (int i = 0; i < 50; ++i) world.Step(0.02f, 8, 3);
+    const b2Profile& p = world.GetProfile();
+    EXPECT_EQ(p.step, 0.0f);
+    EXPECT_EQ(p.solve, 0.0f);
+    EXPECT_EQ(p.solveInit, 0.0f);
+    EXPECT_EQ(p.collide, 0.0f);
+    EXPECT_EQ(b2Timer().GetMilliseconds(), 0.0f);
+}
