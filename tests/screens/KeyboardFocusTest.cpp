@@ -121,6 +121,19 @@ TEST_F(KeyboardFocus, TheRingIsDrawnJustOverTheFocusedButton) {
     EXPECT_GT(ringAt, buttonAt) << "drawn after the button's own image";
     EXPECT_EQ(layout[ringAt].draw.rect.x, layout[buttonAt].draw.rect.x);
     EXPECT_FALSE(layout[ringAt].blocks) << "the ring never takes a press";
+
+    const auto ringsNow = [] {
+        std::size_t n = 0;
+        for (const UiNode& node : EventSystem::Current().BuildLayout())
+            n += dynamic_cast<const FocusRing*>(node.graphic) != nullptr ? 1 : 0;
+        return n;
+    };
+    ASSERT_TRUE(Click("OnSettingButtonClicked"));
+    Run(kSettle);
+    EXPECT_EQ(Focused(), "OnCloseClicked") << "the focus follows the screens all the same";
+    EXPECT_EQ(ringsNow(), 0u) << "a player using the pointer sees no ring";
+    Press(Key::Tab);
+    EXPECT_EQ(ringsNow(), 1u) << "the next focus key shows it again";
 }
 
 TEST_F(KeyboardFocus, LosingTheWindowPausesOnlyAGameBeingPlayed) {

@@ -126,7 +126,7 @@ const std::vector<UiNode>& EventSystem::BuildLayout() {
 }
 
 void EventSystem::AddFocusRing() {
-    if (focused == nullptr) return;
+    if (focused == nullptr || !ringShown) return;
     std::size_t own = nodes.size(), last = nodes.size();
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         if (nodes[i].button != focused || !nodes[i].clickable) continue;
@@ -227,12 +227,17 @@ void EventSystem::UpdateFocus(const InputSystem& input) {
     const bool backTab = input.KeyDownWithShift(Key::Tab);
     const bool next = input.KeyDown(Key::Down) || input.KeyDown(Key::Right) || (input.KeyDown(Key::Tab) && !backTab);
     const bool previous = input.KeyDown(Key::Up) || input.KeyDown(Key::Left) || backTab;
+    const bool press = input.KeyDown(Key::Enter) || input.KeyDown(Key::Space);
+    if (next || previous || press) {
+        if (!ringShown) layoutFrame = ~0ull;
+        ringShown = true;
+    }
     if (next != previous) {
         const auto at = static_cast<std::ptrdiff_t>(std::find(order.begin(), order.end(), focused) - order.begin());
         const auto n = static_cast<std::ptrdiff_t>(order.size());
         SetFocus(order[static_cast<std::size_t>((at + (next ? 1 : n - 1)) % n)]);
     }
-    if (input.KeyDown(Key::Enter) || input.KeyDown(Key::Space)) {
+    if (press) {
         Button* b = focused;
         clicksThisFrame.push_back(b);
         b->Click();
@@ -296,6 +301,8 @@ void EventSystem::PreUpdate() {
         const UiNode* hit = Raycast(t.position);
         switch (t.phase) {
             case TouchPhase::Began:
+                // A player using the pointer sees no ring until a key moves or presses the focus.
+                ringShown = false;
                 if (hit && hit->button && hit->clickable && entry == pressed.end()) {
                     pressed.emplace_back(t.fingerId, hit->button);
                     hit->button->pressed = true;

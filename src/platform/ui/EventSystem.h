@@ -39,7 +39,8 @@ struct UiNode {
 /// It also keeps the keyboard and game-controller focus: the focused button is one of the
 /// clickable buttons of the top-most enabled `FocusScope`; the arrows, Tab and Shift+Tab move
 /// it through them in reading order (rows from the top, each row from the left), Enter and
-/// Space press it, and a ring is drawn around it. Each change is traced as `focus`.
+/// Space press it, and a ring is drawn around it until the player touches the screen (and
+/// again from the next focus key). Each change is traced as `focus`.
 class EventSystem final : public EngineSystem {
 public:
     explicit EventSystem(Scene& scene);
@@ -72,6 +73,8 @@ public:
 
     /// The button with the keyboard focus, or null.
     Button* Focused() const { return focused; }
+    /// Whether the focus ring is drawn now.
+    bool RingShown() const { return ringShown; }
     /// The clickable buttons of the top-most enabled focus scope, in reading order (valid
     /// until the next call).
     const std::vector<Button*>& FocusOrder();
@@ -123,4 +126,6 @@ private:
     FocusScope* focusScope = nullptr;
     Button* focused = nullptr;
     FocusRing ring;
+    /// Whether the ring is drawn: from the start and after every focus key, not after a touch.
+    bool ringShown = true;
 };

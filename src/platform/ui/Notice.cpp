@@ -1,6 +1,7 @@
 #include "platform/ui/Notice.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "platform/Engine.h"
@@ -16,9 +17,12 @@ namespace {
 constexpr float kWidth = 980.0f;
 constexpr float kLineHeight = 64.0f;
 constexpr float kPadding = 44.0f;
-constexpr float kBottomMargin = 90.0f;
+// Near the top, below the game-play screen's pause button: the buttons of the screens sit low.
+constexpr float kTopMargin = 200.0f;
 constexpr int kFontSize = 40;
-constexpr Color kBackground{0.08f, 0.08f, 0.1f, 0.9f};
+/// Canvas units of an average character at kFontSize, for telling how a long line wraps.
+constexpr float kCharWidth = 22.0f;
+constexpr Color kBackground{0.06f, 0.06f, 0.08f, 0.96f};
 constexpr Color kTextColor = Color::White();
 
 Notice& Build(Scene& scene) {
@@ -53,11 +57,17 @@ void Notice::Show(std::string text) {
     GameObject* existing = scene.Find(kObjectName);
     Notice* notice = existing != nullptr && !existing->IsDestroyed() ? existing->GetComponent<Notice>() : nullptr;
     if (notice == nullptr) notice = &Build(scene);
-    // The box grows with the number of lines.
-    const auto lines = static_cast<float>(std::count(text.begin(), text.end(), '\n') + 1);
+    // The box grows with the lines, long ones (a file's path) counted as the lines they wrap to.
+    float lines = 0.0f;
+    for (std::size_t start = 0; start <= text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        lines += std::max(1.0f, std::ceil(static_cast<float>(end - start) * kCharWidth / (kWidth - kPadding)));
+        start = end + 1;
+    }
     GameObject* box = notice->gameObject->FindChild("Box");
-    box->GetComponent<RectTransform>()->Anchor({0.5f, 0.0f}, {kWidth, lines * kLineHeight + kPadding},
-                                               {0.0f, kBottomMargin + (lines * kLineHeight + kPadding) * 0.5f});
+    box->GetComponent<RectTransform>()->Anchor({0.5f, 1.0f}, {kWidth, lines * kLineHeight + kPadding},
+                                               {0.0f, -kTopMargin});
     notice->text = text;
     notice->gameObject->GetComponentInChildren<::Text>(true)->SetText(std::move(text));
     notice->gameObject->SetActive(true);

@@ -6,7 +6,7 @@
 #include "platform/Component.h"
 #include "platform/Routine.h"
 
-/// A short notice (a toast) near the bottom of the screen, over every screen of the game: one
+/// A short notice (a toast) near the top of the screen, over every screen of the game: one
 /// or two lines that say what just happened (a picture saved, an achievement unlocked, a link
 /// that could not be opened). It goes away by itself a few seconds later, on real time, and
 /// lets every press through. A newer notice takes the place of one still shown. Each notice
