@@ -4,7 +4,7 @@ Refuses, naming the file, the line and the fix:
 - game code (every module but platform) that includes SDL or Box2D: it reaches them only
   through the engine's types;
 - an include of a module that the including module may not use: the table's two lists, the
-  re-exported modules for headers and both lists for sources, plus the table's `allow` lines;
+  re-exported modules for headers and both lists for sources;
 - an include of one of the engine's private headers from outside the engine;
 - an engine public header that includes SDL, Box2D or a private engine header;
 - includes that leave the module's folder by a path: "../" or an absolute path.
@@ -40,7 +40,6 @@ class Table:
     def __init__(self, path):
         self.public = {}
         self.private = {}
-        self.allowed = set()
         self.private_headers = set()
         with open(path, encoding="utf-8") as f:
             for number, raw in enumerate(f, 1):
@@ -50,8 +49,6 @@ class Table:
                 words = line.split()
                 if words[0] == "private" and len(words) == 2:
                     self.private_headers.add(words[1])
-                elif words[0] == "allow" and len(words) == 3:
-                    self.allowed.add((words[1], words[2]))
                 elif re.match(r"^[a-z]+:[a-z ]*\|[a-z ]*$", line):
                     module, rest = line.split(":", 1)
                     left, right = rest.split("|")
@@ -114,7 +111,7 @@ def check_file(table, src, relative):
         if other not in table.public:
             # A name next to the including file, or a folder inside its own module.
             continue
-        if not table.may_include(module, is_header, other) and (relative, name) not in table.allowed:
+        if not table.may_include(module, is_header, other):
             if other in table.private[module]:
                 problems.append(f"{at}: {module}'s headers may include only the modules it "
                                 f"re-exports in {where_table}; include {other} in the .cpp and "
@@ -141,10 +138,6 @@ def check_tree(root):
     for header in sorted(table.private_headers):
         if not os.path.isfile(os.path.join(src, header)):
             problems.append(f"src/layers.txt names '{header}' as private, but src/{header} does not exist")
-    for (relative, name) in sorted(table.allowed):
-        if not os.path.isfile(os.path.join(src, relative)):
-            problems.append(f"src/layers.txt allows src/{relative} to include {name}, but there is no "
-                            f"such file; remove the line")
     checked = 0
     for module in table.modules():
         folder = os.path.join(src, module)

@@ -6,6 +6,7 @@
 #include "audio/SoundManager.h"
 #include "core/EventManager.h"
 #include "core/Prefs.h"
+#include "core/ScreenRequests.h"
 #include "core/StoredKeys.h"
 #include "platform/Clock.h"
 #include "platform/GameObject.h"
@@ -13,7 +14,6 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "playfield/LevelPlayController.h"
-#include "screens/GameManager.h"
 #include "services/GPGSIds.h"
 #include "services/googlePlayScript.h"
 
@@ -110,14 +110,14 @@ void GamePlayController::ExecuteGameOver() {
     SetShown(bridge, false);
     SetShown(helperPaddle, false);
     if (SoundManager::instance != nullptr) SoundManager::instance->StopBgMusic();
-    if (GameManager::instance != nullptr) GameManager::instance->OnGameOver(GamePlayScreen);
+    if (ScreenRequests::instance != nullptr) ScreenRequests::instance->OnGameOver(GamePlayScreen);
 }
 
 void GamePlayController::Pause() {
     if (isGameOver) return;
-    if (GameManager::instance != nullptr) GameManager::instance->PlayButtonClickSound();
+    if (ScreenRequests::instance != nullptr) ScreenRequests::instance->PlayButtonClickSound();
     Time::SetTimeScale(0.0f);
-    if (GameManager::instance != nullptr) GameManager::instance->PauseGame();
+    if (ScreenRequests::instance != nullptr) ScreenRequests::instance->PauseGame();
 }
 
 void GamePlayController::Unlock_Acheievemnt(int level) {

@@ -5,6 +5,7 @@
 
 #include "core/EventManager.h"
 #include "core/Prefs.h"
+#include "core/ScreenRequests.h"
 #include "core/StoredKeys.h"
 #include "platform/Clock.h"
 #include "platform/Engine.h"
@@ -21,7 +22,6 @@
 #include "audio/SoundManager.h"
 #include "playfield/GamePlayController.h"
 #include "playfield/Paddle.h"
-#include "screens/GameManager.h"
 
 LevelPlayController* LevelPlayController::instance = nullptr;
 
@@ -302,7 +302,7 @@ void LevelPlayController::RemoveBallFromLevelBallsAndPowerUps(GameObject* remova
         return;
     }
     Time::SetTimeScale(0.0f);
-    if (GameManager::instance != nullptr) GameManager::instance->RewardScreen();
+    if (ScreenRequests::instance != nullptr) ScreenRequests::instance->RewardScreen();
 }
 
 bool LevelPlayController::RewardedVideoReady() const {
@@ -310,10 +310,8 @@ bool LevelPlayController::RewardedVideoReady() const {
     if (ads == nullptr || !ads->IsReady(kRewardedVideo)) return false;
     // An offer needs its screen: without one the game would stand frozen behind nothing, so a
     // scene without the reward screen ends the game instead.
-    const GameManager* screens = GameManager::instance;
-    return screens != nullptr && (screens->GetUIScreen(GameManager::kRewardScreen) != nullptr ||
-                                  Resources::Load(std::string(GameManager::kScreenTemplatePrefix) +
-                                                  GameManager::kRewardScreen) != nullptr);
+    const ScreenRequests* screens = ScreenRequests::instance;
+    return screens != nullptr && screens->CanShowRewardScreen();
 }
 
 void LevelPlayController::TraceLevel() const {

@@ -1,15 +1,15 @@
 #include "core/EventManager.h"
+#include "core/ScreenRequests.h"
 #include "platform/Clock.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/ads/RewardedAds.h"
 #include "playfield/GamePlayController.h"
 #include "playfield/LevelPlayController.h"
-#include "screens/GameManager.h"
 
 namespace {
 void Click() {
-    if (GameManager::instance != nullptr) GameManager::instance->PlayButtonClickSound();
+    if (ScreenRequests::instance != nullptr) ScreenRequests::instance->PlayButtonClickSound();
 }
 
 // A video's result can arrive after the player has already declined (a script may answer no
@@ -18,9 +18,8 @@ void Click() {
 bool OfferIsOpen() {
     if (GamePlayController::instance != nullptr && GamePlayController::instance->isGameOver) return false;
     if (Time::timeScale() != 0.0f) return false;
-    const GameManager* screens = GameManager::instance;
-    return screens == nullptr ||
-           (screens->lastScreen != nullptr && screens->lastScreen == screens->GetUIScreen(GameManager::kRewardScreen));
+    const ScreenRequests* screens = ScreenRequests::instance;
+    return screens == nullptr || screens->RewardScreenIsCurrent();
 }
 }  // namespace
 

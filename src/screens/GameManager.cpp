@@ -66,6 +66,7 @@ void AddFocusScope(GameObject& screen) {
 
 void GameManager::Awake() {
     instance = this;
+    ScreenRequests::instance = this;
     for (GameObject* screen : GameScreens) {
         if (screen != nullptr && screen->GetComponent<ScreenActivity>() == nullptr) {
             screen->AddComponent<ScreenActivity>();
@@ -107,6 +108,16 @@ void GameManager::OnWindowAway() {
 
 void GameManager::OnDestroy() {
     if (instance == this) instance = nullptr;
+    if (ScreenRequests::instance == this) ScreenRequests::instance = nullptr;
+}
+
+bool GameManager::CanShowRewardScreen() const {
+    return GetUIScreen(kRewardScreen) != nullptr ||
+           Resources::Load(std::string(kScreenTemplatePrefix) + kRewardScreen) != nullptr;
+}
+
+bool GameManager::RewardScreenIsCurrent() const {
+    return lastScreen != nullptr && lastScreen == GetUIScreen(kRewardScreen);
 }
 
 // --- finding and showing screens -------------------------------------------------------------

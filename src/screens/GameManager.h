@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/ScreenRequests.h"
 #include "platform/Component.h"
 
 class Canvas;
@@ -15,7 +16,8 @@ class GameObject;
 /// restarts the game clock around the tutorial and the second-chance offer, plays the button
 /// click, and starts the advertising service when the scene starts. The screen shown last is
 /// drawn on top; the current screen takes the keyboard focus, opening on its main button.
-class GameManager final : public Component {
+/// The play field and the services reach it as `ScreenRequests`.
+class GameManager final : public Component, public ScreenRequests {
 public:
     static GameManager* instance;
 
@@ -54,12 +56,12 @@ public:
 
     // --- the road of a game -------------------------------------------------------------------
     /// Shows the pause screen unless the game is over.
-    void PauseGame();
+    void PauseGame() override;
     /// Leaves `callingScreen` at once, shows the game-play screen (and, until the tutorial has
     /// been closed once, the tutorial with the game clock stopped) and raises OnGameStart.
     void StartGamePlay(GameObject* callingScreen);
     /// Takes `currentScreen` away at once and shows the game-over screen.
-    void OnGameOver(GameObject* currentScreen);
+    void OnGameOver(GameObject* currentScreen) override;
     void ExitToMainScreenFromGameOver(GameObject* callingScreen);
     /// Takes the pause and game-play screens away at once and shows the menu.
     void ExitToMainScreenFromPause(GameObject* callingScreen);
@@ -85,7 +87,9 @@ public:
     void TutorialClose();
     void QuitScreenNoClicked();
     /// Shows the second-chance offer; the caller has already stopped the game clock.
-    void RewardScreen();
+    void RewardScreen() override;
+    bool CanShowRewardScreen() const override;
+    bool RewardScreenIsCurrent() const override;
     /// Handler of OnDisableRewardScreen: scales the offer out; the game-play screen becomes
     /// current.
     void RewardScreenDisable();
@@ -93,7 +97,7 @@ public:
     /// pause button; nothing else changes.
     void OnWindowAway();
     /// Plays the button click "tick".
-    void PlayButtonClickSound();
+    void PlayButtonClickSound() override;
     /// Initialises the advertising service with `adsGameId` unless it already is.
     void InitalizeAds();
 

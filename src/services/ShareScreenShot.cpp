@@ -3,8 +3,8 @@
 #include <string>
 
 #include "services/ServiceConfig.h"
+#include "core/ScreenRequests.h"
 #include "platform/share/ScreenshotFile.h"
-#include "screens/GameManager.h"
 #include "services/ShareMessage.h"
 
 void ShareScreenShot::Start() {
@@ -16,7 +16,7 @@ void ShareScreenShot::OnDisable() {
 }
 
 void ShareScreenShot::ShareScreen() {
-    if (GameManager::instance != nullptr) GameManager::instance->PlayButtonClickSound();
+    if (ScreenRequests::instance != nullptr) ScreenRequests::instance->PlayButtonClickSound();
     if (!isProcessing) StartRoutine(kTakeScrrenShot, TakeScrrenShot());
 }
 

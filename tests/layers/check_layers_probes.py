@@ -42,7 +42,7 @@ CONTROLS = [
     ("platform/render/Painter.h", "#include <SDL.h>"),
     ("platform/render/Painter.cpp", "#include \"platform/render/Painter.h\""),
     ("platform/physics/Probe.cpp", "#include <box2d/box2d.h>"),
-    ("playfield/GamePlayController.cpp", "#include \"screens/GameManager.h\""),
+    ("playfield/GamePlayController.cpp", "#include \"core/ScreenRequests.h\""),
     ("screens/Probe.cpp", "#include \"playfield/Ball.h\""),
     ("screens/Probe.h", "#include \"platform/Engine.h\""),
     ("audio/Probe.h", "#include \"core/EventManager.h\""),
@@ -64,7 +64,7 @@ def make_tree(layers_txt):
     with open(layers_txt, encoding="utf-8") as f:
         for line in f:
             words = line.split("#", 1)[0].split()
-            named = words[1] if len(words) >= 2 and words[0] in ("private", "allow") else None
+            named = words[1] if len(words) >= 2 and words[0] == "private" else None
             if named:
                 write(src, named, "")
     return root

@@ -1,0 +1,3 @@
+#include "core/ScreenRequests.h"
+
+ScreenRequests* ScreenRequests::instance = nullptr;
