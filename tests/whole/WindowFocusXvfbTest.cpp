@@ -147,3 +147,73 @@ TEST(WindowFocus, RealKeysAndFocusChangesOfAnXWindowDriveTheScreensAndPause) {
     err << errFile.rdbuf();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << "\n" << err.str();
 }
+
+namespace {
+constexpr const char* kShareScript = R"(store Tut 1
+ads ready no
+until focus name=OnPlayButtonClicked within 30
+until screen name=GameOverScreen within 120
+until focus name=OnRestart within 5
+until focus name=ShareButton within 30
+until share within 30
+wait 3
+quit
+)";
+}  // namespace
+
+// Off the phone the share of the game-over screen goes where a desktop player looks: the
+// picture into the pictures folder the desktop names, the message onto the X clipboard.
+TEST(WindowFocus, AShareInAWindowPutsThePictureInThePicturesFolderAndTheMessageOnTheClipboard) {
+    if (!std::filesystem::exists("/usr/bin/xdotool") || !std::filesystem::exists("/usr/bin/xclip")) {
+        FAIL() << "needs xvfb, xdotool and xclip: scripts/install-deps --test installs them";
+    }
+    bench::Xvfb xvfb("540x960x24");
+    ASSERT_TRUE(xvfb.Running());
+    const std::string& display = xvfb.Display();
+    wholegame::TempFolder home("xshare");
+    std::filesystem::create_directories(home.path / ".config");
+    std::filesystem::create_directories(home.path / "Bilder");
+    std::ofstream(home.path / ".config" / "user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
+    std::ofstream(home.path / "script.txt") << kShareScript;
+    std::ofstream(home.path / "lsan.supp") << "leak:libdbus-1.so\n";
+    const std::vector<std::string> args{CORVELLA_BINARY, "--script", (home.path / "script.txt").string(), "--trace",
+                                        "-", "--seed", "3", "--data-dir", (home.path / "data").string(), "--window",
+                                        "540x960"};
+    const std::vector<std::string> env = bench::Environment(
+        {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy", "HOME=" + home.path.string(),
+         "XDG_CONFIG_HOME=" + (home.path / ".config").string(),
+         "LSAN_OPTIONS=suppressions=" + (home.path / "lsan.supp").string()});
+    std::optional<bench::Child> game = bench::Spawn(args, env, (home.path / "stderr.txt").string());
+    ASSERT_TRUE(game.has_value());
+    TraceReader trace(game->out);
+    std::string window;
+    ASSERT_TRUE(bench::XDoTool(display, {"search", "--sync", "--name", "^Corvella"}, &window));
+    window = window.substr(0, window.find('\n'));
+    const auto press = [&](const std::string& key) {
+        return bench::XDoTool(display, {"windowfocus", "--sync", window, "key", "--clearmodifiers", key});
+    };
+    std::string share, notice;
+    bool ok = trace.Until("\"name\":\"OnPlayButtonClicked\"") && press("Return") &&
+              trace.Until("\"focus\",\"name\":\"OnRestart\"") && press("Tab") &&
+              trace.Until("\"name\":\"ShareButton\"") && press("Return") &&
+              trace.Until("\"ev\":\"notice\"", &notice) && trace.Until("\"ev\":\"share\"", &share);
+    ASSERT_TRUE(ok) << trace.All();
+    std::string clipboard;
+    const bool read = bench::RunToEnd({"/usr/bin/xclip", "-o", "-selection", "clipboard"},
+                                      bench::Environment({"DISPLAY=" + display}), &clipboard);
+    EXPECT_TRUE(read);
+    EXPECT_EQ(clipboard.rfind("Corvella.. It is an Amazing game\nMy Best Score is ", 0), 0u) << clipboard;
+    EXPECT_NE(share.find("\"via\":\"sheet\""), std::string::npos) << share;
+    std::size_t pictures = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(home.path / "Bilder")) {
+        ++pictures;
+        EXPECT_EQ(entry.path().extension(), ".png");
+        EXPECT_NE(notice.find(entry.path().string()), std::string::npos) << "the notice says where: " << notice;
+    }
+    EXPECT_EQ(pictures, 1u);
+    trace.Until("\"ev\":\"end\"");
+    ::close(game->out);
+    int status = 0;
+    ::waitpid(game->pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+}
