@@ -3,6 +3,8 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
 pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
+# The X server's input extension, to turn off the pointer events SDL asks for and never uses.
+pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11 xi)
 find_package(box2d REQUIRED)
 find_package(Threads REQUIRED)
 if(CORVELLA_BUILD_TESTS)

@@ -316,6 +316,8 @@ int Application::Loop() {
 
         autopilot->BeforeFrame();
         const double delta = FrameDelta();
+        // The delta before frame N is the time frame N - 1 took; the first builds the first screen.
+        if (Frames() >= 2) longestFrame = std::max(longestFrame, delta);
         engine->Frame(delta);
         realElapsed += delta;
         if (runner) runner->AfterFrame(delta);
@@ -347,5 +349,9 @@ void Application::End(const std::string& reason) {
     if (ended) return;
     ended = true;
     const unsigned long long frames = Frames();
-    Trace::Write("end", [&](TraceEvent& e) { e.Field("frames", frames).Field("reason", reason); });
+    Trace::Write("end", [&](TraceEvent& e) {
+        e.Field("frames", frames).Field("reason", reason);
+        // A window's frames run on real time: how long the longest took is part of the run.
+        if (!options.headless) e.Field("longestFrameMs", longestFrame * 1000.0);
+    });
 }

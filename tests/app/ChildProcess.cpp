@@ -106,14 +106,22 @@ void ChildProcess::Signal(int signal) {
     if (pid > 0 && !status) ::kill(pid, signal);
 }
 
+bool ChildProcess::Running() {
+    if (pid <= 0 || status) return false;
+    int raw = 0;
+    if (::waitpid(pid, &raw, WNOHANG) != pid) return true;
+    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    return false;
+}
+
 int ChildProcess::Wait() {
-    if (status) return *status;
     CloseInput();
     while (ReadUntil("\n")) {
     }
     out += pendingOut;
     pendingOut.clear();
     DrainErrors();
+    if (status) return *status;  // it ended while Running() looked
     int raw = 0;
     if (pid <= 0 || ::waitpid(pid, &raw, 0) != pid) return *(status = -1);
     status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);

@@ -36,6 +36,8 @@ public:
     /// when the output ended first. Every line read is kept in Output().
     bool ReadUntil(const std::string& text);
     void Signal(int signal);
+    /// True while the child has not ended.
+    bool Running();
     /// Waits for the end; the exit status, or 128 + the signal that killed it. The rest of its
     /// output and its standard error are read first.
     int Wait();

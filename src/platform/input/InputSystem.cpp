@@ -86,6 +86,48 @@ std::optional<WindowEvent> WindowEventOfSdl(std::uint8_t event) {
     }
 }
 
+/// The events SDL holds at the start of a frame, taken in batches without pumping again: a
+/// pointer that floods the queue faster than a frame drains it can then never hold a frame
+/// up, and what comes in meanwhile waits for the next frame.
+class QueuedEvents {
+public:
+    QueuedEvents() {
+        SDL_PumpEvents();
+        left = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+
+    /// Takes every quit (the window closed, the system asked) out of the queue, wherever it
+    /// stands in it; true when there was one.
+    bool TakeQuit() {
+        SDL_Event quit;
+        bool any = false;
+        while (SDL_PeepEvents(&quit, 1, SDL_GETEVENT, SDL_QUIT, SDL_QUIT) > 0) {
+            any = true;
+            --left;
+        }
+        return any;
+    }
+
+    bool Next(SDL_Event& ev) {
+        if (at == got) {
+            if (left <= 0) return false;
+            got = SDL_PeepEvents(batch, std::min(left, kBatch), SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+            at = 0;
+            if (got <= 0) return false;
+            left -= got;
+        }
+        ev = batch[at++];
+        return true;
+    }
+
+private:
+    static constexpr int kBatch = 128;
+    SDL_Event batch[kBatch];
+    int left = 0;
+    int got = 0;
+    int at = 0;
+};
+
 VideoSystem* CurrentVideo() {
     return Engine::HasCurrent() ? Engine::Current().FindSystem<VideoSystem>() : nullptr;
 }
@@ -343,9 +385,25 @@ void InputSystem::CoalescePending(std::int64_t source) {
     pending.swap(kept);
 }
 
+void InputSystem::PushMove(std::int64_t source, Vec2 position) {
+    // A move after a move of the same pointer, with nothing of that pointer between, only
+    // moves it further: the touch's delta sums the same.
+    for (auto e = pending.rbegin(); e != pending.rend(); ++e) {
+        if (e->source != source || !IsPointerEvent(e->kind)) continue;
+        if (e->kind == EventKind::PointerMove) {
+            e->position = position;
+            return;
+        }
+        break;
+    }
+    pending.push_back({EventKind::PointerMove, source, position});
+}
+
 void InputSystem::DrainDevices() {
     SDL_Event ev;
-    while (SDL_PollEvent(&ev) != 0) {
+    QueuedEvents queue;
+    if (queue.TakeQuit() && Engine::HasCurrent()) Engine::Current().Quit();
+    while (queue.Next(ev)) {
         switch (ev.type) {
             case SDL_QUIT:
                 if (Engine::HasCurrent()) Engine::Current().Quit();
@@ -370,8 +428,7 @@ void InputSystem::DrainDevices() {
                 break;
             case SDL_MOUSEMOTION:
                 if (ev.motion.which == SDL_TOUCH_MOUSEID || (ev.motion.state & SDL_BUTTON_LMASK) == 0) break;
-                pending.push_back(
-                    {EventKind::PointerMove, kPrimaryPointer, WindowToScreen(ev.motion.x, ev.motion.y)});
+                PushMove(kPrimaryPointer, WindowToScreen(ev.motion.x, ev.motion.y));
                 break;
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
@@ -383,7 +440,12 @@ void InputSystem::DrainDevices() {
                 VideoSystem* video = CurrentVideo();
                 const Vec2 p = video ? video->NormalizedToScreen(normalized) : normalized;
                 // SDL finger ids are non-negative; the primary pointer keeps the negative one.
-                pending.push_back({kind, static_cast<std::int64_t>(ev.tfinger.fingerId) & INT64_MAX, p});
+                const std::int64_t finger = static_cast<std::int64_t>(ev.tfinger.fingerId) & INT64_MAX;
+                if (kind == EventKind::PointerMove) {
+                    PushMove(finger, p);
+                } else {
+                    pending.push_back({kind, finger, p});
+                }
                 break;
             }
             case SDL_CONTROLLERDEVICEADDED:

@@ -105,7 +105,10 @@ private:
     static bool IsPointerEvent(EventKind kind);
     /// Bounds the events of one held pointer that wait for the next frame.
     void CoalescePending(std::int64_t source);
+    /// Takes what SDL held at the start of the frame (quits first), moves coalesced per pointer.
     void DrainDevices();
+    /// Queues a move of `source`, folded into its previous move when nothing came between.
+    void PushMove(std::int64_t source, Vec2 position);
     int FreeFingerId() const;
 
     bool readDevices;

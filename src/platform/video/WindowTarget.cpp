@@ -5,6 +5,7 @@
 
 #include "platform/video/Video.h"
 #include "platform/video/VideoTarget.h"
+#include "platform/video/X11Events.h"
 
 namespace {
 constexpr const char* kTitle = "Corvella";
@@ -112,6 +113,7 @@ std::unique_ptr<VideoTarget> VideoTarget::OpenWindow(const VideoConfig& config, 
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
+    X11Events::DropRawPointerEvents(window);
     SDL_SetWindowMinimumSize(window, std::max(config.width / 4, 1), std::max(config.height / 4, 1));
     Uint32 flags = software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
     if (config.vsync && !software) flags |= SDL_RENDERER_PRESENTVSYNC;
