@@ -87,8 +87,5 @@ TEST(WindowPacing, AHiddenWindowDrawsNothingAndTheRefreshRateDefaultsTo60) {
     EXPECT_GT(video.GetPainter().FrameNumber(), hidden) << "drawing resumes when shown again";
 }
 
-// A window makes SDL connect to the session bus; libdbus keeps a buffer of that connection
-// for the life of the process, which the leak checker would report at exit.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libdbus-1.so\n";
-}
+// The session bus's buffer that a window leaves at exit is in cmake/LeakSuppressions.txt,
+// which every sanitizer-built program carries.
