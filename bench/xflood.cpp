@@ -1,5 +1,5 @@
 // The game in a real window on Xvfb under a real X pointer flood: four xdotool streams of
-// 25,000 moves each (with presses and releases) along the bottom edge of the menu, the back
+// 50,000 moves each (with presses and releases) along the bottom edge of the menu, the back
 // key in the middle of it and SIGTERM once the quit screen shows (tests/whole/PointerFlood).
 // The figure is the game's own: the `end` event's longest frame after the first, measured
 // inside the program from one frame to the next. Prints per run and, over the runs, the
@@ -20,7 +20,7 @@
 int main(int argc, char** argv) {
     namespace fs = std::filesystem;
     int runs = 5;
-    int moves = 25000;
+    int moves = 50000;
     std::string corvella = (fs::canonical("/proc/self/exe").parent_path().parent_path() / "corvella").string();
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];

@@ -31,7 +31,7 @@ bool OnPath(const std::string& program) {
 }
 
 /// An xdotool script: moves along the bottom edge, a press and a release now and then, and
-/// for the first stream the back key a third of the way in.
+/// for the first stream the back key a tenth of the way in.
 long WriteStream(const fs::path& file, int stream, int moves) {
     std::ofstream out(file);
     long events = 0;
@@ -41,7 +41,7 @@ long WriteStream(const fs::path& file, int stream, int moves) {
         ++events;
         if (i % kPressEvery == 0) out << "mousedown 1\n";
         if (i % kPressEvery == kPressEvery / 2) out << "mouseup 1\n";
-        if (stream == 0 && i == moves / 3) out << "key Escape\n";
+        if (stream == 0 && i == moves / 10) out << "key Escape\n";
     }
     out << "mouseup 1\n";
     return events;

@@ -5,7 +5,7 @@
 
 /// The game in a real window on a real X server, flooded with real pointer events: Xvfb on a
 /// free display, the game at its menu, and four xdotool streams that drag and press along the
-/// window's bottom edge, below every button. A third of the way into the first stream it
+/// window's bottom edge, below every button. A tenth of the way into the first stream it
 /// presses Escape; once the quit screen shows, SIGTERM goes to the game while the streams
 /// still run. The test (tests/whole) and the benchmark (bench/xflood) run the same flood.
 namespace pointerflood {

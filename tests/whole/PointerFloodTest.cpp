@@ -1,15 +1,21 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+
+#include <string>
+#include <vector>
+
+#include "../app/ChildProcess.h"
 
 #include "PointerFlood.h"
 #include "WholeGameRun.h"
 
 namespace {
-// The flood stalled frames for seconds and lost the quit. A bound that holds on a machine under
-// heavy load, for the sanitizer build: SDL reads every event the X server sends in one go, and
-// a starved process reads them slowly. The figure itself, against the goal of 50 ms, is
+// The flood stalled frames for seconds and lost the quit. The bound holds for the sanitizer
+// build on a machine under heavy load; the figure itself, against the goal of 50 ms, is
 // bench/xflood's on the release build.
 constexpr double kLongestFrameMs = 1000.0;
-constexpr int kMovesPerStream = 25000;
+// 200,000 events in all, so that the flood is still on when the quit screen has shown.
+constexpr int kMovesPerStream = 50000;
 
 TEST(PointerFlood, ARealXFloodNeverHoldsAFrameUpAndTheBackKeyAndSigtermAreHonoured) {
     wholegame::TempFolder scratch("xflood");
@@ -22,5 +28,58 @@ TEST(PointerFlood, ARealXFloodNeverHoldsAFrameUpAndTheBackKeyAndSigtermAreHonour
     EXPECT_GT(r.longestFrameMs, 0.0);
     EXPECT_LT(r.longestFrameMs, kLongestFrameMs);
     std::cout << "events=" << r.events << " longest_frame_ms=" << r.longestFrameMs << "\n";
+}
+}  // namespace
+
+namespace {
+/// The x of the paddle in the last `dump` line of a trace.
+double PaddleX(const std::string& trace) {
+    const std::size_t dump = trace.rfind("\"ev\":\"dump\"");
+    const std::size_t at = trace.find("\"paddle\":{\"x\":", dump);
+    return at == std::string::npos ? 1e9 : std::stod(trace.substr(at + 14));
+}
+
+TEST(PointerDrag, ARealDragLeavesThePaddleWhereThePointerStopped) {
+    ChildProcess server("Xvfb", {"-displayfd", "1", "-screen", "0", "600x1000x24", "-nolisten", "tcp"}, {});
+    if (!server.ReadUntil("")) GTEST_SKIP() << "no Xvfb: " << server.Errors();
+    const std::string display = ":" + server.Output().substr(0, server.Output().find('\n'));
+    const ChildProcess::Options env{.env = {{"DISPLAY", display}, {"SDL_AUDIODRIVER", std::string("dummy")}}};
+    wholegame::TempFolder scratch("xdrag");
+    ChildProcess game({"--seed", "1", "--script", "-", "--trace", "-", "--data-dir", (scratch.path / "data").string()},
+                      env);
+    game.Send("store Tut 1\nuntil screen name=MenuScreen\nclick OnPlayButtonClicked\nuntil level level=1\ndump\n");
+    ASSERT_TRUE(game.ReadUntil("\"ev\":\"dump\"")) << game.Errors();
+    double before = PaddleX(game.Output());
+
+    // Press near the paddle's line, drag far right in many small moves and stop there; then
+    // the same to the left. Each drag ends with the button still held.
+    for (const int to : {520, 20}) {
+        std::string moves = "mousemove 270 880 mousedown 1";
+        for (int x = 270; x != to; x += to > 270 ? 2 : -2) moves += " mousemove " + std::to_string(x) + " 880";
+        moves += " mousemove " + std::to_string(to) + " 880";
+        std::vector<std::string> args;
+        for (std::size_t i = 0, j; i < moves.size(); i = j + 1) {
+            j = moves.find(' ', i);
+            if (j == std::string::npos) j = moves.size();
+            args.push_back(moves.substr(i, j - i));
+        }
+        ChildProcess drag("xdotool", args, env);
+        EXPECT_EQ(drag.Wait(), 0) << drag.Errors();
+        // A second of frames: the paddle follows at its own speed.
+        game.Send("frames 120\ndump\n");
+        ASSERT_TRUE(game.ReadUntil("\"ev\":\"dump\"")) << game.Errors();
+        const double x = PaddleX(game.Output());
+        if (to > 270) {
+            EXPECT_GT(x, before + 1.5) << "the paddle did not follow the drag to the right";
+        } else {
+            EXPECT_LT(x, before - 3.0) << "the paddle did not follow the drag to the left";
+        }
+        before = x;
+        ChildProcess release("xdotool", {"mouseup", "1"}, env);
+        release.Wait();
+    }
+    game.Send("quit\n");
+    EXPECT_EQ(game.Wait(), 0) << game.Errors();
+    server.Signal(SIGTERM);
 }
 }  // namespace

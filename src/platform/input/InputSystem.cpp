@@ -8,6 +8,7 @@
 #include "platform/Engine.h"
 #include "platform/Trace.h"
 #include "platform/video/Video.h"
+#include "platform/video/X11Events.h"
 
 namespace {
 constexpr float kStickDeadZone = 0.2f;
@@ -403,6 +404,7 @@ void InputSystem::DrainDevices() {
     SDL_Event ev;
     QueuedEvents queue;
     if (queue.TakeQuit() && Engine::HasCurrent()) Engine::Current().Quit();
+    std::optional<std::uint32_t> hinted;  // the window whose drag moved this frame, on X11
     while (queue.Next(ev)) {
         switch (ev.type) {
             case SDL_QUIT:
@@ -422,13 +424,21 @@ void InputSystem::DrainDevices() {
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
+                mouseLeftHeld = ev.type == SDL_MOUSEBUTTONDOWN;
+                mouseWindow = ev.button.windowID;
                 pending.push_back(
                     {ev.type == SDL_MOUSEBUTTONDOWN ? EventKind::PointerDown : EventKind::PointerUp,
                      kPrimaryPointer, WindowToScreen(ev.button.x, ev.button.y)});
                 break;
             case SDL_MOUSEMOTION:
                 if (ev.motion.which == SDL_TOUCH_MOUSEID || (ev.motion.state & SDL_BUTTON_LMASK) == 0) break;
-                PushMove(kPrimaryPointer, WindowToScreen(ev.motion.x, ev.motion.y));
+                // On X11 a move is a hint that the pointer moved; where it is now is asked
+                // once the frame's events are in (see below).
+                if (X11Events::MotionHinted()) {
+                    hinted = ev.motion.windowID;
+                } else {
+                    PushMove(kPrimaryPointer, WindowToScreen(ev.motion.x, ev.motion.y));
+                }
                 break;
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
@@ -470,6 +480,13 @@ void InputSystem::DrainDevices() {
             default:
                 break;
         }
+    }
+    if (X11Events::MotionHinted() && (hinted || mouseLeftHeld)) {
+        // Later than every event taken this frame, so a drag ends where the pointer is. Asked
+        // every frame of a drag, which also lets the server send the next hint.
+        const std::uint32_t window = hinted ? *hinted : mouseWindow;
+        if (const std::optional<X11Events::Pointer> p = X11Events::QueryPointer(window); p && p->leftHeld)
+            PushMove(kPrimaryPointer, WindowToScreen(p->x, p->y));
     }
     // The stick and the pad's arrows are read as they stand at the start of the frame.
     stickAxis = 0.0f;

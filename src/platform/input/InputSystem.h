@@ -123,4 +123,6 @@ private:
     float stickAxis = 0.0f;
     std::optional<float> axisOverride;
     std::vector<void*> controllers;  // SDL_GameController handles
+    bool mouseLeftHeld = false;      // as the mouse's events last said
+    std::uint32_t mouseWindow = 0;   // the SDL window they came from
 };
