@@ -1,6 +1,7 @@
 // The game in a real window on Xvfb under a real X pointer flood: four xdotool streams of
-// 50,000 moves each (with presses and releases) along the bottom edge of the menu, the back
-// key in the middle of it and SIGTERM once the quit screen shows (tests/whole/PointerFlood).
+// up to 150,000 moves each (with presses and releases) along the bottom edge of the menu, the
+// back key early in it and SIGTERM once the quit screen shows, while the streams still run
+// (tests/whole/PointerFlood).
 // The figure is the game's own: the `end` event's longest frame after the first, measured
 // inside the program from one frame to the next. Prints per run and, over the runs, the
 // median and the largest longest frame, and how many runs honoured the back key and the
@@ -20,7 +21,7 @@
 int main(int argc, char** argv) {
     namespace fs = std::filesystem;
     int runs = 5;
-    int moves = 50000;
+    int moves = 150000;
     std::string corvella = (fs::canonical("/proc/self/exe").parent_path().parent_path() / "corvella").string();
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -50,10 +51,10 @@ int main(int argc, char** argv) {
         const bool ok = r.quitScreenShown && r.signalledDuringFlood && r.endedBySignal && r.status == 0;
         honoured += ok ? 1 : 0;
         longest.push_back(r.longestFrameMs);
-        std::printf("run=%d events=%ld longest_frame_ms=%.1f back_and_sigterm_honoured=%s\n", run + 1, r.events,
+        std::printf("run=%d scripted_events=%ld longest_frame_ms=%.1f back_and_sigterm_honoured=%s\n", run + 1, r.events,
                     r.longestFrameMs, ok ? "yes" : "no");
     }
-    std::printf("runs=%d events_per_run=%d longest_frame_ms_median=%.1f longest_frame_ms_max=%.1f honoured=%d/%d\n",
-                runs, 4 * moves, bench::Median(longest), bench::Percentile(longest, 100.0), honoured, runs);
+    std::printf("runs=%d moves_per_stream=%d longest_frame_ms_median=%.1f longest_frame_ms_max=%.1f honoured=%d/%d\n",
+                runs, moves, bench::Median(longest), bench::Percentile(longest, 100.0), honoured, runs);
     return 0;
 }

@@ -17,6 +17,7 @@ constexpr int kStreams = 4;
 constexpr int kPressEvery = 50;
 constexpr int kWindowWidth = 540;
 constexpr int kBottomEdge = 950;  // window pixels; the menu has no button this low
+constexpr int kBackAfterMoves = 5000;
 
 bool OnPath(const std::string& program) {
     const char* path = std::getenv("PATH");
@@ -31,7 +32,7 @@ bool OnPath(const std::string& program) {
 }
 
 /// An xdotool script: moves along the bottom edge, a press and a release now and then, and
-/// for the first stream the back key a tenth of the way in.
+/// for the first stream the back key early on.
 long WriteStream(const fs::path& file, int stream, int moves) {
     std::ofstream out(file);
     long events = 0;
@@ -41,7 +42,7 @@ long WriteStream(const fs::path& file, int stream, int moves) {
         ++events;
         if (i % kPressEvery == 0) out << "mousedown 1\n";
         if (i % kPressEvery == kPressEvery / 2) out << "mouseup 1\n";
-        if (stream == 0 && i == moves / 10) out << "key Escape\n";
+        if (stream == 0 && i == kBackAfterMoves) out << "key Escape\n";
     }
     out << "mouseup 1\n";
     return events;

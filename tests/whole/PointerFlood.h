@@ -5,16 +5,16 @@
 
 /// The game in a real window on a real X server, flooded with real pointer events: Xvfb on a
 /// free display, the game at its menu, and four xdotool streams that drag and press along the
-/// window's bottom edge, below every button. A tenth of the way into the first stream it
-/// presses Escape; once the quit screen shows, SIGTERM goes to the game while the streams
-/// still run. The test (tests/whole) and the benchmark (bench/xflood) run the same flood.
+/// window's bottom edge, below every button. 5,000 moves into the first stream it presses
+/// Escape; once the quit screen shows, SIGTERM goes to the game while the streams still run
+/// (they are long, and are stopped when the game has ended). The test (tests/whole) and the benchmark (bench/xflood) run the same flood.
 namespace pointerflood {
 
 struct Result {
     /// Why the flood could not be run (no Xvfb or xdotool), or empty.
     std::string skipped;
     int status = -1;
-    /// Pointer events the streams were given.
+    /// Pointer events the streams were given (they are stopped once the game has ended).
     long events = 0;
     bool quitScreenShown = false;
     /// The SIGTERM went out while a stream was still sending.

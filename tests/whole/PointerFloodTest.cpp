@@ -14,8 +14,9 @@ namespace {
 // build on a machine under heavy load; the figure itself, against the goal of 50 ms, is
 // bench/xflood's on the release build.
 constexpr double kLongestFrameMs = 1000.0;
-// 200,000 events in all, so that the flood is still on when the quit screen has shown.
-constexpr int kMovesPerStream = 50000;
+// Long streams, so that the flood is still on when the quit screen has shown; the game has
+// had well over 100,000 events by then.
+constexpr int kMovesPerStream = 150000;
 
 TEST(PointerFlood, ARealXFloodNeverHoldsAFrameUpAndTheBackKeyAndSigtermAreHonoured) {
     wholegame::TempFolder scratch("xflood");
@@ -27,7 +28,7 @@ TEST(PointerFlood, ARealXFloodNeverHoldsAFrameUpAndTheBackKeyAndSigtermAreHonour
     EXPECT_EQ(r.status, 0) << r.errors;
     EXPECT_GT(r.longestFrameMs, 0.0);
     EXPECT_LT(r.longestFrameMs, kLongestFrameMs);
-    std::cout << "events=" << r.events << " longest_frame_ms=" << r.longestFrameMs << "\n";
+    std::cout << "scripted_events=" << r.events << " longest_frame_ms=" << r.longestFrameMs << "\n";
 }
 }  // namespace
 
