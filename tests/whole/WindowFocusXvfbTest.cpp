@@ -217,3 +217,42 @@ TEST(WindowFocus, AShareInAWindowPutsThePictureInThePicturesFolderAndTheMessageO
     ::waitpid(game->pid, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }
+
+// With no link handler on the desktop the rate button says where the store page is.
+TEST(WindowFocus, RateWithoutALinkHandlerShowsTheStoreLinkInANotice) {
+    bench::Xvfb xvfb("540x960x24");
+    ASSERT_TRUE(xvfb.Running());
+    const std::string& display = xvfb.Display();
+    wholegame::TempFolder scratch("xrate");
+    std::ofstream(scratch.path / "script.txt") << "until openurl within 30\nuntil notice within 1\nquit\n";
+    std::ofstream(scratch.path / "lsan.supp") << "leak:libdbus-1.so\n";
+    const std::vector<std::string> args{CORVELLA_BINARY, "--script", (scratch.path / "script.txt").string(),
+                                        "--trace", "-", "--seed", "3", "--data-dir", (scratch.path / "data").string()};
+    // A PATH without xdg-open, whatever this machine has installed.
+    const std::vector<std::string> env = bench::Environment(
+        {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy", "HOME=" + scratch.path.string(),
+         "PATH=" + scratch.path.string(), "LSAN_OPTIONS=suppressions=" + (scratch.path / "lsan.supp").string()});
+    std::optional<bench::Child> game = bench::Spawn(args, env, (scratch.path / "stderr.txt").string());
+    ASSERT_TRUE(game.has_value());
+    TraceReader trace(game->out);
+    std::string window;
+    ASSERT_TRUE(bench::XDoTool(display, {"search", "--sync", "--name", "^Corvella"}, &window));
+    window = window.substr(0, window.find('\n'));
+    std::string opened, notice;
+    const bool ok =
+        trace.Until("\"name\":\"OnPlayButtonClicked\"") &&
+        bench::XDoTool(display, {"windowfocus", "--sync", window, "key", "--clearmodifiers", "shift+Tab"}) &&
+        trace.Until("\"name\":\"RateUS\"") &&
+        bench::XDoTool(display, {"windowfocus", "--sync", window, "key", "--clearmodifiers", "Return"}) &&
+        trace.Until("\"ev\":\"openurl\"", &opened) && trace.Until("\"ev\":\"notice\"", &notice);
+    ASSERT_TRUE(ok) << trace.All();
+    EXPECT_NE(opened.find("\"opened\":false"), std::string::npos) << opened;
+    EXPECT_NE(notice.find("Rate Corvella in the store:\\nhttps://play.google.com/store/apps/details?id=com.corvella.game"),
+              std::string::npos)
+        << notice;
+    trace.Until("\"ev\":\"end\"");
+    ::close(game->out);
+    int status = 0;
+    ::waitpid(game->pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+}

@@ -1,7 +1,11 @@
 #include "platform/device/Device.h"
 
 #include <SDL.h>
+#ifdef __linux__
+#include <unistd.h>
+#endif
 
+#include <cstdlib>
 #include <iostream>
 #include <string>
 
@@ -10,6 +14,25 @@
 
 namespace {
 bool systemOpener = false;
+
+#ifdef __linux__
+/// Whether the desktop's link handler is there. SDL hands links to xdg-open from a process of
+/// its own and cannot tell when it is missing, so a link would seem opened when nothing opens.
+bool HasLinkHandler() {
+    const char* path = std::getenv("PATH");
+    std::string_view dirs = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
+    while (!dirs.empty()) {
+        const std::size_t colon = dirs.find(':');
+        const std::string_view dir = dirs.substr(0, colon);
+        if (!dir.empty() && ::access((std::string(dir) + "/xdg-open").c_str(), X_OK) == 0) return true;
+        if (colon == std::string_view::npos) break;
+        dirs.remove_prefix(colon + 1);
+    }
+    return false;
+}
+#else
+bool HasLinkHandler() { return true; }
+#endif
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
     return text.size() > prefix.size() && text.substr(0, prefix.size()) == prefix;
@@ -35,8 +58,12 @@ bool OpenUrl(std::string_view url, bool* openedBySystem) {
     bool opened = false;
     if (openable && systemOpener) {
         const std::string link(url);
-        opened = SDL_OpenURL(link.c_str()) == 0;
-        if (!opened) std::cerr << "corvella: the system could not open " << link << ": " << SDL_GetError() << "\n";
+        if (!HasLinkHandler()) {
+            std::cerr << "corvella: no link handler (xdg-open) to open " << link << "\n";
+        } else {
+            opened = SDL_OpenURL(link.c_str()) == 0;
+            if (!opened) std::cerr << "corvella: the system could not open " << link << ": " << SDL_GetError() << "\n";
+        }
     }
     Trace::Write("openurl", [&](TraceEvent& e) {
         e.Field("url", url);
