@@ -127,6 +127,10 @@ void Painter::FillOpaque(const SDL_Rect* r, std::uint8_t red, std::uint8_t green
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
 }
 
+bool Painter::OutsideOutput(const SDL_Rect& r) const {
+    return r.x < 0 || r.y < 0 || r.x + r.w > transform.outputWidth || r.y + r.h > transform.outputHeight;
+}
+
 bool Painter::CoversPicture(const SDL_Rect& r) const {
     const bool letterboxed = transform.offsetX > 0.5f || transform.offsetY > 0.5f;
     int px = 0, py = 0, pw = transform.outputWidth, ph = transform.outputHeight;
@@ -224,6 +228,22 @@ void Painter::Copy(SDL_Texture* texture, std::uint8_t& currentAlpha, std::uint8_
             return;
         }
     }
+    if (std::fabs(angle) < 0.01f && turned != nullptr && turnInCache && OutsideOutput(dst)) {
+        // The software renderer scales a copy that reaches past the picture's edge through a
+        // new picture of its own every time; the scaled copy is kept instead, made the same way.
+        int w = 0, h = 0;
+        SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+        if (w != dst.w || h != dst.h) {
+            if (Turned* t = TurnedCopy(texture, *turned, dst, 0.0f)) {
+                if (alpha != t->alphaMod) {
+                    SDL_SetTextureAlphaMod(t->texture, alpha);
+                    t->alphaMod = alpha;
+                }
+                SDL_RenderCopy(renderer, t->texture, nullptr, &dst);
+                return;
+            }
+        }
+    }
     if (alpha != currentAlpha) {
         SDL_SetTextureAlphaMod(texture, alpha);
         currentAlpha = alpha;
@@ -244,14 +264,16 @@ Painter::Turned* Painter::TurnedCopy(SDL_Texture* texture, std::vector<Turned>& 
             return &t;
         }
     }
-    // Turned by the renderer itself, into a clear texture with room for the corners: without
-    // blending, the texture receives exactly the turned pixels the renderer would have blended
-    // into the picture, so drawing it later gives the same picture.
+    // Turned (or only scaled, at angle 0) by the renderer itself, into a clear texture with
+    // room for the corners: without blending, the texture receives exactly the pixels the
+    // renderer would have blended into the picture, so drawing it later gives the same picture.
+    const bool turning = angle != 0.0f;
     const double rad = static_cast<double>(angle) * static_cast<double>(kPi) / 180.0;
     const double c = std::fabs(std::cos(rad)), sn = std::fabs(std::sin(rad));
     const int w = static_cast<int>(std::ceil(dst.w * c + dst.h * sn)) + 4;
     const int h = static_cast<int>(std::ceil(dst.w * sn + dst.h * c)) + 4;
-    const int marginX = std::max((w - dst.w + 1) / 2, 0), marginY = std::max((h - dst.h + 1) / 2, 0);
+    const int marginX = turning ? std::max((w - dst.w + 1) / 2, 0) : 0;
+    const int marginY = turning ? std::max((h - dst.h + 1) / 2, 0) : 0;
     const int texW = dst.w + 2 * marginX, texH = dst.h + 2 * marginY;
     if (texW > kMaxTextureSide || texH > kMaxTextureSide) return nullptr;
     const std::size_t bytes = static_cast<std::size_t>(texW) * static_cast<std::size_t>(texH) * 4;
@@ -270,7 +292,11 @@ Painter::Turned* Painter::TurnedCopy(SDL_Texture* texture, std::vector<Turned>& 
     SDL_SetTextureAlphaMod(texture, 255);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
     const SDL_Rect inside{marginX, marginY, dst.w, dst.h};
-    SDL_RenderCopyEx(renderer, texture, nullptr, &inside, -static_cast<double>(angle), nullptr, SDL_FLIP_NONE);
+    if (turning) {
+        SDL_RenderCopyEx(renderer, texture, nullptr, &inside, -static_cast<double>(angle), nullptr, SDL_FLIP_NONE);
+    } else {
+        SDL_RenderCopy(renderer, texture, nullptr, &inside);
+    }
     SDL_SetRenderTarget(renderer, before);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureAlphaMod(texture, alphaBefore);

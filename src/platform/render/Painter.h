@@ -89,7 +89,7 @@ private:
     };
     /// A shape texture turned by `angle` degrees and drawn `w` × `h`, as the renderer itself
     /// would turn it, in a texture larger by the corners; drawn `offsetX`, `offsetY` pixels
-    /// from where the unturned copy would be.
+    /// from where the unturned copy would be. At angle 0, the texture only scaled to `w` × `h`.
     struct Turned {
         float angle = 0.0f;
         int w = 0;
@@ -119,6 +119,8 @@ private:
     Turned* TurnedCopy(SDL_Texture* texture, std::vector<Turned>& turned, const SDL_Rect& dst, float angle);
     void DropTurned(std::vector<Turned>& turned, bool unusedOnly);
     void DropUnusedTurned();
+    /// Whether an output rectangle reaches past the output's edges.
+    bool OutsideOutput(const SDL_Rect& r) const;
     /// Whether an output rectangle covers the whole picture.
     bool CoversPicture(const SDL_Rect& r) const;
     /// A fill without blending (the draw blend mode is restored after).

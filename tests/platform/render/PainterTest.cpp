@@ -113,3 +113,23 @@ TEST(Painter, TurnedShapesAreKeptAndMatchTheRenderersTurning) {
         EXPECT_NE(draw(cached, kept, angle, 255), draw(cached, kept, 0.0f, 255)) << "the turn shows";
     }
 }
+
+// A scaled shape that reaches past the picture's edge is scaled once and kept (the renderer
+// would scale it through a new picture every time), with the same picture as a result.
+TEST(Painter, ScaledShapesPastTheEdgeAreKeptAndLookTheSame) {
+    const ShapeStyle style{SpriteShape::Capsule, 0.5f, 0.2f};
+    auto draw = [&](Painter& painter, Canvas& canvas, int alpha) {
+        Frame(painter);
+        painter.Clear(Color::Rgb8(30, 30, 36));
+        // Wider than the picture, and stretched by a passing animation.
+        painter.DrawShape(style, Color::Rgb8(90, 200, 250, alpha), {32, 80}, {90, 12}, 0.0f, 0.0f, {1.0f, 1.3f});
+        painter.EndFrame();
+        SDL_RenderFlush(canvas.renderer);
+        return canvas.Pixels();
+    };
+    Canvas kept, direct;
+    Painter cached(kept.renderer), plain(direct.renderer);
+    plain.KeepTurnedCopies(false);
+    for (int alpha : {255, 255, 100}) EXPECT_EQ(draw(cached, kept, alpha), draw(plain, direct, alpha)) << alpha;
+    EXPECT_EQ(cached.TurnedTextureCount(), 1u);
+}
