@@ -13,6 +13,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "playfield/Box.h"
 #include "playfield/LevelPlayController.h"
+#include "playfield/LevelRules.h"
 #include "playfield/Tags.h"
 
 namespace {
@@ -29,7 +30,6 @@ constexpr float kDecreaseFactor = 0.65f;
 constexpr float kBoxSpeedReduction = 1.5f;
 
 // First push of a released ball from level 2 on: x then y, drawn in that order.
-constexpr int kPushFromLevel = 2;
 constexpr float kPushMaxX = 0.355f;
 constexpr float kPushMinY = 0.3f;
 constexpr float kPushMaxY = 0.8f;
@@ -62,7 +62,7 @@ void Ball::InitializeBall() {
     dmg = Damage;
     gameObject->SetLocalScale(startScale);
     const LevelPlayController* flow = LevelPlayController::instance;
-    if (flow != nullptr && flow->level >= kPushFromLevel && rb != nullptr) {
+    if (flow != nullptr && LevelRules::PushesReleasedBalls(flow->level) && rb != nullptr) {
         const float x = Random::Range(-kPushMaxX, kPushMaxX);
         const float y = Random::Range(kPushMinY, kPushMaxY);
         rb->AddImpulse(Vec2{x, y});

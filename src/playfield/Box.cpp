@@ -12,6 +12,7 @@
 #include "platform/render/TextMesh.h"
 #include "playfield/Brick.h"
 #include "playfield/LevelPlayController.h"
+#include "playfield/LevelRules.h"
 #include "playfield/Tags.h"
 
 namespace {
@@ -30,7 +31,7 @@ void Box::Start() {
 void Box::OnEnable() {
     boxExist = true;
     LevelPlayController* flow = LevelPlayController::instance;
-    if (flow != nullptr && flow->level >= kBrickReturnLevel) {
+    if (flow != nullptr && LevelRules::BricksReturn(flow->level)) {
         // A brick whose group was blown away stays hidden with its group.
         for (Brick* brick : gameObject->GetComponentsInChildren<Brick>(true)) brick->gameObject->SetActive(true);
     }

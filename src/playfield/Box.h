@@ -18,8 +18,6 @@ public:
     static constexpr float kRotateStep = 20.0f;
     /// Seconds of game time after a hit at which the damage label is cleared.
     static constexpr float kDmgPointTime = 0.2f;
-    /// First level on which enabling the box restores its bricks.
-    static constexpr int kBrickReturnLevel = 5;
     /// Name of the flag parameter of the damage label's animation.
     static constexpr const char* kHitFlag = "Hit";
     static constexpr const char* kDisableDmgPointText = "DisableDmgPointText";

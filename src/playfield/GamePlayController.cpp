@@ -14,6 +14,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "playfield/LevelPlayController.h"
+#include "playfield/LevelRules.h"
 #include "services/GPGSIds.h"
 #include "services/googlePlayScript.h"
 
@@ -121,16 +122,14 @@ void GamePlayController::Pause() {
 }
 
 void GamePlayController::Unlock_Acheievemnt(int level) {
-    const char* id = nullptr;
-    switch (level) {
-        case 25: id = GPGSIds::achievement_good_job; break;
-        case 50: id = GPGSIds::achievement_fantastic; break;
-        case 100: id = GPGSIds::achievement_mind_blowing; break;
-        case 125: id = GPGSIds::achievement_extraordinary; break;
-        case 150: id = GPGSIds::achievement_champ; break;
-        default: return;
-    }
-    googlePlayScript::UnlockAchievement(id);
+    // In the order of LevelRules::AchievementAt.
+    static constexpr const char* kAchievements[] = {
+        GPGSIds::achievement_good_job,  GPGSIds::achievement_fantastic, GPGSIds::achievement_mind_blowing,
+        GPGSIds::achievement_extraordinary, GPGSIds::achievement_champ,
+    };
+    const int rank = LevelRules::AchievementAt(level);
+    if (rank < 0) return;
+    googlePlayScript::UnlockAchievement(kAchievements[rank]);
 }
 
 void GamePlayController::ChangeBg() {

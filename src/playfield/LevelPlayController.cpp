@@ -28,18 +28,6 @@ LevelPlayController* LevelPlayController::instance = nullptr;
 namespace {
 constexpr float kCompletionBurstDelay = 0.3f;  // greeting and shrink, then the box bursts
 constexpr float kCompletionNextDelay = 0.5f;   // the burst, then the next level
-constexpr int kTargetStepMin = 5;              // each level adds 5 to 14 to the target
-constexpr int kTargetStepMaxExclusive = 15;
-constexpr int kGreetingEvery = 5;
-constexpr int kBallBurstLevel = 2;             // level 2 adds 10 balls per release
-constexpr int kBallBurstCount = 10;
-constexpr int kNoGrowthEvery = 15;
-constexpr int kGrowthBelowLevel = 100;
-constexpr int kPowersFromLevel = 2;
-constexpr int kSlowRespawnLevel = 20;
-constexpr int kWaitLevel1 = 2;
-constexpr int kWaitToLevel19 = 12;
-constexpr int kWaitFromLevel20 = 20;
 
 bool GameIsOver() { return GamePlayController::instance != nullptr && GamePlayController::instance->isGameOver; }
 }  // namespace
@@ -85,9 +73,9 @@ void LevelPlayController::StartGame() {
     StopRoutine(kLevelReInitailize);
     isSecondChance = false;
 
-    startTarget = 1;
+    startTarget = LevelRules::kFirstTarget;
     level = 1;
-    powerupsCount = kStartPowerupsCount;
+    powerupsCount = LevelRules::kStartPowerupsCount;
     isSecondChanceOver = false;
     if (greetingTxt != nullptr) greetingTxt->gameObject->SetActive(false);
     ResetLists();
@@ -159,11 +147,8 @@ void LevelPlayController::createBalls(int count) {
 
 void LevelPlayController::SpawnBalls() {
     if (!isSecondChance) {
-        if (level == kBallBurstLevel) {
-            createBalls(kBallBurstCount);
-        } else if (level % kNoGrowthEvery != 0 && level < kGrowthBelowLevel && level % ballIncreaseLevel == 0) {
-            createBalls(levelUpBall);
-        }
+        const int added = Rules().NewBalls(level);
+        if (added > 0) createBalls(added);
     }
     const Vec3 spawn = ballSpawnPos != nullptr ? ballSpawnPos->Position() : Vec3{};
     // Indexed: activating a ball runs its code, which must not see a moving iterator.
@@ -174,17 +159,18 @@ void LevelPlayController::SpawnBalls() {
         ball->SetPosition(spawn);
         ball->SetActive(true);
     }
-    if (level >= kPowersFromLevel) CreatePowers();
+    if (LevelRules::ThrowsPowerUps(level)) CreatePowers();
 }
 
 void LevelPlayController::CreateLevelBox() {
-    if (level == 1) {
+    const LevelRules::Look look = LevelRules::LookAt(level);
+    if (look == LevelRules::Look::First) {
         boxPrefabIndex = 1;
         SelectBoxPrefab(0);
-    } else if (level <= kLastLookSwitchLevel && level % kLookSwitchLevels == 0) {
+    } else if (look == LevelRules::Look::Next) {
         // After a second chance on a multiple of 25 the switches run one look ahead, and the
         // one on level 150 would ask for a look 7 that does not exist: the last look stays.
-        SelectBoxPrefab(std::min(boxPrefabIndex, kBoxLookCount - 1));
+        SelectBoxPrefab(std::min(boxPrefabIndex, LevelRules::kBoxLookCount - 1));
         ++boxPrefabIndex;
     }
     if (!boxes.empty()) {
@@ -213,7 +199,7 @@ void LevelPlayController::LevelComplete() { StartRoutine(kOnLevelComplete, OnLev
 Routine LevelPlayController::OnLevelComplete() {
     isLevelComplete = true;
     if (paddle != nullptr) paddle->DecreasePaddleSize();
-    if (level % kGreetingEvery == 0 && greetingTxt != nullptr && !greetings.empty()) {
+    if (LevelRules::ShowsGreeting(level) && greetingTxt != nullptr && !greetings.empty()) {
         greetingTxt->SetText(greetings[static_cast<std::size_t>(Random::Range(0, static_cast<int>(greetings.size())))]);
         greetingTxt->gameObject->SetActive(true);
     }
@@ -244,7 +230,7 @@ void LevelPlayController::CreateNewLevel() {
     if (GamePlayController::instance != nullptr) GamePlayController::instance->ChangeBg();
     if (!isSecondChance) {
         ++level;
-        startTarget += Random::Range(kTargetStepMin, kTargetStepMaxExclusive);
+        startTarget += Random::Range(LevelRules::kTargetStepMin, LevelRules::kTargetStepMaxExclusive);
         levelTarget = startTarget;
     }
     SetHighScore();
@@ -274,7 +260,7 @@ Routine LevelPlayController::LevelReInitailize() {
     for (;;) {
         co_await WaitForSeconds{static_cast<double>(ballwaitTime)};
         if (GameIsOver()) co_return;
-        ballwaitTime = level == 1 ? kWaitLevel1 : (level < kSlowRespawnLevel ? kWaitToLevel19 : kWaitFromLevel20);
+        ballwaitTime = LevelRules::RespawnWait(level);
         SpawnBalls();
     }
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "playfield/LevelRules.h"
 #include "playfield/PowerUpKinds.h"
 #include "platform/Math.h"
 #include "platform/Routine.h"
@@ -31,11 +32,7 @@ public:
     static constexpr const char* kBulletPrefix = "Bullet_";
     static constexpr const char* kRewardedVideo = "rewardedVideo";
 
-    static constexpr int kBoxLookCount = 7;        ///< Box_0 … Box_6
-    static constexpr int kLookSwitchLevels = 25;   ///< a new look every 25 levels …
-    static constexpr int kLastLookSwitchLevel = 150;  ///< … up to level 150
     static constexpr int kMaxGunLevel = 5;         ///< Bullet_1 … Bullet_5
-    static constexpr int kStartPowerupsCount = 2;
     static constexpr int kHighScoreDefault = 10;
     static constexpr int kScorePerLevel = 10;
 
@@ -186,6 +183,8 @@ private:
     int startTarget = 0;
     int levelUpBall = 5;
     int ballIncreaseLevel = 5;
+    /// The level rules with this scene's values.
+    LevelRules Rules() const { return LevelRules{levelUpBall, ballIncreaseLevel}; }
     int ballwaitTime = 0;
     std::vector<GameObject*> balls;
     std::vector<GameObject*> boxes;

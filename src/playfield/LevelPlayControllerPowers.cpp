@@ -12,8 +12,6 @@
 #include "playfield/LevelPlayController.h"
 
 namespace {
-constexpr int kMorePowerUpsEvery = 20;
-
 // Calls `op` on the `Ball` of every active object of `list`, in order.
 template <class Op>
 void ForEachActiveBall(const std::vector<GameObject*>& list, Op op) {
@@ -25,7 +23,7 @@ void ForEachActiveBall(const std::vector<GameObject*>& list, Op op) {
 }  // namespace
 
 void LevelPlayController::CreatePowers() {
-    if (level % kMorePowerUpsEvery == 0) ++powerupsCount;
+    if (LevelRules::AddsPowerUp(level)) ++powerupsCount;
     if (powerupsCount < 1) return;
     const int count = static_cast<int>(powerupsPrefabs.size());
     if (count == 0) return;

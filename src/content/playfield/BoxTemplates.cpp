@@ -12,6 +12,7 @@
 #include "playfield/Box.h"
 #include "playfield/Brick.h"
 #include "playfield/LevelPlayController.h"
+#include "playfield/LevelRules.h"
 #include "playfield/SpriteOutline.h"
 #include "playfield/Tags.h"
 #include "playfield/Wind.h"
@@ -159,7 +160,7 @@ void BuildBox(GameObject& root, const BoxLook& look) {
 
 void RegisterBoxes(TemplateRegistry& registry) {
     const std::vector<BoxLook>& looks = Looks();
-    static_assert(LevelPlayController::kBoxLookCount == 7, "one look per box template");
+    static_assert(LevelRules::kBoxLookCount == 7, "one look per box template");
     for (std::size_t i = 0; i < looks.size(); ++i) {
         const BoxLook* look = &looks[i];
         registry.Register(Template{LevelPlayController::kBoxPrefix + std::to_string(i),
