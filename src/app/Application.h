@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/CommandLine.h"
+#include "core/SceneNames.h"
 #include "platform/automation/FolderLock.h"
 
 class Autopilot;
@@ -43,7 +44,7 @@ public:
     /// for the real game; tests may pass a small scene of their own).
     using ContentRegistration = std::function<void(Engine&)>;
     /// The scene every run loads.
-    static constexpr const char* kGameScene = "Game";
+    static constexpr const char* kGameScene = SceneNames::kGame;
 
     Application(RunOptions options, ContentRegistration registerContent);
     Application(const Application&) = delete;

@@ -3,10 +3,8 @@
 #include "content/playfield/GameScene.h"
 #include "content/playfield/PlayTemplates.h"
 #include "content/screens/ScreenTemplates.h"
+#include "core/SceneNames.h"
 #include "platform/Engine.h"
-
-/// The name the game's scene is loaded by.
-static constexpr const char* kGameScene = "Game";
 
 void RegisterGameContent(Engine& engine) {
     TemplateRegistry& templates = engine.Templates();
@@ -16,5 +14,5 @@ void RegisterGameContent(Engine& engine) {
     PlayTemplates::RegisterPowerUps(templates);
     PlayTemplates::RegisterBursts(templates);
     RegisterScreenTemplates(engine);
-    engine.RegisterScene(kGameScene, BuildGameScene);
+    engine.RegisterScene(SceneNames::kGame, BuildGameScene);
 }

@@ -3,7 +3,8 @@
 #include <cstdint>
 
 /// The keys of everything the game keeps between runs, with the values that stand in when a
-/// key was never written. All values are 32-bit signed integers.
+/// key was never written, declared once here for every reader. All values are 32-bit signed
+/// integers.
 namespace StoredKeys {
 /// Best score in score points (level × 10).
 inline constexpr const char* kHighScore = "HighScore";

@@ -52,7 +52,7 @@ void GamePlayController::OnDisable() {
 
 void GamePlayController::OnStartGame() {
     if (SoundManager::instance != nullptr) SoundManager::instance->PlayBgMusic(ClipNames::kMenu);
-    highScore = Prefs::GetInt(StoredKeys::kHighScore, LevelPlayController::kHighScoreDefault);
+    highScore = Prefs::GetInt(StoredKeys::kHighScore, StoredKeys::kHighScoreDefault);
     ResetGamePlaycontroller();
 }
 

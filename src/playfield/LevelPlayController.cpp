@@ -129,7 +129,7 @@ void LevelPlayController::UpdateLevelNumber() {
 
 void LevelPlayController::ShowBest() {
     if (besttxt != nullptr) {
-        besttxt->SetText(std::to_string(Prefs::GetInt(StoredKeys::kHighScore, kHighScoreDefault)));
+        besttxt->SetText(std::to_string(Prefs::GetInt(StoredKeys::kHighScore, StoredKeys::kHighScoreDefault)));
     }
 }
 
@@ -243,7 +243,7 @@ void LevelPlayController::CreateNewLevel() {
 }
 
 void LevelPlayController::SetHighScore() {
-    const int stored = Prefs::GetInt(StoredKeys::kHighScore, kHighScoreDefault);
+    const int stored = Prefs::GetInt(StoredKeys::kHighScore, StoredKeys::kHighScoreDefault);
     if (level * kScorePerLevel <= stored) return;
     Prefs::SetInt(StoredKeys::kHighScore, level * kScorePerLevel);
     ShowBest();

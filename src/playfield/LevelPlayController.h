@@ -33,7 +33,6 @@ public:
     static constexpr const char* kRewardedVideo = "rewardedVideo";
 
     static constexpr int kMaxGunLevel = 5;         ///< Bullet_1 … Bullet_5
-    static constexpr int kHighScoreDefault = 10;
     static constexpr int kScorePerLevel = 10;
 
     // --- level state, read and changed by the ball, the box and the power-ups -------------

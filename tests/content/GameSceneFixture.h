@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "content/GameContent.h"
+#include "core/SceneNames.h"
 #include "core/EventManager.h"
 #include "core/StoredKeys.h"
 #include "platform/GameObject.h"
@@ -66,7 +67,7 @@ protected:
         engine.SetStore(&store);
         store.SetInt(StoredKeys::kTut, 1);
         RegisterGameContent(engine);
-        ASSERT_TRUE(engine.LoadScene("Game"));
+        ASSERT_TRUE(engine.LoadScene(SceneNames::kGame));
         engine.Frame(kFrame);  // first starts: the menu is shown
         level = LevelPlayController::instance;
         game = GamePlayController::instance;
