@@ -25,29 +25,19 @@
 #include "playfield/LevelPlayController.h"
 #include "screens/ExtentionMethods.h"
 #include "screens/ScreenActivity.h"
+#include "screens/ScreenKinds.h"
 #include "screens/WindowTransition.h"
 
 GameManager* GameManager::instance = nullptr;
 
 namespace {
-/// The screens that slide in and out; every other screen scales.
-bool Slides(std::string_view name) { return name == GameManager::kHelpScreen || name == GameManager::kShop; }
+/// Whether the screen's window slides in and out (else it scales).
+bool Slides(std::string_view name) {
+    const ScreenKind* kind = ScreenKinds::Find(name);
+    return kind != nullptr && kind->transition == Transition::Slide;
+}
 
 std::string_view NameOf(const GameObject* screen) { return screen != nullptr ? std::string_view(screen->name) : ""; }
-
-/// The button each screen opens with the keyboard focus on: the answer a player most likely
-/// wants, and never the one that loses progress.
-struct MainButton {
-    std::string_view screen;
-    std::string_view button;
-};
-constexpr MainButton kMainButtons[] = {
-    {GameManager::kMenuScreen, "OnPlayButtonClicked"}, {GameManager::kGamePlayScreen, "Pause"},
-    {GameManager::kPauseScreen, "OnResume"},           {GameManager::kSetting, "OnCloseClicked"},
-    {GameManager::kHelpScreen, "OnClose"},             {GameManager::kShop, "OnCloseClicked"},
-    {GameManager::kTutorial, "Close"},                 {GameManager::kQuitScreen, "NoClicked"},
-    {GameManager::kRewardScreen, "YesReward"},         {GameManager::kGameOverScreen, "OnRestart"},
-};
 
 Button* FindButton(GameObject& screen, std::string_view name) {
     GameObject* object = screen.FindInSubtree(name);
@@ -58,9 +48,7 @@ Button* FindButton(GameObject& screen, std::string_view name) {
 void AddFocusScope(GameObject& screen) {
     auto* scope = screen.GetComponent<FocusScope>();
     if (scope == nullptr) scope = screen.AddComponent<FocusScope>();
-    for (const MainButton& main : kMainButtons) {
-        if (main.screen == screen.name) scope->defaultButton = FindButton(screen, main.button);
-    }
+    if (const ScreenKind* kind = ScreenKinds::Find(screen.name)) scope->defaultButton = FindButton(screen, kind->mainButton);
 }
 }  // namespace
 
@@ -202,38 +190,36 @@ void GameManager::SlideOut(GameObject* screen) {
 }
 
 void GameManager::OnBackButtonPressed() {
-    const std::string_view current = NameOf(lastScreen);
-    if (current == kMenuScreen) {
-        SpawnUIScreen(kQuitScreen);
-    } else if (current == kQuitScreen) {
-        ScaleOut(lastScreen);
-        MakeCurrent(kMenuScreen);
-    } else if (current == kHelpScreen) {
-        SlideOut(lastScreen);
-        MakeCurrent(kSetting);
-    } else if (current == kShop) {
-        SlideOut(lastScreen);
-        MakeCurrent(kMenuScreen);
-    } else if (current == kSetting) {
-        ScaleOut(lastScreen);
-        MakeCurrent(kMenuScreen);
-    } else if (current == kPauseScreen) {
-        Time::SetTimeScale(1.0f);
-        ScaleOut(lastScreen);
-        MakeCurrent(kGamePlayScreen);
-    } else if (current == kRewardScreen) {
-        Time::SetTimeScale(1.0f);
-        ScaleOut(lastScreen);
-        if (LevelPlayController::instance != nullptr) LevelPlayController::instance->NoReward();
-    } else if (current == kGamePlayScreen) {
-        PauseGame();
-    } else if (current == kGameOverScreen) {
-        ExitToMainScreenFromGameOver(lastScreen);
-    } else if (current == kTutorial) {
-        // Leaves without storing that the tutorial was seen: it comes again next game.
-        ScaleOut(lastScreen);
-        MakeCurrent(kGamePlayScreen);
-        Time::SetTimeScale(1.0f);
+    const ScreenKind* kind = ScreenKinds::Find(NameOf(lastScreen));
+    if (kind == nullptr) return;
+    switch (kind->back) {
+        case BackKey::ShowQuit: SpawnUIScreen(kQuitScreen); break;
+        case BackKey::Close:
+            if (kind->transition == Transition::Slide) {
+                SlideOut(lastScreen);
+            } else {
+                ScaleOut(lastScreen);
+            }
+            MakeCurrent(kind->backTo);
+            break;
+        case BackKey::Resume:
+            Time::SetTimeScale(1.0f);
+            ScaleOut(lastScreen);
+            MakeCurrent(kGamePlayScreen);
+            break;
+        case BackKey::DeclineOffer:
+            Time::SetTimeScale(1.0f);
+            ScaleOut(lastScreen);
+            if (LevelPlayController::instance != nullptr) LevelPlayController::instance->NoReward();
+            break;
+        case BackKey::Pause: PauseGame(); break;
+        case BackKey::Home: ExitToMainScreenFromGameOver(lastScreen); break;
+        case BackKey::CloseTutorial:
+            // Leaves without storing that the tutorial was seen: it comes again next game.
+            ScaleOut(lastScreen);
+            MakeCurrent(kGamePlayScreen);
+            Time::SetTimeScale(1.0f);
+            break;
     }
 }
 

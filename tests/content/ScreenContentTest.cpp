@@ -15,6 +15,9 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Button.h"
+#include "screens/GameManager.h"
+#include "screens/ScreenKinds.h"
 
 namespace {
 using gamescene::GameScene;
@@ -105,3 +108,22 @@ TEST_F(PhoneGameScene, BallsAndPowerUpsEnterBelowTheLabelsAndPauseButtonAndTheHu
     }
 }
 }  // namespace
+
+TEST_F(GameScene, EveryScreenOfTheTableHasATemplateAMainButtonAndABackKeyThatLeadsToAScreen) {
+    Scene& scene = engine.CurrentScene();
+    for (const ScreenKind& kind : ScreenKinds::kAll) {
+        SCOPED_TRACE(kind.name);
+        const Template* recipe = Resources::Load(std::string(GameManager::kScreenTemplatePrefix) + kind.name);
+        ASSERT_NE(recipe, nullptr) << "no template; screens are registered in content/screens/ScreenTemplates.cpp";
+        GameObject& screen = scene.Instantiate(*recipe, nullptr);
+        GameObject* button = screen.FindInSubtree(kind.mainButton);
+        ASSERT_NE(button, nullptr) << "no main button " << kind.mainButton;
+        EXPECT_NE(button->GetComponent<Button>(), nullptr) << kind.mainButton;
+        EXPECT_EQ(kind.back == BackKey::Close, kind.backTo != nullptr);
+        if (kind.backTo != nullptr) {
+            EXPECT_NE(ScreenKinds::Find(kind.backTo), nullptr) << kind.backTo;
+        }
+        scene.Destroy(screen);
+    }
+    EXPECT_EQ(ScreenKinds::Find("NoSuchScreen"), nullptr);
+}

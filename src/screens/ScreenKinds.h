@@ -1,0 +1,59 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "screens/GameManager.h"
+
+/// How a screen's window comes and goes over its backdrop.
+enum class Transition : std::uint8_t { Scale, Slide };
+
+/// What the back key does on a screen.
+enum class BackKey : std::uint8_t {
+    ShowQuit,       ///< asks whether to quit
+    Close,          ///< the window goes by its transition; `backTo` becomes current
+    Resume,         ///< the game clock runs again, the window scales out, play is current
+    DeclineOffer,   ///< as the offer's "No thanks"
+    Pause,          ///< pauses the game
+    Home,           ///< leaves the game for the menu
+    CloseTutorial,  ///< the tutorial goes unseen (it comes again next game); play runs
+};
+
+/// One screen: its name (its template is "UIScreens/" and the name, registered by content/),
+/// how its window moves, what the back key does on it, and the button the keyboard focus
+/// opens on (the answer a player most likely wants, never the one that loses progress).
+struct ScreenKind {
+    const char* name;
+    Transition transition;
+    BackKey back;
+    const char* backTo;      ///< the screen made current by `BackKey::Close`, else null
+    const char* mainButton;
+};
+
+/// Every screen, in one table that the screen manager (windows, back key, focus), content's
+/// registration and the tests read. Adding a screen is a row here, its recipe in content/
+/// and its component.
+namespace ScreenKinds {
+using GM = GameManager;
+inline constexpr std::array<ScreenKind, 10> kAll{{
+    {GM::kMenuScreen, Transition::Scale, BackKey::ShowQuit, nullptr, "OnPlayButtonClicked"},
+    {GM::kGamePlayScreen, Transition::Scale, BackKey::Pause, nullptr, "Pause"},
+    {GM::kPauseScreen, Transition::Scale, BackKey::Resume, nullptr, "OnResume"},
+    {GM::kSetting, Transition::Scale, BackKey::Close, GM::kMenuScreen, "OnCloseClicked"},
+    {GM::kHelpScreen, Transition::Slide, BackKey::Close, GM::kSetting, "OnClose"},
+    {GM::kShop, Transition::Slide, BackKey::Close, GM::kMenuScreen, "OnCloseClicked"},
+    {GM::kTutorial, Transition::Scale, BackKey::CloseTutorial, nullptr, "Close"},
+    {GM::kQuitScreen, Transition::Scale, BackKey::Close, GM::kMenuScreen, "NoClicked"},
+    {GM::kRewardScreen, Transition::Scale, BackKey::DeclineOffer, nullptr, "YesReward"},
+    {GM::kGameOverScreen, Transition::Scale, BackKey::Home, nullptr, "OnRestart"},
+}};
+
+/// The screen named `name`, or null.
+constexpr const ScreenKind* Find(std::string_view name) {
+    for (const ScreenKind& kind : kAll) {
+        if (name == kind.name) return &kind;
+    }
+    return nullptr;
+}
+}  // namespace ScreenKinds
