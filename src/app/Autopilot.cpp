@@ -16,15 +16,16 @@
 #include "platform/physics/Rigidbody2D.h"
 #include "playfield/LevelPlayController.h"
 #include "playfield/Paddle.h"
+#include "screens/ButtonNames.h"
 #include "screens/GameManager.h"
 
 namespace {
 /// The names of the buttons the autopilot presses (the handlers they call).
-constexpr const char* kPlayButton = "OnPlayButtonClicked";
-constexpr const char* kRestartButton = "OnRestart";
-constexpr const char* kYesReward = "YesReward";
-constexpr const char* kNoReward = "NoReward";
-constexpr const char* kTutorialClose = "Close";
+constexpr const char* kPlayButton = ButtonNames::kPlay;
+constexpr const char* kRestartButton = ButtonNames::kRestart;
+constexpr const char* kYesReward = ButtonNames::kYesReward;
+constexpr const char* kNoReward = ButtonNames::kNoReward;
+constexpr const char* kTutorialClose = ButtonNames::kTutorialClose;
 
 /// Real seconds after asking for the video before a second chance that did not come is
 /// declined, once no video is showing.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "screens/ButtonNames.h"
 #include "screens/GameManager.h"
 
 /// How a screen's window comes and goes over its backdrop.
@@ -37,16 +38,16 @@ struct ScreenKind {
 namespace ScreenKinds {
 using GM = GameManager;
 inline constexpr std::array<ScreenKind, 10> kAll{{
-    {GM::kMenuScreen, Transition::Scale, BackKey::ShowQuit, nullptr, "OnPlayButtonClicked"},
-    {GM::kGamePlayScreen, Transition::Scale, BackKey::Pause, nullptr, "Pause"},
-    {GM::kPauseScreen, Transition::Scale, BackKey::Resume, nullptr, "OnResume"},
-    {GM::kSetting, Transition::Scale, BackKey::Close, GM::kMenuScreen, "OnCloseClicked"},
-    {GM::kHelpScreen, Transition::Slide, BackKey::Close, GM::kSetting, "OnClose"},
-    {GM::kShop, Transition::Slide, BackKey::Close, GM::kMenuScreen, "OnCloseClicked"},
-    {GM::kTutorial, Transition::Scale, BackKey::CloseTutorial, nullptr, "Close"},
-    {GM::kQuitScreen, Transition::Scale, BackKey::Close, GM::kMenuScreen, "NoClicked"},
-    {GM::kRewardScreen, Transition::Scale, BackKey::DeclineOffer, nullptr, "YesReward"},
-    {GM::kGameOverScreen, Transition::Scale, BackKey::Home, nullptr, "OnRestart"},
+    {GM::kMenuScreen, Transition::Scale, BackKey::ShowQuit, nullptr, ButtonNames::kPlay},
+    {GM::kGamePlayScreen, Transition::Scale, BackKey::Pause, nullptr, ButtonNames::kPause},
+    {GM::kPauseScreen, Transition::Scale, BackKey::Resume, nullptr, ButtonNames::kResume},
+    {GM::kSetting, Transition::Scale, BackKey::Close, GM::kMenuScreen, ButtonNames::kCloseClicked},
+    {GM::kHelpScreen, Transition::Slide, BackKey::Close, GM::kSetting, ButtonNames::kClose},
+    {GM::kShop, Transition::Slide, BackKey::Close, GM::kMenuScreen, ButtonNames::kCloseClicked},
+    {GM::kTutorial, Transition::Scale, BackKey::CloseTutorial, nullptr, ButtonNames::kTutorialClose},
+    {GM::kQuitScreen, Transition::Scale, BackKey::Close, GM::kMenuScreen, ButtonNames::kQuitNo},
+    {GM::kRewardScreen, Transition::Scale, BackKey::DeclineOffer, nullptr, ButtonNames::kYesReward},
+    {GM::kGameOverScreen, Transition::Scale, BackKey::Home, nullptr, ButtonNames::kRestart},
 }};
 
 /// The screen named `name`, or null.

@@ -12,6 +12,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "playfield/PowerUpKinds.h"
+#include "screens/ButtonNames.h"
 #include "screens/HelpScreen.h"
 #include "screens/ShopScreen.h"
 
@@ -57,7 +58,7 @@ void PickupPicture(GameObject& parent, const PowerUpKind& look, Vec2 at) {
 void ScreenRecipes::HelpScreen(GameObject& root) {
     Window w = MakeWindow(root, kHelpPanel, "How to play");
     auto* help = root.AddComponent<::HelpScreen>();
-    CloseButton(*w.panel, "OnClose", [help] { help->OnClose(); });
+    CloseButton(*w.panel, ButtonNames::kClose, [help] { help->OnClose(); });
     GameObject& panel = *w.panel;
 
     Label(panel, "Rules",
@@ -83,7 +84,7 @@ void ScreenRecipes::Shop(GameObject& root) {
     auto* shop = root.AddComponent<ShopScreen>();
     shop->selectLook = {ScreenStyle::kSecondary, ScreenStyle::kTitle};
     shop->selectedLook = {ScreenStyle::kPositive, ScreenStyle::kAccentText};
-    CloseButton(*w.panel, "OnCloseClicked", [shop] { shop->OnCloseClicked(); });
+    CloseButton(*w.panel, ButtonNames::kCloseClicked, [shop] { shop->OnCloseClicked(); });
     GameObject& panel = *w.panel;
 
     Label(panel, "Hint", "Your choice shows from the next game.", {{0.5f, 0.5f}, {860.0f, 70.0f}, {0.0f, 525.0f}},
@@ -96,7 +97,7 @@ void ScreenRecipes::Shop(GameObject& root) {
         PaddlePicture(panel, "Look" + std::to_string(i), look, {{0.5f, 0.5f}, {280.0f, 56.0f}, {-230.0f, y + 22.0f}});
         Label(panel, "Name", look.name, {{0.5f, 0.5f}, {300.0f, 60.0f}, {-230.0f, y - 48.0f}}, ScreenStyle::kSmallSize,
               ScreenStyle::kBody);
-        Button& choose = TextButton(panel, "ChoosePaddle" + std::to_string(i), ShopScreen::kSelect,
+        Button& choose = TextButton(panel, ButtonNames::kChoosePaddlePrefix + std::to_string(i), ShopScreen::kSelect,
                                     {{0.5f, 0.5f}, {340.0f, 120.0f}, {230.0f, y}},
                                     {ScreenStyle::kSecondary, ScreenStyle::kTitle, SpriteShape::Rect, 48},
                                     [shop, i] { shop->ChoosePaddle(i); });

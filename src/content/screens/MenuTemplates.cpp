@@ -13,6 +13,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "screens/ButtonNames.h"
 #include "screens/MenuScreen.h"
 #include "screens/QuitScreen.h"
 #include "screens/Setting.h"
@@ -72,7 +73,7 @@ void ScreenRecipes::MenuScreen(GameObject& root) {
           ScreenStyle::kBodySize, ScreenStyle::kBody);
     AddMenuArt(root);
 
-    TextButton(root, "OnPlayButtonClicked", "Play", {{0.5f, 0.5f}, {600.0f, 180.0f}, {0.0f, -380.0f}},
+    TextButton(root, ButtonNames::kPlay, "Play", {{0.5f, 0.5f}, {600.0f, 180.0f}, {0.0f, -380.0f}},
                {ScreenStyle::kAccent, ScreenStyle::kAccentText, SpriteShape::Play, 80},
                [menu] { menu->OnPlayButtonClicked(); });
 
@@ -82,11 +83,11 @@ void ScreenRecipes::MenuScreen(GameObject& root) {
         const char* caption;
         void (::MenuScreen::*handler)();
     } row[] = {
-        {"OnSettingButtonClicked", SpriteShape::Gear, "Settings", &::MenuScreen::OnSettingButtonClicked},
-        {"OnShopClicked", SpriteShape::Paddle, "Paddles", &::MenuScreen::OnShopClicked},
-        {"ShowAchievemnet", SpriteShape::Trophy, "Awards", &::MenuScreen::ShowAchievemnet},
-        {"showLeaderBoard", SpriteShape::Podium, "Ranks", &::MenuScreen::showLeaderBoard},
-        {"RateUS", SpriteShape::Star, "Rate", &::MenuScreen::RateUS},
+        {ButtonNames::kSettings, SpriteShape::Gear, "Settings", &::MenuScreen::OnSettingButtonClicked},
+        {ButtonNames::kShop, SpriteShape::Paddle, "Paddles", &::MenuScreen::OnShopClicked},
+        {ButtonNames::kAchievements, SpriteShape::Trophy, "Awards", &::MenuScreen::ShowAchievemnet},
+        {ButtonNames::kLeaderboard, SpriteShape::Podium, "Ranks", &::MenuScreen::showLeaderBoard},
+        {ButtonNames::kRate, SpriteShape::Star, "Rate", &::MenuScreen::RateUS},
     };
     constexpr float kSpacing = 200.0f;
     for (int i = 0; i < 5; ++i) {
@@ -100,7 +101,7 @@ void ScreenRecipes::MenuScreen(GameObject& root) {
 void ScreenRecipes::Setting(GameObject& root) {
     Window w = MakeWindow(root, {900.0f, 1040.0f}, "Settings");
     auto* setting = root.AddComponent<::Setting>();
-    CloseButton(*w.panel, "OnCloseClicked", [setting] { setting->OnCloseClicked(); });
+    CloseButton(*w.panel, ButtonNames::kCloseClicked, [setting] { setting->OnCloseClicked(); });
 
     GameObject& panel = *w.panel;
     const struct {
@@ -108,8 +109,8 @@ void ScreenRecipes::Setting(GameObject& root) {
         SpriteShape icon;
         const char* caption;
         float y;
-    } switches[] = {{"SoundButton", SpriteShape::Speaker, "Sound", 190.0f},
-                    {"MusicButton", SpriteShape::Note, "Music", 10.0f}};
+    } switches[] = {{ButtonNames::kSound, SpriteShape::Speaker, "Sound", 190.0f},
+                    {ButtonNames::kMusic, SpriteShape::Note, "Music", 10.0f}};
     Button* switchButtons[2] = {};
     for (int i = 0; i < 2; ++i) {
         const auto& s = switches[i];
@@ -125,10 +126,10 @@ void ScreenRecipes::Setting(GameObject& root) {
     auto* music = switchButtons[1]->gameObject->AddComponent<MusicButton>();
     music->btn = switchButtons[1];
     music->btnImage = switchButtons[1]->gameObject->FindChild("Icon")->GetComponent<Image>();
-    TextButton(panel, "OnHelpClicked", "How to play", {{0.5f, 0.5f}, {700.0f, 150.0f}, {0.0f, -190.0f}},
+    TextButton(panel, ButtonNames::kHelp, "How to play", {{0.5f, 0.5f}, {700.0f, 150.0f}, {0.0f, -190.0f}},
                {ScreenStyle::kSecondary, ScreenStyle::kTitle, SpriteShape::Question, ScreenStyle::kButtonSize},
                [setting] { setting->OnHelpClicked(); });
-    TextButton(panel, "OnShopClicked", "Paddles", {{0.5f, 0.5f}, {700.0f, 150.0f}, {0.0f, -380.0f}},
+    TextButton(panel, ButtonNames::kShop, "Paddles", {{0.5f, 0.5f}, {700.0f, 150.0f}, {0.0f, -380.0f}},
                {ScreenStyle::kSecondary, ScreenStyle::kTitle, SpriteShape::Paddle, ScreenStyle::kButtonSize},
                [setting] { setting->OnShopClicked(); });
 }
@@ -138,8 +139,8 @@ void ScreenRecipes::QuitScreen(GameObject& root) {
     auto* quit = root.AddComponent<::QuitScreen>();
     Label(*w.panel, "Question", "Your best score stays saved.", {{0.5f, 0.5f}, {740.0f, 140.0f}, {0.0f, 40.0f}},
           ScreenStyle::kBodySize, ScreenStyle::kBody);
-    TextButton(*w.panel, "NoClicked", "Stay", {{0.5f, 0.0f}, {340.0f, 150.0f}, {-190.0f, 150.0f}},
+    TextButton(*w.panel, ButtonNames::kQuitNo, "Stay", {{0.5f, 0.0f}, {340.0f, 150.0f}, {-190.0f, 150.0f}},
                {ScreenStyle::kAccent, ScreenStyle::kAccentText}, [quit] { quit->NoClicked(); });
-    TextButton(*w.panel, "YesClicked", "Quit", {{0.5f, 0.0f}, {340.0f, 150.0f}, {190.0f, 150.0f}},
+    TextButton(*w.panel, ButtonNames::kQuitYes, "Quit", {{0.5f, 0.0f}, {340.0f, 150.0f}, {190.0f, 150.0f}},
                {ScreenStyle::kNegative, ScreenStyle::kTitle}, [quit] { quit->YesClicked(); });
 }

@@ -16,6 +16,7 @@
 #include "platform/ui/Text.h"
 #include "playfield/GamePlayController.h"
 #include "playfield/LevelPlayController.h"
+#include "screens/ButtonNames.h"
 #include "screens/GameOver.h"
 #include "screens/GreetingText.h"
 #include "screens/PauseScreen.h"
@@ -82,7 +83,7 @@ void ScreenRecipes::GamePlayScreen(GameObject& root) {
             ScreenStyle::kTitle);
     Counter(root, "LEVEL", ScreenParts::kLevelNum, {{0.5f, 1.0f}, {300.0f, 170.0f}, {0.0f, -120.0f}}, 80,
             ScreenStyle::kAccent);
-    IconButton(root, "Pause", SpriteShape::Pause, "", {{1.0f, 1.0f}, {130.0f, 130.0f}, {-110.0f, -110.0f}},
+    IconButton(root, ButtonNames::kPause, SpriteShape::Pause, "", {{1.0f, 1.0f}, {130.0f, 130.0f}, {-110.0f, -110.0f}},
                ScreenStyle::kPanelInset, ScreenStyle::kTitle, [] {
                    if (GamePlayController::instance != nullptr) GamePlayController::instance->Pause();
                });
@@ -109,7 +110,7 @@ void ScreenRecipes::GamePlayScreen(GameObject& root) {
 void ScreenRecipes::PauseScreen(GameObject& root) {
     Window w = MakeWindow(root, {860.0f, 960.0f}, "Paused");
     auto* pause = root.AddComponent<::PauseScreen>();
-    CloseButton(*w.panel, "OnClose", [pause] { pause->OnClose(); });
+    CloseButton(*w.panel, ButtonNames::kClose, [pause] { pause->OnClose(); });
     const struct {
         const char* name;
         const char* caption;
@@ -118,9 +119,9 @@ void ScreenRecipes::PauseScreen(GameObject& root) {
         Color text;
         void (::PauseScreen::*handler)();
     } buttons[] = {
-        {"OnResume", "Resume", SpriteShape::Play, ScreenStyle::kAccent, ScreenStyle::kAccentText, &::PauseScreen::OnResume},
-        {"Restart", "Restart", SpriteShape::Restart, ScreenStyle::kSecondary, ScreenStyle::kTitle, &::PauseScreen::Restart},
-        {"OnExit", "Main menu", SpriteShape::Home, ScreenStyle::kSecondary, ScreenStyle::kTitle, &::PauseScreen::OnExit},
+        {ButtonNames::kResume, "Resume", SpriteShape::Play, ScreenStyle::kAccent, ScreenStyle::kAccentText, &::PauseScreen::OnResume},
+        {ButtonNames::kRestartFromPause, "Restart", SpriteShape::Restart, ScreenStyle::kSecondary, ScreenStyle::kTitle, &::PauseScreen::Restart},
+        {ButtonNames::kExit, "Main menu", SpriteShape::Home, ScreenStyle::kSecondary, ScreenStyle::kTitle, &::PauseScreen::OnExit},
     };
     float y = 160.0f;
     for (const auto& b : buttons) {
@@ -156,7 +157,7 @@ void ScreenRecipes::Tutorial(GameObject& root) {
 
     Label(panel, "Goal", "Keep the balls in play and knock the box's number down to 0.",
           {{0.5f, 0.5f}, {800.0f, 140.0f}, {0.0f, -320.0f}}, ScreenStyle::kBodySize, ScreenStyle::kBody);
-    TextButton(panel, "Close", "Got it!", {{0.5f, 0.0f}, {520.0f, 150.0f}, {0.0f, 120.0f}},
+    TextButton(panel, ButtonNames::kTutorialClose, "Got it!", {{0.5f, 0.0f}, {520.0f, 150.0f}, {0.0f, 120.0f}},
                {ScreenStyle::kAccent, ScreenStyle::kAccentText, SpriteShape::Check, ScreenStyle::kButtonSize},
                [tutorial] { tutorial->Close(); });
 }
@@ -170,11 +171,11 @@ void ScreenRecipes::RewardScreen(GameObject& root) {
     Label(panel, "Offer",
           "Watch a short video to play this level again: every ball comes back and the box keeps its number.",
           {{0.5f, 0.5f}, {780.0f, 220.0f}, {0.0f, 10.0f}}, ScreenStyle::kBodySize, ScreenStyle::kBody);
-    TextButton(panel, "YesReward", "Watch video", {{0.5f, 0.0f}, {620.0f, 150.0f}, {0.0f, 330.0f}},
+    TextButton(panel, ButtonNames::kYesReward, "Watch video", {{0.5f, 0.0f}, {620.0f, 150.0f}, {0.0f, 330.0f}},
                {ScreenStyle::kAccent, ScreenStyle::kAccentText, SpriteShape::Play, ScreenStyle::kButtonSize}, [] {
                    if (LevelPlayController::instance != nullptr) LevelPlayController::instance->YesReward();
                });
-    TextButton(panel, "NoReward", "No thanks", {{0.5f, 0.0f}, {620.0f, 130.0f}, {0.0f, 150.0f}},
+    TextButton(panel, ButtonNames::kNoReward, "No thanks", {{0.5f, 0.0f}, {620.0f, 130.0f}, {0.0f, 150.0f}},
                {ScreenStyle::kSecondary, ScreenStyle::kTitle, SpriteShape::Rect, ScreenStyle::kBodySize}, [] {
                    if (LevelPlayController::instance != nullptr) LevelPlayController::instance->NoReward();
                });
@@ -195,10 +196,10 @@ void ScreenRecipes::GameOverScreen(GameObject& root) {
     over->highScoreTxt = &Counter(card, "BEST", "HighScoreTxt", {{0.5f, 0.0f}, {700.0f, 220.0f}, {0.0f, 150.0f}}, 90,
                                   ScreenStyle::kTitle);
 
-    IconButton(content, "OnHomeClicked", SpriteShape::Home, "Home", {{0.5f, 0.5f}, {170.0f, 170.0f}, {-300.0f, -560.0f}},
+    IconButton(content, ButtonNames::kHome, SpriteShape::Home, "Home", {{0.5f, 0.5f}, {170.0f, 170.0f}, {-300.0f, -560.0f}},
                ScreenStyle::kSecondary, ScreenStyle::kTitle, [over] { over->OnHomeClicked(); });
-    IconButton(content, "OnRestart", SpriteShape::Restart, "Play again", {{0.5f, 0.5f}, {230.0f, 230.0f}, {0.0f, -560.0f}},
+    IconButton(content, ButtonNames::kRestart, SpriteShape::Restart, "Play again", {{0.5f, 0.5f}, {230.0f, 230.0f}, {0.0f, -560.0f}},
                ScreenStyle::kAccent, ScreenStyle::kAccentText, [over] { over->OnRestart(); });
-    IconButton(content, "ShareButton", SpriteShape::Share, "Share", {{0.5f, 0.5f}, {170.0f, 170.0f}, {300.0f, -560.0f}},
+    IconButton(content, ButtonNames::kShare, SpriteShape::Share, "Share", {{0.5f, 0.5f}, {170.0f, 170.0f}, {300.0f, -560.0f}},
                ScreenStyle::kSecondary, ScreenStyle::kTitle, [over] { over->ShareButton(); });
 }
