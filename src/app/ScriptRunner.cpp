@@ -261,6 +261,12 @@ void ScriptRunner::Execute(const ScriptCommand& c) {
             actions.Dump(c.flag);
             break;
         case ScriptCommandKind::Screenshot: {
+            if (!frameRun) {
+                // Before the first frame nothing has been drawn: a screenshot at the top of a
+                // script shows the first screen the player sees.
+                WaitFrames(1, [this, c] { Execute(c); });
+                break;
+            }
             std::string why = actions.Screenshot(c.text);
             if (!why.empty()) Fail(c.line, "screenshot: " + why, 1);
             break;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -186,6 +187,21 @@ TEST(Scenario, ScreenshotWritesAPngOfTheHeadlessPicture) {
     char signature[8] = {};
     png.read(signature, 8);
     EXPECT_EQ(std::string(signature, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+}
+
+TEST(Scenario, AScreenshotAtTheTopOfAScriptShowsTheFirstFrame) {
+    const std::filesystem::path folder = testrun::FreshFolder("topshot");
+    auto bytes = [](const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const testrun::Result top = RunGame("screenshot " + (folder / "top.png").string() + "\n");
+    const testrun::Result after = RunGame("frames 1\nscreenshot " + (folder / "after.png").string() + "\n");
+    ASSERT_EQ(top.status, 0) << top.err;
+    ASSERT_EQ(after.status, 0) << after.err;
+    const std::string first = bytes(folder / "after.png");
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(bytes(folder / "top.png"), first);
 }
 
 TEST(Scenario, SettingsAtTheTopOfAScriptHoldFromStartUp) {
