@@ -35,7 +35,11 @@ bool ParseWindow(std::string_view text, int& width, int& height) {
 }
 
 std::string Quoted(std::string_view text) {
-    return "'" + std::string(text) + "'";
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "'" + string + "'" when optimising.
+    std::string quoted(1, '\'');
+    quoted += text;
+    quoted += '\'';
+    return quoted;
 }
 
 /// Reads the value of one flag into the options; returns the reason when it is refused.

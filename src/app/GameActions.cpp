@@ -91,7 +91,7 @@ void GameActions::SetGamesSignedIn(bool signedIn) {
 std::string GameActions::StoreInt(std::string_view key, std::int32_t value) {
     KeyValueStore* store = engine.Store();
     if (store == nullptr || store->SetInt(key, value)) return {};
-    if (!KeyValueStore::IsValidKey(key)) return "'" + std::string(key) + "' is not a valid key";
+    if (!KeyValueStore::IsValidKey(key)) return std::string(key) + " is not a valid key";
     return "the store is full: its file may hold at most " + std::to_string(store->MaxFileBytes()) +
            " bytes, and another key would pass that";
 }
