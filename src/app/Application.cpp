@@ -91,20 +91,35 @@ int Application::Run() {
 }
 
 int Application::Start() {
+    ChooseMode();
+    const std::uint64_t seed = SeedTheRun();
+    std::filesystem::path folder;
+    if (const int status = OpenFiles(folder); status != 0) return status;
+    if (const int status = StartEngine(seed); status != 0) return status;
+    if (const int status = AddBackends(); status != 0) return status;
+    StartDrivers(seed);
+    return LoadGame();
+}
+
+void Application::ChooseMode() {
     if (!options.scriptPath.empty()) {
         mode = Mode::Script;
     } else if (options.headless && !options.seconds) {
         mode = Mode::OneGame;
     }
+}
 
+std::uint64_t Application::SeedTheRun() {
     // Settings of an earlier run in this process are forgotten; the stand-ins start afresh.
     ServiceControls::ResetSettings();
     const std::uint64_t seed = options.seed ? *options.seed : FreshSeed();
     Random::Seed(seed);
+    return seed;
+}
 
+int Application::OpenFiles(std::filesystem::path& folder) {
     std::string error;
-    const std::filesystem::path folder =
-        options.dataDir.empty() ? DataFolder::Default(&error) : DataFolder::Prepare(options.dataDir, &error);
+    folder = options.dataDir.empty() ? DataFolder::Default(&error) : DataFolder::Prepare(options.dataDir, &error);
     if (folder.empty()) {
         Say(error);
         return 1;
@@ -129,9 +144,13 @@ int Application::Start() {
     stopSignals = std::make_unique<StopSignals>();
 
     OpenDataFolder(folder);
+    return 0;
+}
 
+int Application::StartEngine(std::uint64_t seed) {
     engine = std::make_unique<Engine>();
     if (!options.tracePath.empty()) {
+        std::string error;
         trace = TraceWriter::Open(
             options.tracePath, engine->GetClock(), [this] { return RealSeconds(); }, &error);
         if (!trace) {
@@ -148,12 +167,17 @@ int Application::Start() {
         e.RawField("stored", DumpEvent::StoredValues(store.get()));
         e.Field("gamesRecord", games->LoadedRecord());
     });
+    return 0;
+}
+
+int Application::AddBackends() {
     engine->SetStore(store.get());
 
     VideoConfig video;
     video.headless = options.headless;
     video.width = options.windowWidth;
     video.height = options.windowHeight;
+    std::string error;
     std::unique_ptr<VideoSystem> videoSystem = CreateVideo(video, &error);
     if (!videoSystem) {
         Say(options.headless ? error : error + "; to play without a display, run with --headless");
@@ -175,7 +199,10 @@ int Application::Start() {
             standIn->SetNeverReady();
     }
     Device::UseSystemUrlOpener(!options.headless);
+    return 0;
+}
 
+void Application::StartDrivers(std::uint64_t seed) {
     autopilot = std::make_unique<Autopilot>(*engine, seed);
     autopilot->SetSkill(options.skill);
     autopilot->SetEnabled(options.autoplay || mode == Mode::OneGame);
@@ -191,7 +218,9 @@ int Application::Start() {
         // script hold from the first sign-in and the first offer on.
         runner->BeforeFrame();
     }
+}
 
+int Application::LoadGame() {
     if (registerContent) registerContent(*engine);
     if (!engine->LoadScene(kGameScene)) {
         Say("the game's scene 'Game' is not registered; content/ must register it");

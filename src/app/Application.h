@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -70,7 +71,25 @@ public:
 private:
     enum class Mode { Script, OneGame, Free };
 
+    /// Starts the run in these steps; each that fails has said why and gives the exit status
+    /// (0: go on).
     int Start();
+    /// Script, one game or free play, from the options.
+    void ChooseMode();
+    /// Forgets what an earlier run in this process set and seeds the generator; returns the seed.
+    std::uint64_t SeedTheRun();
+    /// Finds the data folder, opens the script and checks the trace path, then opens the data
+    /// folder; `folder` is the data folder.
+    int OpenFiles(std::filesystem::path& folder);
+    /// Makes the engine, opens the trace and writes its `start` event.
+    int StartEngine(std::uint64_t seed);
+    /// The store, video, input, audio and the stand-ins of the outside services.
+    int AddBackends();
+    /// The autopilot, the script's actions and the script runner, which runs the lines that act
+    /// before the game starts up.
+    void StartDrivers(std::uint64_t seed);
+    /// Registers the game's content and loads its scene.
+    int LoadGame();
     /// Why the trace may not be written where --trace says (the script itself, a file in the
     /// data folder), or empty.
     std::string RefusedTracePath(const std::filesystem::path& folder) const;
