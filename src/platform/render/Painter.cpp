@@ -9,8 +9,11 @@ namespace {
 constexpr std::size_t kMaxShapeTextures = 1536;
 constexpr unsigned long long kKeepFrames = 240;
 constexpr int kMaxTextureSide = 4096;
-// Turned copies kept beyond this many bytes are dropped once they are not drawn in a frame.
+// Turned copies kept beyond this many bytes per 540 x 960 output pixels (so a larger output
+// keeps as many angles) are dropped once they are not drawn in a frame. The box turns by
+// every hit; the few angles it walks between stay kept.
 constexpr std::size_t kTurnedBudgetBytes = 4u << 20;
+constexpr double kTurnedBudgetPixels = 540.0 * 960.0;
 // A turned copy not drawn for this many frames is dropped.
 constexpr unsigned long long kTurnedKeepFrames = 600;
 
@@ -71,6 +74,10 @@ void Painter::BeginFrame(const OutputTransform& t, int w, int h) {
     pictureHeight = h;
     ++frame;
     backgroundHeld = false;
+    turnedBudget = std::max(kTurnedBudgetBytes,
+                            static_cast<std::size_t>(static_cast<double>(kTurnedBudgetBytes) *
+                                                     static_cast<double>(t.outputWidth) *
+                                                     static_cast<double>(t.outputHeight) / kTurnedBudgetPixels));
     const bool letterboxed = t.offsetX > 0.5f || t.offsetY > 0.5f;
     if (letterboxed) {
         const SDL_Rect clip{static_cast<int>(std::lround(t.offsetX)),
@@ -89,7 +96,7 @@ void Painter::BeginFrame(const OutputTransform& t, int w, int h) {
 void Painter::EndFrame() {
     Flush();
     texts.EndFrame(frame);
-    if (turnedBytes > kTurnedBudgetBytes || frame % kTurnedKeepFrames == 0) DropUnusedTurned();
+    if (turnedBytes > turnedBudget || frame % kTurnedKeepFrames == 0) DropUnusedTurned();
     if (shapes.size() <= kMaxShapeTextures) return;
     ++generation;
     for (auto it = shapes.begin(); it != shapes.end();) {
@@ -277,7 +284,7 @@ Painter::Turned* Painter::TurnedCopy(SDL_Texture* texture, std::vector<Turned>& 
     const int texW = dst.w + 2 * marginX, texH = dst.h + 2 * marginY;
     if (texW > kMaxTextureSide || texH > kMaxTextureSide) return nullptr;
     const std::size_t bytes = static_cast<std::size_t>(texW) * static_cast<std::size_t>(texH) * 4;
-    if (turnedBytes + bytes > kTurnedBudgetBytes) DropUnusedTurned();
+    if (turnedBytes + bytes > turnedBudget) DropUnusedTurned();
     SDL_Texture* made = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, texW, texH);
     if (made == nullptr) return nullptr;
     SDL_Texture* before = SDL_GetRenderTarget(renderer);
@@ -309,7 +316,7 @@ Painter::Turned* Painter::TurnedCopy(SDL_Texture* texture, std::vector<Turned>& 
 
 void Painter::DropTurned(std::vector<Turned>& turned, bool unusedOnly) {
     for (auto it = turned.begin(); it != turned.end();) {
-        const bool keep = unusedOnly && (it->lastUsed == frame || (turnedBytes <= kTurnedBudgetBytes &&
+        const bool keep = unusedOnly && (it->lastUsed == frame || (turnedBytes <= turnedBudget &&
                                                                     it->lastUsed + kTurnedKeepFrames > frame));
         if (keep) {
             ++it;

@@ -143,6 +143,7 @@ private:
     bool turnInCache = false;
     std::size_t turnedCount = 0;
     std::size_t turnedBytes = 0;
+    std::size_t turnedBudget = 0;  // bytes, for the output's size
     // The picture's colour while nothing but whole-picture fills has been drawn this frame;
     // written out as one opaque fill before the first other drawing.
     bool backgroundHeld = false;
