@@ -5,6 +5,7 @@
 #include "audio/ClipNames.h"
 #include "audio/SoundManager.h"
 #include "core/EventManager.h"
+#include "core/PlayFreeze.h"
 #include "core/Prefs.h"
 #include "core/ScreenRequests.h"
 #include "core/StoredKeys.h"
@@ -117,7 +118,7 @@ void GamePlayController::ExecuteGameOver() {
 void GamePlayController::Pause() {
     if (isGameOver) return;
     if (ScreenRequests::instance != nullptr) ScreenRequests::instance->PlayButtonClickSound();
-    Time::SetTimeScale(0.0f);
+    PlayFreeze::Hold(Freeze::Pause);
     if (ScreenRequests::instance != nullptr) ScreenRequests::instance->PauseGame();
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/EventManager.h"
+#include "core/PlayFreeze.h"
 #include "core/Prefs.h"
 #include "core/ScreenRequests.h"
 #include "core/StoredKeys.h"
@@ -287,7 +288,7 @@ void LevelPlayController::RemoveBallFromLevelBallsAndPowerUps(GameObject* remova
         EventManager::GetInstance()->CallGameOver();
         return;
     }
-    Time::SetTimeScale(0.0f);
+    PlayFreeze::Hold(Freeze::SecondChance);
     if (ScreenRequests::instance != nullptr) ScreenRequests::instance->RewardScreen();
 }
 

@@ -1,4 +1,5 @@
 #include "core/EventManager.h"
+#include "core/PlayFreeze.h"
 #include "core/ScreenRequests.h"
 #include "platform/Clock.h"
 #include "platform/Engine.h"
@@ -17,7 +18,7 @@ void Click() {
 // game frozen behind it, may be granted.
 bool OfferIsOpen() {
     if (GamePlayController::instance != nullptr && GamePlayController::instance->isGameOver) return false;
-    if (Time::timeScale() != 0.0f) return false;
+    if (!PlayFreeze::Holds(Freeze::SecondChance)) return false;
     const ScreenRequests* screens = ScreenRequests::instance;
     return screens == nullptr || screens->RewardScreenIsCurrent();
 }
@@ -41,14 +42,14 @@ void LevelPlayController::HandleShowResult(ShowResult result) {
 void LevelPlayController::GiveReward() {
     isSecondChance = true;
     isSecondChanceOver = true;
-    Time::SetTimeScale(1.0f);
+    PlayFreeze::Release(Freeze::SecondChance);
     EventManager* events = EventManager::GetInstance();
     events->CallDisableRewardScreen();
     events->CallLevelComplete();
 }
 
 void LevelPlayController::NoReward() {
-    Time::SetTimeScale(1.0f);
+    PlayFreeze::Release(Freeze::SecondChance);
     StopRoutine(kLevelReInitailize);
     Click();
     if (GamePlayController::instance != nullptr) GamePlayController::instance->isGameOver = true;

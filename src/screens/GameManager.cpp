@@ -7,6 +7,7 @@
 #include "audio/ClipNames.h"
 #include "audio/SoundManager.h"
 #include "core/EventManager.h"
+#include "core/PlayFreeze.h"
 #include "core/Prefs.h"
 #include "core/StoredKeys.h"
 #include "platform/Clock.h"
@@ -149,19 +150,20 @@ GameObject* GameManager::SpawnUIScreen(std::string_view name) {
     ExtentionMethods::OnWindowLoad(*screen, Slides(name));
     screen->SetActive(true);
     SetCurrent(screen);
+    if (const ScreenKind* kind = ScreenKinds::Find(name); kind != nullptr && kind->freezes) {
+        PlayFreeze::Hold(*kind->freezes);
+    }
     return screen;
 }
 
 void GameManager::FinishRemovalsBelow(const GameObject* shown) {
     // A window still closing would lie over or under the new screen, invisible, for the rest
-    // of its removal: it goes now. Its own leave steps must not undo the game clock the
-    // caller has set for the screen being shown (the second-chance offer freezes it).
-    const float timeScale = Time::timeScale();
+    // of its removal: it goes now. Its leave steps let go only of their own reason to freeze
+    // play, so the clock stays as the screen being shown needs it (the offer freezes it).
     for (GameObject* screen : GameScreens) {
         if (screen == nullptr || screen == shown || !screen->ActiveInHierarchy()) continue;
         if (auto* transition = screen->GetComponent<WindowTransition>()) transition->FinishRemoval();
     }
-    if (Time::timeScale() != timeScale) Time::SetTimeScale(timeScale);
 }
 
 void GameManager::SetCurrent(GameObject* screen) {
@@ -203,12 +205,12 @@ void GameManager::OnBackButtonPressed() {
             MakeCurrent(kind->backTo);
             break;
         case BackKey::Resume:
-            Time::SetTimeScale(1.0f);
+            PlayFreeze::Release(Freeze::Pause);
             ScaleOut(lastScreen);
             MakeCurrent(kGamePlayScreen);
             break;
         case BackKey::DeclineOffer:
-            Time::SetTimeScale(1.0f);
+            PlayFreeze::Release(Freeze::SecondChance);
             ScaleOut(lastScreen);
             if (LevelPlayController::instance != nullptr) LevelPlayController::instance->NoReward();
             break;
@@ -218,7 +220,7 @@ void GameManager::OnBackButtonPressed() {
             // Leaves without storing that the tutorial was seen: it comes again next game.
             ScaleOut(lastScreen);
             MakeCurrent(kGamePlayScreen);
-            Time::SetTimeScale(1.0f);
+            PlayFreeze::Release(Freeze::Tutorial);
             break;
     }
 }
@@ -227,10 +229,9 @@ void GameManager::OnBackButtonPressed() {
 
 void GameManager::PauseGame() {
     if (GamePlayController::instance == nullptr || !GamePlayController::instance->isGameOver) {
-        // The pause screen stops the clock when it is enabled; shown again while it was still
-        // closing, it is not enabled again, and the game must stop all the same.
+        // The pause screen freezes play when shown (see SpawnUIScreen), also when it is shown
+        // again while still closing and so is not enabled again.
         SpawnUIScreen(kPauseScreen);
-        Time::SetTimeScale(0.0f);
     }
 }
 
@@ -238,8 +239,7 @@ void GameManager::StartGamePlay(GameObject* callingScreen) {
     Deactivate(callingScreen);
     SpawnUIScreen(kGamePlayScreen);
     if (Prefs::GetInt(StoredKeys::kTut, StoredKeys::kTutDefault) == 0) {
-        SpawnUIScreen(kTutorial);
-        Time::SetTimeScale(0.0f);
+        SpawnUIScreen(kTutorial);  // freezes play until it is closed
     }
     EventManager::GetInstance()->CallGameStart();
 }

@@ -3,25 +3,26 @@
 #include "audio/ClipNames.h"
 #include "audio/SoundManager.h"
 #include "core/EventManager.h"
+#include "core/PlayFreeze.h"
 #include "platform/Clock.h"
 #include "playfield/GamePlayController.h"
 #include "screens/GameManager.h"
 
 void PauseScreen::OnEnable() {
     if (SoundManager::instance != nullptr) SoundManager::instance->StopBgMusic();
-    Time::SetTimeScale(0.0f);
+    PlayFreeze::Hold(Freeze::Pause);
 }
 
 void PauseScreen::OnDisable() {
     if (SoundManager::instance != nullptr) SoundManager::instance->PlayBgMusic(ClipNames::kMenu);
-    Time::SetTimeScale(1.0f);
+    PlayFreeze::Release(Freeze::Pause);
 }
 
 void PauseScreen::OnResume() {
     GameManager::instance->PlayButtonClickSound();
     GameManager::instance->OnResume(gameObject);
     // The clock runs during the half second before the screen deactivates itself.
-    Time::SetTimeScale(1.0f);
+    PlayFreeze::Release(Freeze::Pause);
 }
 
 void PauseScreen::OnClose() { OnResume(); }
@@ -30,13 +31,13 @@ void PauseScreen::OnExit() {
     GameManager::instance->PlayButtonClickSound();
     // Marked over before the screens change, so the play field stops at once.
     if (GamePlayController::instance != nullptr) GamePlayController::instance->isGameOver = true;
-    Time::SetTimeScale(1.0f);
+    PlayFreeze::Release(Freeze::Pause);
     GameManager::instance->ExitToMainScreenFromPause(gameObject);
 }
 
 void PauseScreen::Restart() {
     // Running again first, so the pause screen's removal and the new game's level flow go on.
-    Time::SetTimeScale(1.0f);
+    PlayFreeze::Release(Freeze::Pause);
     EventManager* events = EventManager::GetInstance();
     events->CallRestart(true);
     events->CallGameStart();

@@ -2,8 +2,10 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
+#include "core/PlayFreeze.h"
 #include "screens/ButtonNames.h"
 #include "screens/GameManager.h"
 
@@ -22,14 +24,18 @@ enum class BackKey : std::uint8_t {
 };
 
 /// One screen: its name (its template is "UIScreens/" and the name, registered by content/),
-/// how its window moves, what the back key does on it, and the button the keyboard focus
-/// opens on (the answer a player most likely wants, never the one that loses progress).
+/// how its window moves, what the back key does on it, the button the keyboard focus opens on
+/// (the answer a player most likely wants, never the one that loses progress), and whether it
+/// freezes play.
 struct ScreenKind {
     const char* name;
     Transition transition;
     BackKey back;
     const char* backTo;      ///< the screen made current by `BackKey::Close`, else null
     const char* mainButton;
+    /// The reason showing the screen freezes play for (none: play goes on); the screen's own
+    /// controls let go of it.
+    std::optional<Freeze> freezes;
 };
 
 /// Every screen, in one table that the screen manager (windows, back key, focus), content's
@@ -38,16 +44,16 @@ struct ScreenKind {
 namespace ScreenKinds {
 using GM = GameManager;
 inline constexpr std::array<ScreenKind, 10> kAll{{
-    {GM::kMenuScreen, Transition::Scale, BackKey::ShowQuit, nullptr, ButtonNames::kPlay},
-    {GM::kGamePlayScreen, Transition::Scale, BackKey::Pause, nullptr, ButtonNames::kPause},
-    {GM::kPauseScreen, Transition::Scale, BackKey::Resume, nullptr, ButtonNames::kResume},
-    {GM::kSetting, Transition::Scale, BackKey::Close, GM::kMenuScreen, ButtonNames::kCloseClicked},
-    {GM::kHelpScreen, Transition::Slide, BackKey::Close, GM::kSetting, ButtonNames::kClose},
-    {GM::kShop, Transition::Slide, BackKey::Close, GM::kMenuScreen, ButtonNames::kCloseClicked},
-    {GM::kTutorial, Transition::Scale, BackKey::CloseTutorial, nullptr, ButtonNames::kTutorialClose},
-    {GM::kQuitScreen, Transition::Scale, BackKey::Close, GM::kMenuScreen, ButtonNames::kQuitNo},
-    {GM::kRewardScreen, Transition::Scale, BackKey::DeclineOffer, nullptr, ButtonNames::kYesReward},
-    {GM::kGameOverScreen, Transition::Scale, BackKey::Home, nullptr, ButtonNames::kRestart},
+    {GM::kMenuScreen, Transition::Scale, BackKey::ShowQuit, nullptr, ButtonNames::kPlay, std::nullopt},
+    {GM::kGamePlayScreen, Transition::Scale, BackKey::Pause, nullptr, ButtonNames::kPause, std::nullopt},
+    {GM::kPauseScreen, Transition::Scale, BackKey::Resume, nullptr, ButtonNames::kResume, Freeze::Pause},
+    {GM::kSetting, Transition::Scale, BackKey::Close, GM::kMenuScreen, ButtonNames::kCloseClicked, std::nullopt},
+    {GM::kHelpScreen, Transition::Slide, BackKey::Close, GM::kSetting, ButtonNames::kClose, std::nullopt},
+    {GM::kShop, Transition::Slide, BackKey::Close, GM::kMenuScreen, ButtonNames::kCloseClicked, std::nullopt},
+    {GM::kTutorial, Transition::Scale, BackKey::CloseTutorial, nullptr, ButtonNames::kTutorialClose, Freeze::Tutorial},
+    {GM::kQuitScreen, Transition::Scale, BackKey::Close, GM::kMenuScreen, ButtonNames::kQuitNo, std::nullopt},
+    {GM::kRewardScreen, Transition::Scale, BackKey::DeclineOffer, nullptr, ButtonNames::kYesReward, Freeze::SecondChance},
+    {GM::kGameOverScreen, Transition::Scale, BackKey::Home, nullptr, ButtonNames::kRestart, std::nullopt},
 }};
 
 /// The screen named `name`, or null.

@@ -1,10 +1,10 @@
 #include "screens/Tutorial.h"
 
-#include "platform/Clock.h"
+#include "core/PlayFreeze.h"
 #include "screens/GameManager.h"
 
 void Tutorial::Close() {
     GameManager::instance->PlayButtonClickSound();
-    Time::SetTimeScale(1.0f);
+    PlayFreeze::Release(Freeze::Tutorial);
     GameManager::instance->TutorialClose();
 }
