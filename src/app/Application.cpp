@@ -18,6 +18,7 @@
 #include "platform/KeyValueStore.h"
 #include "platform/Random.h"
 #include "platform/Trace.h"
+#include "platform/TraceEvents.h"
 #include "platform/ads/HeadlessRewardedAds.h"
 #include "platform/ads/LocalRewardedAds.h"
 #include "platform/audio/AudioSystem.h"
@@ -159,7 +160,7 @@ int Application::StartEngine(std::uint64_t seed) {
         }
         Trace::AddSink(trace.get());
     }
-    Trace::Write("start", [&](TraceEvent& e) {
+    Trace::Write(TraceEvents::kStart, [&](TraceEvent& e) {
         e.Field("version", CORVELLA_VERSION).Field("seed", static_cast<unsigned long long>(seed));
         e.Field("headless", options.headless).Field("dt", options.dt);
         // What was stored changes the run, so a trace tells it: these values in a fresh data
@@ -315,7 +316,7 @@ int Application::Loop() {
                 const ScriptFailure& f = runner->Failure();
                 Say("script line " + std::to_string(f.line) + ": " + f.message);
                 if (f.exitStatus == 2) {
-                    Trace::Write("error",
+                    Trace::Write(TraceEvents::kError,
                                  [&](TraceEvent& e) { e.Field("line", f.line).Field("message", f.message); });
                 }
                 End(f.exitStatus == 2 ? "error" : "failure");
@@ -378,7 +379,7 @@ void Application::End(const std::string& reason) {
     if (ended) return;
     ended = true;
     const unsigned long long frames = Frames();
-    Trace::Write("end", [&](TraceEvent& e) {
+    Trace::Write(TraceEvents::kEnd, [&](TraceEvent& e) {
         e.Field("frames", frames).Field("reason", reason);
         // A window's frames run on real time: how long the longest took is part of the run.
         if (!options.headless) e.Field("longestFrameMs", longestFrame * 1000.0);

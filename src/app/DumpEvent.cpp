@@ -8,6 +8,7 @@
 #include "platform/KeyValueStore.h"
 #include "platform/Scene.h"
 #include "platform/Trace.h"
+#include "platform/TraceEvents.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "playfield/Ball.h"
@@ -71,7 +72,7 @@ void Write(const Engine& engine, bool balls) {
     if (!Trace::Active()) return;
     const PlayState play = PlayState::Read();
     const LevelPlayController* flow = LevelPlayController::instance;
-    Trace::Write("dump", [&](TraceEvent& e) {
+    Trace::Write(TraceEvents::kDump, [&](TraceEvent& e) {
         e.Field("screen", play.screen);
         e.RawField("screens", StringArray(play.screens));
         e.Field("level", play.level).Field("target", play.target);

@@ -4,6 +4,7 @@
 #include "core/StoredKeys.h"
 #include "platform/Engine.h"
 #include "platform/Trace.h"
+#include "platform/TraceEvents.h"
 
 AudioManager* AudioManager::instance = nullptr;
 
@@ -26,7 +27,7 @@ constexpr const char* kMusicEventName = "OnMusicStatusChangedEvent";
 // An event with no handler is not raised at all, and then not traced either.
 void RaiseIfHeard(const AudioManager::StatusChanged& event, const char* name, bool value) {
     if (event.Count() == 0) return;
-    Trace::Write("raise", [&](TraceEvent& e) { e.Field("name", name).Field("value", value); });
+    Trace::Write(TraceEvents::kRaise, [&](TraceEvent& e) { e.Field("name", name).Field("value", value); });
     event.Raise(value);
 }
 

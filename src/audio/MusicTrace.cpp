@@ -3,12 +3,13 @@
 #include <string>
 
 #include "platform/Trace.h"
+#include "platform/TraceEvents.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 
 namespace {
 void Write(const char* sourceName, const char* action, const AudioSource& source) {
-    Trace::Write("music", [&](TraceEvent& e) {
+    Trace::Write(TraceEvents::kMusic, [&](TraceEvent& e) {
         e.Field("source", sourceName).Field("action", action);
         e.Field("clip",
                 source.Clip() != nullptr ? std::string_view(source.Clip()->name) : std::string_view());

@@ -4,6 +4,7 @@
 #include "audio/ClipNames.h"
 #include "audio/MusicTrace.h"
 #include "platform/Trace.h"
+#include "platform/TraceEvents.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 
@@ -64,7 +65,7 @@ void SoundManager::PlaySfxMusic(std::string_view name) {
             played = true;
         }
     }
-    Trace::Write("sfx", [&](TraceEvent& e) { e.Field("clip", name).Field("played", played); });
+    Trace::Write(TraceEvents::kSfx, [&](TraceEvent& e) { e.Field("clip", name).Field("played", played); });
 }
 
 void SoundManager::PlayBgMusic(std::string_view name) {

@@ -2,6 +2,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Trace.h"
+#include "platform/TraceEvents.h"
 
 EventManager* EventManager::instance = nullptr;
 
@@ -25,7 +26,7 @@ EventManager* EventManager::GetInstance() {
 
 namespace {
 void TraceRaise(const char* name) {
-    Trace::Write("raise", [&](TraceEvent& e) { e.Field("name", name); });
+    Trace::Write(TraceEvents::kRaise, [&](TraceEvent& e) { e.Field("name", name); });
 }
 }  // namespace
 
@@ -50,6 +51,6 @@ void EventManager::CallDisableRewardScreen() {
 }
 
 void EventManager::CallRestart(bool isFromPause) {
-    Trace::Write("raise", [&](TraceEvent& e) { e.Field("name", "OnRestart").Field("fromPause", isFromPause); });
+    Trace::Write(TraceEvents::kRaise, [&](TraceEvent& e) { e.Field("name", "OnRestart").Field("fromPause", isFromPause); });
     OnRestart.Raise(isFromPause);
 }

@@ -7,6 +7,7 @@
 #include "platform/Component.h"
 #include "platform/Random.h"
 #include "platform/Trace.h"
+#include "platform/TraceEvents.h"
 
 namespace {
 Engine* currentEngine = nullptr;
@@ -55,7 +56,7 @@ void Engine::SetTimeScale(float scale) {
     const float before = clock.TimeScale();
     clock.SetTimeScale(scale);
     if (clock.TimeScale() != before) {
-        Trace::Write("timescale", [&](TraceEvent& e) { e.Field("value", clock.TimeScale()); });
+        Trace::Write(TraceEvents::kTimeScale, [&](TraceEvent& e) { e.Field("value", clock.TimeScale()); });
     }
 }
 

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "platform/Trace.h"
+#include "platform/TraceEvents.h"
 
 namespace fs = std::filesystem;
 
@@ -116,7 +117,7 @@ bool KeyValueStore::SetInt(std::string_view key, std::int32_t value) {
         it->second = value;
     }
     fileBytes = bytes;
-    Trace::Write("store", [&](TraceEvent& e) { e.Field("key", key).Field("value", static_cast<long long>(value)); });
+    Trace::Write(TraceEvents::kStore, [&](TraceEvent& e) { e.Field("key", key).Field("value", static_cast<long long>(value)); });
     if (saves && !file.empty()) WriteFile();
     return true;
 }

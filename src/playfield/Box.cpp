@@ -7,6 +7,7 @@
 #include "core/EventManager.h"
 #include "platform/GameObject.h"
 #include "platform/Trace.h"
+#include "platform/TraceEvents.h"
 #include "platform/anim/Animator.h"
 #include "platform/physics/Collision2D.h"
 #include "platform/render/TextMesh.h"
@@ -44,7 +45,7 @@ void Box::UpdateTargetCount() {
     if (flow->levelTarget < 0) flow->levelTarget = 0;
     const int shown = flow->levelTarget;
     if (countTxt != nullptr) countTxt->SetText(std::to_string(shown));
-    Trace::Write("count", [&](TraceEvent& e) { e.Field("value", shown); });
+    Trace::Write(TraceEvents::kCount, [&](TraceEvent& e) { e.Field("value", shown); });
 }
 
 void Box::Hit(int dmg, std::string_view by) {
@@ -54,7 +55,7 @@ void Box::Hit(int dmg, std::string_view by) {
     if (anim != nullptr) anim->SetBool(kHitFlag, true);
     // Every hit schedules its own clearing; an earlier one may clear a later hit's text.
     Invoke(kDisableDmgPointText, kDmgPointTime);
-    Trace::Write("hit", [&](TraceEvent& e) { e.Field("dmg", dmg).Field("by", by); });
+    Trace::Write(TraceEvents::kHit, [&](TraceEvent& e) { e.Field("dmg", dmg).Field("by", by); });
 
     LevelPlayController* flow = LevelPlayController::instance;
     if (flow == nullptr) return;

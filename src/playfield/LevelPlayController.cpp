@@ -15,6 +15,7 @@
 #include "platform/Scene.h"
 #include "platform/Template.h"
 #include "platform/Trace.h"
+#include "platform/TraceEvents.h"
 #include "platform/ads/RewardedAds.h"
 #include "platform/anim/ParticleSystem.h"
 #include "platform/ui/RichText.h"
@@ -274,7 +275,7 @@ void LevelPlayController::RemoveBallFromLevelBallsAndPowerUps(GameObject* remova
         it != curLevelPowerUps.end()) {
         curLevelPowerUps.erase(it);
     }
-    Trace::Write("lost", [&](TraceEvent& e) {
+    Trace::Write(TraceEvents::kLost, [&](TraceEvent& e) {
         e.Field("name", removableObject != nullptr ? removableObject->name : std::string());
         e.Field("tag", removableObject != nullptr ? removableObject->tag : std::string());
         e.Field("balls", static_cast<int>(levelBalls.size()));
@@ -302,7 +303,7 @@ bool LevelPlayController::RewardedVideoReady() const {
 }
 
 void LevelPlayController::TraceLevel() const {
-    Trace::Write("level", [&](TraceEvent& e) {
+    Trace::Write(TraceEvents::kLevel, [&](TraceEvent& e) {
         e.Field("level", level);
         e.Field("target", levelTarget);
         e.Field("look", boxLook);

@@ -7,6 +7,7 @@
 #include "platform/GameObject.h"
 #include "platform/Random.h"
 #include "platform/Trace.h"
+#include "platform/TraceEvents.h"
 #include "platform/physics/Collision2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "playfield/GamePlayController.h"
@@ -83,7 +84,7 @@ void PowerUp::GivePowerToPAddle(const Collision2D& col) {
             break;
     }
 
-    Trace::Write("catch", [&](TraceEvent& e) {
+    Trace::Write(TraceEvents::kCatch, [&](TraceEvent& e) {
         const PowerUpKind* kind = PowerUpKinds::Giving(power);
         e.Field("name", gameObject->name);
         e.RawField("powers", kind != nullptr ? "[" + TraceEvent::Quote(kind->traceFlag) + "]" : std::string("[]"));

@@ -15,6 +15,7 @@
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
 #include "platform/Trace.h"
+#include "platform/TraceEvents.h"
 #include "platform/ads/RewardedAds.h"
 #include "platform/input/Input.h"
 #include "platform/tween/Tween.h"
@@ -174,7 +175,7 @@ void GameManager::SetCurrent(GameObject* screen) {
         if (auto* scope = known != nullptr ? known->GetComponent<FocusScope>() : nullptr)
             scope->SetEnabled(known == screen);
     }
-    Trace::Write("screen", [&](TraceEvent& e) { e.Field("name", NameOf(screen)); });
+    Trace::Write(TraceEvents::kScreen, [&](TraceEvent& e) { e.Field("name", NameOf(screen)); });
 }
 
 void GameManager::MakeCurrent(std::string_view name) { SetCurrent(GetUIScreen(name)); }

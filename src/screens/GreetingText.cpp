@@ -4,6 +4,7 @@
 
 #include "platform/GameObject.h"
 #include "platform/Trace.h"
+#include "platform/TraceEvents.h"
 #include "platform/ui/TextLabel.h"
 
 GreetingText::GreetingText() { DefineOperation(kDeactivate, &GreetingText::Deactivate); }
@@ -16,7 +17,7 @@ void GreetingText::OnDisable() { TraceShown(false); }
 
 void GreetingText::TraceShown(bool on) const {
     const TextLabel* label = gameObject->GetComponent<TextLabel>();
-    Trace::Write("greeting", [&](TraceEvent& e) {
+    Trace::Write(TraceEvents::kGreeting, [&](TraceEvent& e) {
         e.Field("text", label != nullptr ? label->GetText() : std::string());
         e.Field("on", on);
     });

@@ -2,10 +2,11 @@
 
 #include "platform/GameObject.h"
 #include "platform/Trace.h"
+#include "platform/TraceEvents.h"
 
 namespace {
 void TraceActive(const GameObject& screen, bool on) {
-    Trace::Write("active", [&](TraceEvent& e) {
+    Trace::Write(TraceEvents::kActive, [&](TraceEvent& e) {
         e.Field("name", screen.name);
         e.Field("on", on);
     });

@@ -5,6 +5,7 @@
 #include "core/Prefs.h"
 #include "core/StoredKeys.h"
 #include "platform/Trace.h"
+#include "platform/TraceEvents.h"
 #include "platform/ui/Notice.h"
 
 namespace ShareMessage {
@@ -20,7 +21,7 @@ std::string Build(std::string_view gameName, std::string_view storeUrl) {
 }
 
 void TraceShare(std::string_view file, std::string_view message, const char* via, std::size_t fileCount) {
-    Trace::Write("share", [&](TraceEvent& e) {
+    Trace::Write(TraceEvents::kShare, [&](TraceEvent& e) {
         e.Field("file", file).Field("message", message).Field("via", via);
         e.Field("files", static_cast<unsigned long long>(fileCount));
     });

@@ -5,6 +5,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Trace.h"
+#include "platform/TraceEvents.h"
 #include "platform/automation/ServiceControls.h"
 
 namespace {
@@ -33,7 +34,7 @@ RewardedAdsStandIn::~RewardedAdsStandIn() { ServiceControls::DetachAds(this); }
 void RewardedAdsStandIn::Initialize(std::string_view id, bool testMode) {
     initialized = true;
     gameId = std::string(id);
-    Trace::Write("ads", [&](TraceEvent& e) {
+    Trace::Write(TraceEvents::kAds, [&](TraceEvent& e) {
         e.Field("action", "init");
         e.Field("gameId", gameId);
         e.Field("testMode", testMode);
@@ -46,7 +47,7 @@ bool RewardedAdsStandIn::IsReady(std::string_view placement) const {
 
 void RewardedAdsStandIn::Show(std::string_view placement, ResultHandler handler) {
     const bool canShow = IsReady(placement);
-    Trace::Write("ads", [&](TraceEvent& e) {
+    Trace::Write(TraceEvents::kAds, [&](TraceEvent& e) {
         e.Field("action", "show");
         e.Field("placement", placement);
         e.Field("ready", canShow);
@@ -103,7 +104,7 @@ void RewardedAdsStandIn::PreUpdate() {
     std::move(keep, deliveries.end(), std::back_inserter(due));
     deliveries.erase(keep, deliveries.end());
     for (Delivery& d : due) {
-        Trace::Write("ads", [&](TraceEvent& e) {
+        Trace::Write(TraceEvents::kAds, [&](TraceEvent& e) {
             e.Field("action", "result");
             e.Field("placement", d.placement);
             e.Field("result", ResultName(d.result));

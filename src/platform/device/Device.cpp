@@ -11,6 +11,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Trace.h"
+#include "platform/TraceEvents.h"
 
 namespace {
 bool systemOpener = false;
@@ -65,7 +66,7 @@ bool OpenUrl(std::string_view url, bool* openedBySystem) {
             if (!opened) std::cerr << "corvella: the system could not open " << link << ": " << SDL_GetError() << "\n";
         }
     }
-    Trace::Write("openurl", [&](TraceEvent& e) {
+    Trace::Write(TraceEvents::kOpenUrl, [&](TraceEvent& e) {
         e.Field("url", url);
         e.Field("opened", opened);
     });
@@ -74,7 +75,7 @@ bool OpenUrl(std::string_view url, bool* openedBySystem) {
 }
 
 void Quit() {
-    Trace::Write("quit");
+    Trace::Write(TraceEvents::kQuit);
     if (Engine::HasCurrent()) Engine::Current().Quit();
 }
 

@@ -6,6 +6,7 @@
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Trace.h"
+#include "platform/TraceEvents.h"
 #include "platform/automation/ServiceControls.h"
 #include "platform/games/Social.h"
 #include "platform/ui/Notice.h"
@@ -16,7 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 // The `games` trace event and its actions.
-constexpr const char* kGamesEvent = "games";
 constexpr const char* kSignIn = "signin";
 constexpr const char* kAchievement = "achievement";
 constexpr const char* kIncrement = "increment";
@@ -27,7 +27,7 @@ constexpr const char* kShowLeaderboard = "showLeaderboard";
 /// Traces a request: its action, the fields `fill` adds, whether it was taken and, if not, why.
 template <class Fill>
 void TraceRequest(const char* action, bool ok, const char* refusal, Fill&& fill) {
-    Trace::Write(kGamesEvent, [&](TraceEvent& e) {
+    Trace::Write(TraceEvents::kGames, [&](TraceEvent& e) {
         e.Field("action", action);
         fill(e);
         e.Field("ok", ok);

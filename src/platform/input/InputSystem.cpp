@@ -7,6 +7,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Trace.h"
+#include "platform/TraceEvents.h"
 #include "platform/video/Video.h"
 #include "platform/video/X11Events.h"
 
@@ -310,7 +311,7 @@ bool InputSystem::Apply(const Event& e) {
         }
         case EventKind::Window:
             windowEvents[static_cast<std::size_t>(e.window)] = true;
-            Trace::Write("window", [&](TraceEvent& t) { t.Field("event", Input::WindowEventName(e.window)); });
+            Trace::Write(TraceEvents::kWindow, [&](TraceEvent& t) { t.Field("event", Input::WindowEventName(e.window)); });
             if (e.window == WindowEvent::Blur || e.window == WindowEvent::Minimize) {
                 // The keys let go while the window was away would never be seen released.
                 for (KeyState& k : keys) {

@@ -10,6 +10,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/Trace.h"
+#include "platform/TraceEvents.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/FocusScope.h"
 #include "platform/ui/RectTransform.h"
@@ -207,7 +208,7 @@ void EventSystem::SetFocus(Button* button) {
     focused = button;
     layoutFrame = ~0ull;
     if (button == nullptr) return;
-    Trace::Write("focus", [&](TraceEvent& e) { e.Field("name", button->gameObject->name); });
+    Trace::Write(TraceEvents::kFocus, [&](TraceEvent& e) { e.Field("name", button->gameObject->name); });
 }
 
 void EventSystem::UpdateFocus(const InputSystem& input) {

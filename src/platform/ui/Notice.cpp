@@ -8,6 +8,7 @@
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
 #include "platform/Trace.h"
+#include "platform/TraceEvents.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -52,7 +53,7 @@ Notice& Build(Scene& scene) {
 
 void Notice::Show(std::string text) {
     if (!Engine::HasCurrent()) return;
-    Trace::Write("notice", [&](TraceEvent& e) { e.Field("text", text); });
+    Trace::Write(TraceEvents::kNotice, [&](TraceEvent& e) { e.Field("text", text); });
     Scene& scene = Engine::Current().CurrentScene();
     GameObject* existing = scene.Find(kObjectName);
     Notice* notice = existing != nullptr && !existing->IsDestroyed() ? existing->GetComponent<Notice>() : nullptr;
