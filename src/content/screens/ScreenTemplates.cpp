@@ -7,23 +7,7 @@
 #include "screens/GameManager.h"
 
 void RegisterScreenTemplates(Engine& engine) {
-    struct Entry {
-        const char* name;
-        void (*recipe)(GameObject&);
-    };
-    const Entry entries[] = {
-        {GameManager::kMenuScreen, ScreenRecipes::MenuScreen},
-        {GameManager::kGamePlayScreen, ScreenRecipes::GamePlayScreen},
-        {GameManager::kPauseScreen, ScreenRecipes::PauseScreen},
-        {GameManager::kSetting, ScreenRecipes::Setting},
-        {GameManager::kHelpScreen, ScreenRecipes::HelpScreen},
-        {GameManager::kShop, ScreenRecipes::Shop},
-        {GameManager::kTutorial, ScreenRecipes::Tutorial},
-        {GameManager::kQuitScreen, ScreenRecipes::QuitScreen},
-        {GameManager::kRewardScreen, ScreenRecipes::RewardScreen},
-        {GameManager::kGameOverScreen, ScreenRecipes::GameOverScreen},
-    };
-    for (const Entry& e : entries) {
-        engine.Templates().Register(Template{std::string(GameManager::kScreenTemplatePrefix) + e.name, e.recipe});
+    for (const ScreenRecipes::Entry& e : ScreenRecipes::kAll) {
+        engine.Templates().Register(Template{std::string(GameManager::kScreenTemplatePrefix) + e.screen, e.recipe});
     }
 }
