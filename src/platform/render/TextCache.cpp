@@ -7,7 +7,7 @@
 namespace {
 constexpr std::size_t kMaxTextures = 768;
 constexpr unsigned long long kKeepFrames = 120;
-constexpr std::size_t kMaxFonts = 48;
+constexpr std::size_t kMaxFonts = 128;
 
 bool ReadFile(const char* path, std::vector<unsigned char>& out) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
