@@ -141,17 +141,8 @@ void WindowTransition::OnDisable() {
     if (!removalPending) return;
     // Taken away at once while closing: the removal's end will not come, so its reset is
     // done now.
-    removalPending = false;
     SetTakesPresses(true);
-    if (DestroyOnFinish) {
-        gameObject->GetScene().Destroy(*gameObject);
-        return;
-    }
-    if (WindowContent != nullptr) {
-        Tween::StopAll(*WindowContent);
-        WindowContent->SetLocalPosition(initialPosition);
-        WindowContent->SetLocalScale(initialScale);
-    }
+    EndRemoval();
 }
 
 void WindowTransition::OnOpacityUpdate(float Opacity) {
@@ -162,19 +153,24 @@ void WindowTransition::OnOpacityUpdate(float Opacity) {
 }
 
 void WindowTransition::OnRemoveTransitionComplete() {
-    removalPending = false;
     StopRoutine(kRemoveLater);
+    if (EndRemoval()) return;
+    gameObject->SetActive(false);
+    SetTakesPresses(true);
+}
+
+bool WindowTransition::EndRemoval() {
+    removalPending = false;
     if (DestroyOnFinish) {
         gameObject->GetScene().Destroy(*gameObject);
-        return;
+        return true;
     }
     if (WindowContent != nullptr) {
         Tween::StopAll(*WindowContent);
         WindowContent->SetLocalPosition(initialPosition);
         WindowContent->SetLocalScale(initialScale);
     }
-    gameObject->SetActive(false);
-    SetTakesPresses(true);
+    return false;
 }
 
 void WindowTransition::AnimateWindowOnLoad() {

@@ -89,6 +89,9 @@ private:
     void RequestBackdrop(float from, float to, float seconds, bool realTime);
     /// Whether the window's buttons take presses and its images stop them.
     void SetTakesPresses(bool on);
+    /// Ends a removal: destroys the window when it is to be destroyed (then true), otherwise
+    /// puts its content back where and as large as it was shown.
+    bool EndRemoval();
     /// Ends the removal `kRemoveDelay` real seconds from now.
     void EndRemovalLater();
     /// Waits kRemoveDelay of real time, then ends the removal; ends with the window's
