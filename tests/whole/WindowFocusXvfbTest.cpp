@@ -92,13 +92,8 @@ TEST(WindowFocus, RealKeysAndFocusChangesOfAnXWindowDriveTheScreensAndPause) {
     std::ofstream(script) << kScript;
     const std::vector<std::string> args{CORVELLA_BINARY, "--script", script.string(), "--trace", "-", "--seed", "3",
                                         "--data-dir", (scratch.path / "data").string(), "--window", "540x960"};
-    // A window makes SDL connect to the session bus, whose library keeps a buffer for the life
-    // of the process; the sanitizer build's leak check would report it at the game's exit.
-    const std::filesystem::path suppressions = scratch.path / "lsan.supp";
-    std::ofstream(suppressions) << "leak:libdbus-1.so\n";
     const std::vector<std::string> env =
-        bench::Environment({"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy", "HOME=" + scratch.path.string(),
-                            "LSAN_OPTIONS=suppressions=" + suppressions.string()});
+        bench::Environment({"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy", "HOME=" + scratch.path.string()});
     std::optional<bench::Child> game = bench::Spawn(args, env, (scratch.path / "stderr.txt").string());
     ASSERT_TRUE(game.has_value());
     TraceReader trace(game->out);
@@ -175,14 +170,12 @@ TEST(WindowFocus, AShareInAWindowPutsThePictureInThePicturesFolderAndTheMessageO
     std::filesystem::create_directories(home.path / "Bilder");
     std::ofstream(home.path / ".config" / "user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
     std::ofstream(home.path / "script.txt") << kShareScript;
-    std::ofstream(home.path / "lsan.supp") << "leak:libdbus-1.so\n";
     const std::vector<std::string> args{CORVELLA_BINARY, "--script", (home.path / "script.txt").string(), "--trace",
                                         "-", "--seed", "3", "--data-dir", (home.path / "data").string(), "--window",
                                         "540x960"};
     const std::vector<std::string> env = bench::Environment(
         {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy", "HOME=" + home.path.string(),
-         "XDG_CONFIG_HOME=" + (home.path / ".config").string(),
-         "LSAN_OPTIONS=suppressions=" + (home.path / "lsan.supp").string()});
+         "XDG_CONFIG_HOME=" + (home.path / ".config").string()});
     std::optional<bench::Child> game = bench::Spawn(args, env, (home.path / "stderr.txt").string());
     ASSERT_TRUE(game.has_value());
     TraceReader trace(game->out);
@@ -225,13 +218,12 @@ TEST(WindowFocus, RateWithoutALinkHandlerShowsTheStoreLinkInANotice) {
     const std::string& display = xvfb.Display();
     wholegame::TempFolder scratch("xrate");
     std::ofstream(scratch.path / "script.txt") << "until openurl within 30\nuntil notice within 1\nquit\n";
-    std::ofstream(scratch.path / "lsan.supp") << "leak:libdbus-1.so\n";
     const std::vector<std::string> args{CORVELLA_BINARY, "--script", (scratch.path / "script.txt").string(),
                                         "--trace", "-", "--seed", "3", "--data-dir", (scratch.path / "data").string()};
     // A PATH without xdg-open, whatever this machine has installed.
     const std::vector<std::string> env = bench::Environment(
         {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy", "HOME=" + scratch.path.string(),
-         "PATH=" + scratch.path.string(), "LSAN_OPTIONS=suppressions=" + (scratch.path / "lsan.supp").string()});
+         "PATH=" + scratch.path.string()});
     std::optional<bench::Child> game = bench::Spawn(args, env, (scratch.path / "stderr.txt").string());
     ASSERT_TRUE(game.has_value());
     TraceReader trace(game->out);

@@ -82,15 +82,10 @@ TEST(WindowPlay, KeysStopThePaddleAtTheWallAndPauseThenMainMenuEndsTheGame) {
                              "wait 5\n"
                              "dump\n"
                              "quit\n";
-    // A window makes SDL connect to the session bus, and libdbus keeps a buffer of that
-    // connection for the life of the process, which a sanitizer build's leak check reports.
-    const std::filesystem::path suppressions = folder / "lsan.supp";
-    std::ofstream(suppressions) << "leak:libdbus-1.so\n";
     std::optional<bench::Child> game = bench::Spawn(
         {CORVELLA_BINARY, "--window", "540x960", "--seed", "7", "--data-dir", (folder / "data").string(), "--script",
          script.string(), "--trace", "-"},
-        bench::Environment({"DISPLAY=" + xvfb.Display(), "SDL_AUDIODRIVER=dummy",
-                            "LSAN_OPTIONS=suppressions=" + suppressions.string()}), (folder / "stderr").string());
+        bench::Environment({"DISPLAY=" + xvfb.Display(), "SDL_AUDIODRIVER=dummy"}), (folder / "stderr").string());
     ASSERT_TRUE(game.has_value());
     TraceReader trace(game->out);
     auto xdo = [&](std::vector<std::string> args) { return bench::XDoTool(xvfb.Display(), args); };
