@@ -20,8 +20,8 @@ inline double Median(std::vector<double> v) {
 inline double Percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0.0;
     std::sort(v.begin(), v.end());
-    const auto idx = static_cast<std::size_t>(std::clamp(p / 100.0 * static_cast<double>(v.size() - 1), 0.0,
-                                                         static_cast<double>(v.size() - 1)));
+    const auto idx = static_cast<std::size_t>(
+        std::clamp(p / 100.0 * static_cast<double>(v.size() - 1), 0.0, static_cast<double>(v.size() - 1)));
     return v[idx];
 }
 }  // namespace bench

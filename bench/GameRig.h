@@ -87,7 +87,9 @@ public:
         return Level() >= level;
     }
     /// The level in play (0 before the first game).
-    static int Level() { return LevelPlayController::instance != nullptr ? LevelPlayController::instance->level : 0; }
+    static int Level() {
+        return LevelPlayController::instance != nullptr ? LevelPlayController::instance->level : 0;
+    }
 
     Engine& GetEngine() { return *engine; }
     VideoSystem* Video() { return video; }

@@ -36,7 +36,8 @@ inline std::optional<Child> Spawn(const std::vector<std::string>& args, const st
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     if (keepFd >= 0) ::fcntl(keepFd, F_SETFD, 0);  // inherited across the exec
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -79,7 +80,8 @@ inline bool RunToEnd(const std::vector<std::string>& args, const std::vector<std
     if (!c) return false;
     std::string text;
     char buffer[256];
-    for (ssize_t n; (n = ::read(c->out, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = ::read(c->out, buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(n));
     ::close(c->out);
     int status = 0;
     ::waitpid(c->pid, &status, 0);
@@ -88,7 +90,8 @@ inline bool RunToEnd(const std::vector<std::string>& args, const std::vector<std
 }
 
 /// `xdotool` with `args` on an X display (see RunToEnd).
-inline bool XDoTool(const std::string& display, const std::vector<std::string>& args, std::string* out = nullptr) {
+inline bool XDoTool(const std::string& display, const std::vector<std::string>& args,
+                    std::string* out = nullptr) {
     std::vector<std::string> all{"/usr/bin/xdotool"};
     all.insert(all.end(), args.begin(), args.end());
     return RunToEnd(all, Environment({"DISPLAY=" + display}), out);
@@ -101,8 +104,9 @@ public:
     explicit Xvfb(const std::string& screen = "1280x1024x24") {
         int fds[2];
         if (::pipe(fds) != 0) return;
-        const std::vector<std::string> args{"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                            screen, "-nolisten", "tcp"};
+        const std::vector<std::string> args{"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]),
+                                            "-screen",       "0",          screen,
+                                            "-nolisten",     "tcp"};
         std::optional<Child> c = Spawn(args, Environment({}), "/dev/null", fds[1]);
         ::close(fds[1]);
         if (!c) {

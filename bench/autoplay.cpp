@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
     const auto reached =
         std::count_if(levels.begin(), levels.end(), [](double l) { return l >= kGoalLevel; });
     std::printf("median_level=%.1f speed=%.1f speed_late=%.1f late_game_s=%.1f reached_25=%d/%d\n", median,
-                realSeconds > 0.0 ? gameSeconds / realSeconds : 0.0, lateReal > 0.0 ? lateGame / lateReal : 0.0,
-                lateGame, static_cast<int>(reached), games);
+                realSeconds > 0.0 ? gameSeconds / realSeconds : 0.0,
+                lateReal > 0.0 ? lateGame / lateReal : 0.0, lateGame, static_cast<int>(reached), games);
     return 0;
 }

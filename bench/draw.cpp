@@ -94,9 +94,10 @@ bool LateScene(int width, int height, std::uint64_t seed) {
         frameMs.push_back((t2 - t0) / 1000.0);
         drawMs.push_back((t2 - t1) / 1000.0);
     }
-    std::printf("scene=late size=%dx%d level=%d frames=%d frame_ms_p50=%.2f frame_ms_p95=%.2f draw_ms_p50=%.2f\n",
-                width, height, bench::GameRig::Level(), kLateFrames, bench::Percentile(frameMs, 50),
-                bench::Percentile(frameMs, 95), bench::Percentile(drawMs, 50));
+    std::printf(
+        "scene=late size=%dx%d level=%d frames=%d frame_ms_p50=%.2f frame_ms_p95=%.2f draw_ms_p50=%.2f\n",
+        width, height, bench::GameRig::Level(), kLateFrames, bench::Percentile(frameMs, 50),
+        bench::Percentile(frameMs, 95), bench::Percentile(drawMs, 50));
     std::fflush(stdout);
     return true;
 }

@@ -46,7 +46,8 @@ public:
 
     void EndFrame() override {
         const double now = bench::NowUs();
-        if (lastUs > 0.0 && floodFrame >= 0 && floodFrame <= kFloodFrames) frameMs.push_back((now - lastUs) / 1000.0);
+        if (lastUs > 0.0 && floodFrame >= 0 && floodFrame <= kFloodFrames)
+            frameMs.push_back((now - lastUs) / 1000.0);
         lastUs = now;
         if (engine.QuitRequested()) quitAtFlood = floodFrame;
         if (floodFrame < 0 && Ready()) floodFrame = 0;
@@ -94,7 +95,8 @@ private:
             yesDown = false;
             return;
         }
-        const GameObject* screen = GameManager::instance != nullptr ? GameManager::instance->lastScreen : nullptr;
+        const GameObject* screen =
+            GameManager::instance != nullptr ? GameManager::instance->lastScreen : nullptr;
         if (backAtFlood < 0 || screen == nullptr || screen->name != GameManager::kQuitScreen) return;
         if (const std::optional<Vec2> yes = ScreenLookup::FindClickableButton("YesClicked")) {
             input.InjectTouchDown(*yes);
@@ -120,8 +122,8 @@ struct Outcome {
 };
 
 Outcome Run(bool quitFromMenu, const std::string& script) {
-    const fs::path dir = fs::temp_directory_path() /
-                         ("corvella-flood-" + std::to_string(::getpid()) + (quitFromMenu ? "-menu" : "-play"));
+    const fs::path dir = fs::temp_directory_path() / ("corvella-flood-" + std::to_string(::getpid()) +
+                                                      (quitFromMenu ? "-menu" : "-play"));
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::ofstream(dir / "script.txt") << script;
@@ -139,7 +141,9 @@ Outcome Run(bool quitFromMenu, const std::string& script) {
         });
         out.status = app.Run();
         if (flood != nullptr) {
-            out.maxMs = flood->frameMs.empty() ? 0.0 : *std::max_element(flood->frameMs.begin(), flood->frameMs.end());
+            out.maxMs = flood->frameMs.empty()
+                            ? 0.0
+                            : *std::max_element(flood->frameMs.begin(), flood->frameMs.end());
             out.medianMs = bench::Median(flood->frameMs);
             out.injected = flood->injected;
             out.quitAtFlood = flood->quitAtFlood;
@@ -166,10 +170,13 @@ int main() {
     const bool honoured = menu.quitAtFlood >= 0 && menu.quitAtFlood <= kFloodFrames;
     std::printf("play: flood_events=%d median_frame_ms=%.2f max_frame_ms=%.2f status=%d\n", play.injected,
                 play.medianMs, play.maxMs, play.status);
-    std::printf("menu: flood_events=%d median_frame_ms=%.2f max_frame_ms=%.2f back_at_frame=%d quit_at_frame=%d status=%d\n",
-                menu.injected, menu.medianMs, menu.maxMs, menu.backAtFlood, menu.quitAtFlood, menu.status);
-    std::printf("flood_events=%d max_frame_ms_play=%.2f max_frame_ms_menu=%.2f quit_honoured=%s quit_frames=%d\n",
-                play.injected, play.maxMs, menu.maxMs, honoured ? "yes" : "no",
-                honoured ? menu.quitAtFlood - menu.backAtFlood : -1);
+    std::printf(
+        "menu: flood_events=%d median_frame_ms=%.2f max_frame_ms=%.2f back_at_frame=%d quit_at_frame=%d "
+        "status=%d\n",
+        menu.injected, menu.medianMs, menu.maxMs, menu.backAtFlood, menu.quitAtFlood, menu.status);
+    std::printf(
+        "flood_events=%d max_frame_ms_play=%.2f max_frame_ms_menu=%.2f quit_honoured=%s quit_frames=%d\n",
+        play.injected, play.maxMs, menu.maxMs, honoured ? "yes" : "no",
+        honoured ? menu.quitAtFlood - menu.backAtFlood : -1);
     return honoured && play.status == 0 && menu.status == 0 ? 0 : 1;
 }

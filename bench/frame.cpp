@@ -103,9 +103,11 @@ int main() {
     const double frame = bench::Median(frameUs);
     const double raw = bench::Median(rawUs);
     const double measured = static_cast<double>(kFrames) * kRounds;
-    std::printf("components=%d routines=%d frame_us=%.2f raw_us=%.2f ratio=%.2f allocs_per_frame=%.2f "
-                "wakes_per_frame=%.1f raw_wakes_per_frame=%.1f\n",
-                kComponents, kRoutines, frame, raw, raw > 0 ? frame / raw : 0.0, static_cast<double>(allocs) / measured,
-                static_cast<double>(routineWakes - wakesBefore) / measured, static_cast<double>(rawWakes) / measured);
+    std::printf(
+        "components=%d routines=%d frame_us=%.2f raw_us=%.2f ratio=%.2f allocs_per_frame=%.2f "
+        "wakes_per_frame=%.1f raw_wakes_per_frame=%.1f\n",
+        kComponents, kRoutines, frame, raw, raw > 0 ? frame / raw : 0.0,
+        static_cast<double>(allocs) / measured, static_cast<double>(routineWakes - wakesBefore) / measured,
+        static_cast<double>(rawWakes) / measured);
     return sink == 42 ? 1 : 0;  // keeps the work observable
 }

@@ -67,8 +67,9 @@ int main(int argc, char** argv) {
         const unsigned long long seed = firstSeed + static_cast<unsigned long long>(i);
         // A fresh data folder per game, as on a new installation whose player has seen the
         // tutorial.
-        const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                             ("corvella-idle-" + std::to_string(getpid()) + "-" + std::to_string(i));
+        const std::filesystem::path folder =
+            std::filesystem::temp_directory_path() /
+            ("corvella-idle-" + std::to_string(getpid()) + "-" + std::to_string(i));
         std::filesystem::create_directories(folder);
         const std::filesystem::path script = folder / "idle.script";
         const std::filesystem::path trace = folder / "idle.trace";

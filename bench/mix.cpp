@@ -59,8 +59,12 @@ public:
                 break;
         }
     }
-    double ClippedPct() const { return frames > 0 ? 100.0 * static_cast<double>(clipped) / (2.0 * static_cast<double>(frames)) : 0.0; }
-    double PeakDbfs() const { return peak > 0 ? 20.0 * std::log10(static_cast<double>(peak) / 32768.0) : -120.0; }
+    double ClippedPct() const {
+        return frames > 0 ? 100.0 * static_cast<double>(clipped) / (2.0 * static_cast<double>(frames)) : 0.0;
+    }
+    double PeakDbfs() const {
+        return peak > 0 ? 20.0 * std::log10(static_cast<double>(peak) / 32768.0) : -120.0;
+    }
     int MostOfOneClip() const { return mixer.MostVoicesOfOneClip(); }
 
 private:
@@ -115,14 +119,17 @@ int main(int argc, char** argv) {
     const double minutes = argc > 2 ? std::max(0.1, std::atof(argv[2])) : 10.0;
     auto backend = std::make_unique<OfflineMix>();
     OfflineMix& mix = *backend;
-    bench::GameRig rig({.width = 540, .height = 960, .seed = seed,
+    bench::GameRig rig({.width = 540,
+                        .height = 960,
+                        .seed = seed,
                         .audio = std::make_unique<AudioSystem>(std::move(backend), false)});
     const long frames = std::lround(minutes * 60.0 / bench::GameRig::kFrame);
     for (long i = 0; i < frames; ++i) rig.Frame();
     mix.Finish(rig.GetEngine().GetClock().RealTime());
-    std::printf("clips=%lld clipped_pct=%.4f peak_dbfs=%.2f max_same_clip_voices=%d clipped_pct_unlimited=%.4f "
-                "peak_dbfs_unlimited=%.2f max_same_clip_voices_uncapped=%d level=%d\n",
-                mix.clips, mix.game.ClippedPct(), mix.game.PeakDbfs(), mix.game.MostOfOneClip(),
-                mix.plain.ClippedPct(), mix.plain.PeakDbfs(), mix.plain.MostOfOneClip(), bench::GameRig::Level());
+    std::printf(
+        "clips=%lld clipped_pct=%.4f peak_dbfs=%.2f max_same_clip_voices=%d clipped_pct_unlimited=%.4f "
+        "peak_dbfs_unlimited=%.2f max_same_clip_voices_uncapped=%d level=%d\n",
+        mix.clips, mix.game.ClippedPct(), mix.game.PeakDbfs(), mix.game.MostOfOneClip(),
+        mix.plain.ClippedPct(), mix.plain.PeakDbfs(), mix.plain.MostOfOneClip(), bench::GameRig::Level());
     return 0;
 }

@@ -144,7 +144,8 @@ struct LayerWorld {
             o.layer = kBallLayer;
             o.SetPosition(s.position);
             auto* rb = o.AddComponent<Rigidbody2D>(BodyDef{.mass = 1.0f});
-            o.AddComponent<CircleCollider2D>(kRadius, ColliderDef{.friction = kFriction, .bounciness = kBounciness});
+            o.AddComponent<CircleCollider2D>(kRadius,
+                                             ColliderDef{.friction = kFriction, .bounciness = kBounciness});
             o.AddComponent<ReportCounter>(reports);
             rb->SetVelocity(s.velocity);
         }
@@ -187,8 +188,8 @@ void Run(int n) {
     const double rawMedian = bench::Median(rawUs);
     const double layerMedian = bench::Median(layerUs);
     const int steps = kRounds * kStepsPerRound;
-    std::printf("circles=%d raw_us=%.1f layer_us=%.1f ratio=%.3f allocs_per_step=%.2f\n", n, rawMedian, layerMedian,
-                layerMedian / rawMedian, static_cast<double>(allocs) / steps);
+    std::printf("circles=%d raw_us=%.1f layer_us=%.1f ratio=%.3f allocs_per_step=%.2f\n", n, rawMedian,
+                layerMedian, layerMedian / rawMedian, static_cast<double>(allocs) / steps);
     std::fflush(stdout);
     if (layer.reports == 0) std::fprintf(stderr, "bench_physics: no contact reports were delivered\n");
 }

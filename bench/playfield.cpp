@@ -121,11 +121,13 @@ void Run(int balls) {
     std::vector<double> frameUs, rawUs;
     long long allocs = 0;
     std::unique_ptr<b2World> raw = CopyWorld(physics);
-    for (int i = 0; i < kRawSettleSteps; ++i) raw->Step(Clock::kFixedStep, PhysicsWorld::kVelocityIterations, PhysicsWorld::kPositionIterations);
+    for (int i = 0; i < kRawSettleSteps; ++i)
+        raw->Step(Clock::kFixedStep, PhysicsWorld::kVelocityIterations, PhysicsWorld::kPositionIterations);
     for (int round = 0; round < kRounds; ++round) {
         for (int i = 0; i < kRawStepsPerRound; ++i) {
             const double t0 = bench::NowUs();
-            raw->Step(Clock::kFixedStep, PhysicsWorld::kVelocityIterations, PhysicsWorld::kPositionIterations);
+            raw->Step(Clock::kFixedStep, PhysicsWorld::kVelocityIterations,
+                      PhysicsWorld::kPositionIterations);
             rawUs.push_back(bench::NowUs() - t0);
         }
         frameUs.reserve(frameUs.size() + kFramesPerRound);
@@ -142,9 +144,11 @@ void Run(int balls) {
     const double raw95 = bench::Percentile(rawUs, 95);
     const double frame50 = bench::Percentile(frameUs, 50);
     const double frame95 = bench::Percentile(frameUs, 95);
-    std::printf("balls=%d raw_step_us_p95=%.1f frame_us_p50=%.1f frame_us_p95=%.1f ratio_p95=%.2f allocs_per_frame=%.2f\n",
-                inPlay, raw95, frame50, frame95, raw95 > 0 ? frame95 / raw95 : 0.0,
-                static_cast<double>(allocs) / (static_cast<double>(kRounds) * kFramesPerRound));
+    std::printf(
+        "balls=%d raw_step_us_p95=%.1f frame_us_p50=%.1f frame_us_p95=%.1f ratio_p95=%.2f "
+        "allocs_per_frame=%.2f\n",
+        inPlay, raw95, frame50, frame95, raw95 > 0 ? frame95 / raw95 : 0.0,
+        static_cast<double>(allocs) / (static_cast<double>(kRounds) * kFramesPerRound));
     std::fflush(stdout);
 }
 
@@ -173,8 +177,8 @@ void RealGame() {
     }
     const double plain = AllocationsPerFrame(rig, kGameFrames, false);
     const double drawn = AllocationsPerFrame(rig, kGameFrames, true);
-    std::printf("scene=game frames=%d level=%d allocs_per_frame=%.2f allocs_per_frame_drawn=%.2f\n", 2 * kGameFrames,
-                bench::GameRig::Level(), plain, drawn);
+    std::printf("scene=game frames=%d level=%d allocs_per_frame=%.2f allocs_per_frame_drawn=%.2f\n",
+                2 * kGameFrames, bench::GameRig::Level(), plain, drawn);
 }
 }  // namespace
 

@@ -59,23 +59,28 @@ constexpr const char* kBallsScript =
     "wait 10\n"
     "quit\n";
 
-double NowMs() { return bench::NowUs() / 1000.0; }
+double NowMs() {
+    return bench::NowUs() / 1000.0;
+}
 
 std::string Scratch(const std::string& name) {
-    const fs::path p = fs::temp_directory_path() / ("corvella-startup-" + std::to_string(::getpid()) + "-" + name);
+    const fs::path p =
+        fs::temp_directory_path() / ("corvella-startup-" + std::to_string(::getpid()) + "-" + name);
     fs::remove_all(p);
     fs::create_directories(p);
     return p.string();
 }
 
-void WriteFile(const std::string& path, const char* text) { std::ofstream(path) << text; }
+void WriteFile(const std::string& path, const char* text) {
+    std::ofstream(path) << text;
+}
 
 /// When the lines of one start's trace arrived, in milliseconds from the start.
 struct StartTimes {
-    double firstLine = 0.0;  ///< the program is loaded and its run has begun
-    double systems = 0.0;    ///< video, input, audio, the services and the scene are built (the
-                             ///< games service's sign-in, asked for as the scene starts)
-    double firstFrame = 0.0; ///< the first frame is over (the dump after it)
+    double firstLine = 0.0;   ///< the program is loaded and its run has begun
+    double systems = 0.0;     ///< video, input, audio, the services and the scene are built (the
+                              ///< games service's sign-in, asked for as the scene starts)
+    double firstFrame = 0.0;  ///< the first frame is over (the dump after it)
 };
 
 /// The `rt` field of a trace line, in milliseconds.
@@ -119,13 +124,14 @@ std::optional<StartTimes> ReadStart(Child& c, double start, int* status) {
 }
 
 /// One start of `corvella` that runs one frame.
-std::optional<StartTimes> FirstFrame(const std::string& corvella, bool headless, const std::vector<std::string>& env,
-                                     const std::string& scratch, int run) {
+std::optional<StartTimes> FirstFrame(const std::string& corvella, bool headless,
+                                     const std::vector<std::string>& env, const std::string& scratch,
+                                     int run) {
     const std::string dir = scratch + "/start-" + std::to_string(run);
     fs::create_directories(dir);
     WriteFile(dir + "/script.txt", kFirstFrameScript);
-    std::vector<std::string> args{corvella, "--script", dir + "/script.txt", "--trace", "-", "--seed", "1",
-                                  "--data-dir", dir + "/data"};
+    std::vector<std::string> args{corvella, "--script", dir + "/script.txt", "--trace",    "-",
+                                  "--seed", "1",        "--data-dir",        dir + "/data"};
     if (headless) args.insert(args.begin() + 1, "--headless");
     const double start = NowMs();
     std::optional<Child> c = Spawn(args, env, dir + "/stderr.txt");
@@ -136,8 +142,9 @@ std::optional<StartTimes> FirstFrame(const std::string& corvella, bool headless,
         std::ifstream err(dir + "/stderr.txt");
         std::string line;
         std::getline(err, line);
-        std::fprintf(stderr, "bench_startup: %s start %d failed (status %d): %s\n", headless ? "headless" : "window",
-                     run, WIFEXITED(status) ? WEXITSTATUS(status) : -1, line.c_str());
+        std::fprintf(stderr, "bench_startup: %s start %d failed (status %d): %s\n",
+                     headless ? "headless" : "window", run, WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+                     line.c_str());
         return std::nullopt;
     }
     return times;
@@ -151,8 +158,8 @@ std::optional<double> WindowPeakRssMb(const std::string& corvella, const std::ve
     WriteFile(dir + "/script.txt",
               "store Tut 1\nuntil screen name=MenuScreen\nwait 1\nclick OnPlayButtonClicked\nautoplay on\n"
               "wait 10\nquit\n");
-    std::optional<Child> c = Spawn({corvella, "--window", "1080x1920", "--script", dir + "/script.txt", "--seed",
-                                    "1", "--data-dir", dir + "/data"},
+    std::optional<Child> c = Spawn({corvella, "--window", "1080x1920", "--script", dir + "/script.txt",
+                                    "--seed", "1", "--data-dir", dir + "/data"},
                                    env, dir + "/stderr.txt");
     if (!c) return std::nullopt;
     char buffer[256];
@@ -163,7 +170,8 @@ std::optional<double> WindowPeakRssMb(const std::string& corvella, const std::ve
     struct rusage usage {};
     ::wait4(c->pid, &status, 0, &usage);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "bench_startup: the 1080x1920 window run failed; see %s/stderr.txt\n", dir.c_str());
+        std::fprintf(stderr, "bench_startup: the 1080x1920 window run failed; see %s/stderr.txt\n",
+                     dir.c_str());
         return std::nullopt;
     }
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
@@ -207,20 +215,23 @@ int RunWithThousandBalls(const std::string& scratch) {
     return status;
 }
 
-std::optional<double> PeakRssMb(const std::string& self, const std::string& scratch, int run, std::size_t* balls) {
+std::optional<double> PeakRssMb(const std::string& self, const std::string& scratch, int run,
+                                std::size_t* balls) {
     const std::string dir = scratch + "/balls-" + std::to_string(run);
     fs::create_directories(dir);
     std::optional<Child> c = Spawn({self, kBallsChildFlag, dir}, Environment({}), dir + "/stderr.txt");
     if (!c) return std::nullopt;
     std::string out;
     char buffer[256];
-    for (ssize_t n; (n = ::read(c->out, buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = ::read(c->out, buffer, sizeof buffer)) > 0;)
+        out.append(buffer, static_cast<std::size_t>(n));
     ::close(c->out);
     int status = 0;
     struct rusage usage {};
     ::wait4(c->pid, &status, 0, &usage);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "bench_startup: the run with %d balls failed; see %s/stderr.txt\n", kBalls, dir.c_str());
+        std::fprintf(stderr, "bench_startup: the run with %d balls failed; see %s/stderr.txt\n", kBalls,
+                     dir.c_str());
         return std::nullopt;
     }
     std::sscanf(out.c_str(), "balls_in_play=%zu", balls);
@@ -263,7 +274,8 @@ int main(int argc, char** argv) {
         }
     }
     if (!fs::exists(corvella)) {
-        std::fprintf(stderr, "bench_startup: no game at %s; build the corvella target or pass --corvella PATH\n",
+        std::fprintf(stderr,
+                     "bench_startup: no game at %s; build the corvella target or pass --corvella PATH\n",
                      corvella.c_str());
         return 1;
     }
@@ -286,9 +298,11 @@ int main(int argc, char** argv) {
     std::vector<double> windowRss;
     const int rssRuns = std::max(3, starts / 2);
     if (display.empty()) {
-        std::fprintf(stderr, "bench_startup: no X server could be started (is xvfb installed?); no window figure\n");
+        std::fprintf(stderr,
+                     "bench_startup: no X server could be started (is xvfb installed?); no window figure\n");
     } else {
-        const std::vector<std::string> windowEnv = Environment({"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy"});
+        const std::vector<std::string> windowEnv =
+            Environment({"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy"});
         for (int i = 0; i < starts; ++i) {
             if (auto t = FirstFrame(corvella, false, windowEnv, scratch, starts + i)) window.push_back(*t);
         }
@@ -317,16 +331,19 @@ int main(int argc, char** argv) {
             frame.push_back(t.firstFrame - t.systems);
             total.push_back(t.firstFrame);
         }
-        std::printf("%s_parts_ms load=%s devices_and_scene=%s first_frame=%s\n", mode,
-                    Figure(load).c_str(), Figure(systems).c_str(), Figure(frame).c_str());
+        std::printf("%s_parts_ms load=%s devices_and_scene=%s first_frame=%s\n", mode, Figure(load).c_str(),
+                    Figure(systems).c_str(), Figure(frame).c_str());
         return Figure(total);
     };
     const std::string headlessMs = report("headless", headless);
     const std::string windowMs = report("window", window);
-    for (std::size_t i = 0; i < rss.size(); ++i) std::printf("run=%zu peak_rss_mb=%.1f balls_in_play=%zu\n", i + 1, rss[i], balls);
-    std::printf("first_frame_ms_headless=%s first_frame_ms_window=%s peak_rss_mb=%s peak_rss_mb_window_1080=%s\n",
-                headlessMs.c_str(), windowMs.c_str(), Figure(rss).c_str(), Figure(windowRss).c_str());
-    const bool complete = static_cast<int>(headless.size()) == starts && static_cast<int>(window.size()) == starts &&
-                          static_cast<int>(rss.size()) == rssRuns && static_cast<int>(windowRss.size()) == rssRuns;
+    for (std::size_t i = 0; i < rss.size(); ++i)
+        std::printf("run=%zu peak_rss_mb=%.1f balls_in_play=%zu\n", i + 1, rss[i], balls);
+    std::printf(
+        "first_frame_ms_headless=%s first_frame_ms_window=%s peak_rss_mb=%s peak_rss_mb_window_1080=%s\n",
+        headlessMs.c_str(), windowMs.c_str(), Figure(rss).c_str(), Figure(windowRss).c_str());
+    const bool complete =
+        static_cast<int>(headless.size()) == starts && static_cast<int>(window.size()) == starts &&
+        static_cast<int>(rss.size()) == rssRuns && static_cast<int>(windowRss.size()) == rssRuns;
     return complete ? 0 : 1;
 }

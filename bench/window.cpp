@@ -47,7 +47,9 @@ double CpuSeconds(pid_t pid) {
     return static_cast<double>(utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
-double Now() { return bench::NowUs() / 1e6; }
+double Now() {
+    return bench::NowUs() / 1e6;
+}
 
 /// The frame number (`f`) of a trace line.
 long long FrameOf(const std::string& line) {
@@ -63,7 +65,6 @@ struct Run {
     double hiddenFps = 0.0;
     double peakRssMb = 0.0;
 };
-
 
 /// Reads trace lines from the child until one contains `what`; calls `seen` with it.
 bool Until(bench::Child& c, std::string& pending, const std::string& what, std::string* line) {
@@ -83,8 +84,8 @@ bool Until(bench::Child& c, std::string& pending, const std::string& what, std::
     }
 }
 
-std::optional<Run> OneRun(const std::string& corvella, const std::string& display, int w, int h, double seconds,
-                          const std::string& scratch) {
+std::optional<Run> OneRun(const std::string& corvella, const std::string& display, int w, int h,
+                          double seconds, const std::string& scratch) {
     const std::string dir = scratch + "/" + std::to_string(w) + "x" + std::to_string(h);
     fs::remove_all(dir);
     fs::create_directories(dir);
@@ -98,10 +99,10 @@ std::optional<Run> OneRun(const std::string& corvella, const std::string& displa
                   seconds, seconds, seconds + 2.0);
     std::ofstream(dir + "/script.txt") << script;
     const std::string size = std::to_string(w) + "x" + std::to_string(h);
-    std::optional<bench::Child> c =
-        bench::Spawn({corvella, "--window", size, "--script", dir + "/script.txt", "--trace", "-", "--seed", "1",
-                      "--data-dir", dir + "/data"},
-                     bench::Environment({"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy"}), dir + "/stderr.txt");
+    std::optional<bench::Child> c = bench::Spawn(
+        {corvella, "--window", size, "--script", dir + "/script.txt", "--trace", "-", "--seed", "1",
+         "--data-dir", dir + "/data"},
+        bench::Environment({"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy"}), dir + "/stderr.txt");
     if (!c) return std::nullopt;
     Run run;
     std::string pending, line;
@@ -142,7 +143,8 @@ std::optional<Run> OneRun(const std::string& corvella, const std::string& displa
     ::wait4(c->pid, &status, 0, &usage);
     run.peakRssMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
     if (!ok || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "bench_window: the run at %s failed; see %s/stderr.txt\n", size.c_str(), dir.c_str());
+        std::fprintf(stderr, "bench_window: the run at %s failed; see %s/stderr.txt\n", size.c_str(),
+                     dir.c_str());
         return std::nullopt;
     }
     return run;
@@ -173,7 +175,8 @@ int main(int argc, char** argv) {
         }
     }
     if (!fs::exists(corvella)) {
-        std::fprintf(stderr, "bench_window: no game at %s; build the corvella target or pass --corvella PATH\n",
+        std::fprintf(stderr,
+                     "bench_window: no game at %s; build the corvella target or pass --corvella PATH\n",
                      corvella.c_str());
         return 1;
     }
@@ -186,7 +189,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_window: no X server could be started (is xvfb installed?)\n");
         return 1;
     }
-    const std::string scratch = (fs::temp_directory_path() / ("corvella-window-" + std::to_string(::getpid()))).string();
+    const std::string scratch =
+        (fs::temp_directory_path() / ("corvella-window-" + std::to_string(::getpid()))).string();
     bool complete = true;
     for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1080, 1920}}) {
         std::vector<double> menu, play, hidden, fps, hiddenFps, rss;
@@ -204,10 +208,12 @@ int main(int argc, char** argv) {
             rss.push_back(run->peakRssMb);
         }
         if (menu.empty()) continue;
-        std::printf("size=%dx%d menu_cpu_pct=%.1f play_cpu_pct=%.1f minimized_cpu_pct=%.1f fps=%.1f minimized_fps=%.1f "
-                    "peak_rss_mb=%.1f\n",
-                    w, h, bench::Median(menu), bench::Median(play), bench::Median(hidden), bench::Median(fps),
-                    bench::Median(hiddenFps), bench::Median(rss));
+        std::printf(
+            "size=%dx%d menu_cpu_pct=%.1f play_cpu_pct=%.1f minimized_cpu_pct=%.1f fps=%.1f "
+            "minimized_fps=%.1f "
+            "peak_rss_mb=%.1f\n",
+            w, h, bench::Median(menu), bench::Median(play), bench::Median(hidden), bench::Median(fps),
+            bench::Median(hiddenFps), bench::Median(rss));
         std::fflush(stdout);
     }
     fs::remove_all(scratch);

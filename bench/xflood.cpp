@@ -22,7 +22,8 @@ int main(int argc, char** argv) {
     namespace fs = std::filesystem;
     int runs = 5;
     int moves = 150000;
-    std::string corvella = (fs::canonical("/proc/self/exe").parent_path().parent_path() / "corvella").string();
+    std::string corvella =
+        (fs::canonical("/proc/self/exe").parent_path().parent_path() / "corvella").string();
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--runs" && i + 1 < argc) {
@@ -39,7 +40,8 @@ int main(int argc, char** argv) {
     std::vector<double> longest;
     int honoured = 0;
     for (int run = 0; run < runs; ++run) {
-        const fs::path scratch = fs::temp_directory_path() / ("corvella-xflood-" + std::to_string(::getpid()));
+        const fs::path scratch =
+            fs::temp_directory_path() / ("corvella-xflood-" + std::to_string(::getpid()));
         fs::remove_all(scratch);
         fs::create_directories(scratch);
         const pointerflood::Result r = pointerflood::Run(corvella, scratch, moves);
@@ -51,10 +53,11 @@ int main(int argc, char** argv) {
         const bool ok = r.quitScreenShown && r.signalledDuringFlood && r.endedBySignal && r.status == 0;
         honoured += ok ? 1 : 0;
         longest.push_back(r.longestFrameMs);
-        std::printf("run=%d scripted_events=%ld longest_frame_ms=%.1f back_and_sigterm_honoured=%s\n", run + 1, r.events,
-                    r.longestFrameMs, ok ? "yes" : "no");
+        std::printf("run=%d scripted_events=%ld longest_frame_ms=%.1f back_and_sigterm_honoured=%s\n",
+                    run + 1, r.events, r.longestFrameMs, ok ? "yes" : "no");
     }
-    std::printf("runs=%d moves_per_stream=%d longest_frame_ms_median=%.1f longest_frame_ms_max=%.1f honoured=%d/%d\n",
-                runs, moves, bench::Median(longest), bench::Percentile(longest, 100.0), honoured, runs);
+    std::printf(
+        "runs=%d moves_per_stream=%d longest_frame_ms_median=%.1f longest_frame_ms_max=%.1f honoured=%d/%d\n",
+        runs, moves, bench::Median(longest), bench::Percentile(longest, 100.0), honoured, runs);
     return 0;
 }

@@ -120,7 +120,8 @@ std::uint64_t Application::SeedTheRun() {
 
 int Application::OpenFiles(std::filesystem::path& folder) {
     std::string error;
-    folder = options.dataDir.empty() ? DataFolder::Default(&error) : DataFolder::Prepare(options.dataDir, &error);
+    folder =
+        options.dataDir.empty() ? DataFolder::Default(&error) : DataFolder::Prepare(options.dataDir, &error);
     if (folder.empty()) {
         Say(error);
         return 1;

@@ -112,7 +112,7 @@ private:
 
     std::chrono::steady_clock::time_point startTime;
     std::chrono::steady_clock::time_point lastFrameTime;
-    double realElapsed = 0.0;  // the frame deltas summed: the run's real seconds
+    double realElapsed = 0.0;   // the frame deltas summed: the run's real seconds
     double longestFrame = 0.0;  // the longest real frame delta after the first frame, seconds
 
     std::unique_ptr<StopSignals> stopSignals;

@@ -88,7 +88,8 @@ void Write(const Engine& engine, bool balls) {
         e.Field("gun", play.gun);
         e.RawField("stored", StoredValues(engine.Store()));
         const PhysicsWorld* physics = engine.CurrentScene().FindSystem<PhysicsWorld>();
-        e.Field("nonFinite", physics != nullptr ? physics->NonFiniteRefusals() + physics->NonFiniteBodies() : 0);
+        e.Field("nonFinite",
+                physics != nullptr ? physics->NonFiniteRefusals() + physics->NonFiniteBodies() : 0);
         if (balls) e.RawField("ballList", BallList(flow));
     });
 }

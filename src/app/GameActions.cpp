@@ -1,5 +1,7 @@
 #include "app/GameActions.h"
 
+#include <algorithm>
+
 #include "app/Autopilot.h"
 #include "app/DumpEvent.h"
 #include "app/ScreenLookup.h"
@@ -9,8 +11,6 @@
 #include "platform/input/InputSystem.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/video/Video.h"
-
-#include <algorithm>
 
 GameActions::GameActions(Engine& e, Autopilot& a, bool n) : engine(e), autopilot(a), noAds(n) {}
 

@@ -58,10 +58,11 @@ bool ParseInteger(std::string_view text, T& out) {
 
 /// The keys a script may press: the game's own keys, not every key the input knows.
 /// "shift+tab" is Tab pressed while Shift is held.
-constexpr std::array<std::string_view, 13> kScriptKeys{"back",  "left", "right", "a",   "d",     "f11",      "enter",
-                                                       "space", "up",   "down",  "tab", "shift", "shift+tab"};
+constexpr std::array<std::string_view, 13> kScriptKeys{
+    "back", "left", "right", "a", "d", "f11", "enter", "space", "up", "down", "tab", "shift", "shift+tab"};
 constexpr std::string_view kShiftTab = "shift+tab";
-constexpr std::string_view kKeyList = "back, left, right, up, down, a, d, enter, space, tab, shift+tab, shift, f11";
+constexpr std::string_view kKeyList =
+    "back, left, right, up, down, a, d, enter, space, tab, shift+tab, shift, f11";
 
 constexpr std::string_view kKnownCommands =
     "wait, frames, until, click, touch, move, release, touchworld, moveworld, key, hold, axis, ads, "
@@ -197,7 +198,8 @@ bool LineReader::ReadStore() {
     ScriptCommand& c = Command();
     if (!Count(2, usage)) return false;
     if (!KeyValueStore::IsValidKey(args[1])) {
-        return Usage("'" + args[1] + "' is not a valid key (1 to 64 characters, no spaces, not 'end')", usage);
+        return Usage("'" + args[1] + "' is not a valid key (1 to 64 characters, no spaces, not 'end')",
+                     usage);
     }
     if (!ParseInteger(args[2], c.value)) {
         return Usage("'" + args[2] + "' is not a whole number from -2147483648 to 2147483647", usage);

@@ -53,9 +53,10 @@ ScriptRunner::State ScriptRunner::BeforeFrame() {
             const int readError = errno;
             // A read that failed is no end of the script: the rest of it was never run.
             if (in.bad() || (readFailed && readFailed())) {
-                Fail(lineNumber + 1, "cannot read the script after line " + std::to_string(lineNumber) +
-                                         (readError != 0 ? std::string(" (") + std::strerror(readError) + ")" : "") +
-                                         "; the rest of it was not run");
+                Fail(lineNumber + 1,
+                     "cannot read the script after line " + std::to_string(lineNumber) +
+                         (readError != 0 ? std::string(" (") + std::strerror(readError) + ")" : "") +
+                         "; the rest of it was not run");
                 break;
             }
             state = State::Finished;

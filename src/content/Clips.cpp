@@ -314,9 +314,15 @@ Library& RunLibrary() {
         for (const Recipe& r : AllRecipes()) {
             AudioClip clip(r.name, kSampleRate, {});
             switch (r.kind) {
-                case Kind::Effect: named.effects.push_back(std::move(clip)); break;
-                case Kind::Track: named.tracks.push_back(std::move(clip)); break;
-                case Kind::ControllerTrack: named.controllerTrack = std::move(clip); break;
+                case Kind::Effect:
+                    named.effects.push_back(std::move(clip));
+                    break;
+                case Kind::Track:
+                    named.tracks.push_back(std::move(clip));
+                    break;
+                case Kind::ControllerTrack:
+                    named.controllerTrack = std::move(clip);
+                    break;
             }
         }
         return named;

@@ -51,6 +51,7 @@ void EventManager::CallDisableRewardScreen() {
 }
 
 void EventManager::CallRestart(bool isFromPause) {
-    Trace::Write(TraceEvents::kRaise, [&](TraceEvent& e) { e.Field("name", "OnRestart").Field("fromPause", isFromPause); });
+    Trace::Write(TraceEvents::kRaise,
+                 [&](TraceEvent& e) { e.Field("name", "OnRestart").Field("fromPause", isFromPause); });
     OnRestart.Raise(isFromPause);
 }

@@ -21,9 +21,8 @@ public:
     template <class T>
     void Add(T* object, void (T::*operation)(Args...)) {
         auto next = std::make_shared<std::vector<Entry>>(list ? *list : std::vector<Entry>{});
-        next->push_back(Entry{Key::Of(object, operation), [object, operation](Args... args) {
-                                  (object->*operation)(args...);
-                              }});
+        next->push_back(Entry{Key::Of(object, operation),
+                              [object, operation](Args... args) { (object->*operation)(args...); }});
         list = std::move(next);
     }
 
@@ -66,7 +65,8 @@ public:
     std::size_t ReportForgotten(std::string_view listName) const {
 #ifndef NDEBUG
         for (const std::string& type : HolderTypes()) {
-            std::fprintf(stderr, "corvella: %.*s still has a handler of %s when the engine shuts down; "
+            std::fprintf(stderr,
+                         "corvella: %.*s still has a handler of %s when the engine shuts down; "
                          "remove it in %s::OnDisable, as it was added in OnEnable\n",
                          static_cast<int>(listName.size()), listName.data(), type.c_str(), type.c_str());
         }
@@ -80,7 +80,7 @@ private:
     struct Key {
         const void* object = nullptr;
         std::type_index type = std::type_index(typeid(void));
-        unsigned char operation[sizeof(void (Key::*)())] = {};
+        unsigned char operation[sizeof(void(Key::*)())] = {};
 
         template <class T>
         static Key Of(T* object, void (T::*op)(Args...)) {
@@ -92,7 +92,8 @@ private:
             return k;
         }
         bool operator==(const Key& o) const {
-            return object == o.object && type == o.type && std::memcmp(operation, o.operation, sizeof(operation)) == 0;
+            return object == o.object && type == o.type &&
+                   std::memcmp(operation, o.operation, sizeof(operation)) == 0;
         }
     };
     struct Entry {

@@ -10,9 +10,13 @@ struct Reasons final : EngineSystem {
     std::bitset<3> held;
 };
 
-Reasons& Current() { return Engine::Current().OwnSystem<Reasons>(); }
+Reasons& Current() {
+    return Engine::Current().OwnSystem<Reasons>();
+}
 
-std::size_t Bit(Freeze reason) { return static_cast<std::size_t>(reason); }
+std::size_t Bit(Freeze reason) {
+    return static_cast<std::size_t>(reason);
+}
 }  // namespace
 
 namespace PlayFreeze {
@@ -27,7 +31,11 @@ void Release(Freeze reason) {
     if (reasons.held.none()) Engine::Current().SetTimeScale(1.0f);
 }
 
-bool Holds(Freeze reason) { return Current().held.test(Bit(reason)); }
+bool Holds(Freeze reason) {
+    return Current().held.test(Bit(reason));
+}
 
-bool Any() { return Current().held.any(); }
+bool Any() {
+    return Current().held.any();
+}
 }  // namespace PlayFreeze

@@ -14,7 +14,13 @@ KeyValueStore& ActiveStore() {
 }  // namespace
 
 namespace Prefs {
-std::int32_t GetInt(std::string_view key, std::int32_t fallback) { return ActiveStore().GetInt(key, fallback); }
-void SetInt(std::string_view key, std::int32_t value) { ActiveStore().SetInt(key, value); }
-bool HasKey(std::string_view key) { return ActiveStore().HasKey(key); }
+std::int32_t GetInt(std::string_view key, std::int32_t fallback) {
+    return ActiveStore().GetInt(key, fallback);
+}
+void SetInt(std::string_view key, std::int32_t value) {
+    ActiveStore().SetInt(key, value);
+}
+bool HasKey(std::string_view key) {
+    return ActiveStore().HasKey(key);
+}
 }  // namespace Prefs

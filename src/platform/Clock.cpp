@@ -16,7 +16,9 @@ void Clock::BeginFrame(double realDelta) {
     fixedAccumulator += deltaTime;
 }
 
-void Clock::SetTimeScale(float scale) { timeScale = (std::isfinite(scale) && scale > 0.0f) ? scale : 0.0f; }
+void Clock::SetTimeScale(float scale) {
+    timeScale = (std::isfinite(scale) && scale > 0.0f) ? scale : 0.0f;
+}
 
 int Clock::TakeFixedSteps() {
     // A small tolerance so that 0.1 s of game time gives exactly 5 steps despite rounding.
@@ -32,11 +34,25 @@ int Clock::TakeFixedSteps() {
 }
 
 namespace Time {
-float deltaTime() { return Engine::Current().GetClock().DeltaTime(); }
-float unscaledDeltaTime() { return Engine::Current().GetClock().UnscaledDeltaTime(); }
-double time() { return Engine::Current().GetClock().Time(); }
-double realtimeSinceStartup() { return Engine::Current().GetClock().RealTime(); }
-float timeScale() { return Engine::Current().GetClock().TimeScale(); }
-void SetTimeScale(float scale) { Engine::Current().SetTimeScale(scale); }
-unsigned long long frameCount() { return Engine::Current().GetClock().FrameCount(); }
+float deltaTime() {
+    return Engine::Current().GetClock().DeltaTime();
+}
+float unscaledDeltaTime() {
+    return Engine::Current().GetClock().UnscaledDeltaTime();
+}
+double time() {
+    return Engine::Current().GetClock().Time();
+}
+double realtimeSinceStartup() {
+    return Engine::Current().GetClock().RealTime();
+}
+float timeScale() {
+    return Engine::Current().GetClock().TimeScale();
+}
+void SetTimeScale(float scale) {
+    Engine::Current().SetTimeScale(scale);
+}
+unsigned long long frameCount() {
+    return Engine::Current().GetClock().FrameCount();
+}
 }  // namespace Time

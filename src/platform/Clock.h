@@ -4,8 +4,8 @@
 /// frame's deltas and the physics step.
 class Clock {
 public:
-    static constexpr float kFixedStep = 0.02f;       ///< physics step in game seconds
-    static constexpr float kMaxRealDelta = 0.1f;     ///< a longer real frame counts as this
+    static constexpr float kFixedStep = 0.02f;    ///< physics step in game seconds
+    static constexpr float kMaxRealDelta = 0.1f;  ///< a longer real frame counts as this
     static constexpr int kMaxStepsPerFrame = 5;
 
     /// Starts a frame that took `realDelta` seconds of real time.

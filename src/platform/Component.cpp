@@ -20,7 +20,8 @@ bool Component::IsActiveAndEnabled() const {
 }
 
 void Component::StartRoutine(std::string_view name, Routine routine) {
-    if (destroyed || gameObject == nullptr || !gameObject->ActiveInHierarchy()) return;  // as a stopped object
+    if (destroyed || gameObject == nullptr || !gameObject->ActiveInHierarchy())
+        return;  // as a stopped object
     gameObject->GetScene().GetEngine().StartRoutine(*this, name, std::move(routine));
 }
 

@@ -14,9 +14,15 @@ Engine* currentEngine = nullptr;
 }
 
 namespace routine_detail {
-unsigned long long CurrentFrame() { return currentEngine ? currentEngine->GetClock().FrameCount() : 0; }
-double CurrentGameTime() { return currentEngine ? currentEngine->GetClock().Time() : 0.0; }
-double CurrentRealTime() { return currentEngine ? currentEngine->GetClock().RealTime() : 0.0; }
+unsigned long long CurrentFrame() {
+    return currentEngine ? currentEngine->GetClock().FrameCount() : 0;
+}
+double CurrentGameTime() {
+    return currentEngine ? currentEngine->GetClock().Time() : 0.0;
+}
+double CurrentRealTime() {
+    return currentEngine ? currentEngine->GetClock().RealTime() : 0.0;
+}
 }  // namespace routine_detail
 
 Engine::Engine() : scene(std::make_unique<Scene>(*this, "")), previous(currentEngine) {
@@ -50,7 +56,9 @@ Engine& Engine::Current() {
     return *currentEngine;
 }
 
-bool Engine::HasCurrent() { return currentEngine != nullptr; }
+bool Engine::HasCurrent() {
+    return currentEngine != nullptr;
+}
 
 void Engine::SetTimeScale(float scale) {
     const float before = clock.TimeScale();
@@ -71,7 +79,8 @@ void Engine::Frame(double realDelta) {
     for (int i = 0; i < steps; ++i) {
         clock.SetInFixedStep(true);
         for (auto& s : systems) s->FixedStep(Clock::kFixedStep);
-        for (std::size_t k = 0; k < scene->Systems().size(); ++k) scene->Systems()[k]->FixedStep(Clock::kFixedStep);
+        for (std::size_t k = 0; k < scene->Systems().size(); ++k)
+            scene->Systems()[k]->FixedStep(Clock::kFixedStep);
         clock.SetInFixedStep(false);
     }
 
@@ -153,11 +162,18 @@ void Engine::Resume(RoutineEntry& e) {
 void Engine::NoteWait(const RoutineEntry& e) {
     const auto& p = e.handle.promise();
     switch (p.waitKind) {
-        case WaitKind::GameSeconds: earliestGameDue = std::min(earliestGameDue, p.waitUntil); break;
-        case WaitKind::EndOfFrame: anyEndOfFrameWait = true; break;
+        case WaitKind::GameSeconds:
+            earliestGameDue = std::min(earliestGameDue, p.waitUntil);
+            break;
+        case WaitKind::EndOfFrame:
+            anyEndOfFrameWait = true;
+            break;
         case WaitKind::NextFrame:
-        case WaitKind::RealSeconds: anyFrameOrRealWait = true; break;
-        case WaitKind::None: break;
+        case WaitKind::RealSeconds:
+            anyFrameOrRealWait = true;
+            break;
+        case WaitKind::None:
+            break;
     }
 }
 
@@ -217,11 +233,20 @@ void Engine::ResumeRoutines(bool endOfFrame) {
         }
         bool due = false;
         switch (p.waitKind) {
-            case WaitKind::EndOfFrame: due = endOfFrame; break;
-            case WaitKind::NextFrame: due = !endOfFrame && frame > p.waitFrame; break;
-            case WaitKind::GameSeconds: due = !endOfFrame && frame > p.waitFrame && now >= p.waitUntil; break;
-            case WaitKind::RealSeconds: due = !endOfFrame && frame > p.waitFrame && realNow >= p.waitUntil; break;
-            case WaitKind::None: break;
+            case WaitKind::EndOfFrame:
+                due = endOfFrame;
+                break;
+            case WaitKind::NextFrame:
+                due = !endOfFrame && frame > p.waitFrame;
+                break;
+            case WaitKind::GameSeconds:
+                due = !endOfFrame && frame > p.waitFrame && now >= p.waitUntil;
+                break;
+            case WaitKind::RealSeconds:
+                due = !endOfFrame && frame > p.waitFrame && realNow >= p.waitUntil;
+                break;
+            case WaitKind::None:
+                break;
         }
         if (due) {
             Resume(e);
@@ -281,5 +306,7 @@ void Engine::ForgetComponent(const Component& owner) {
 }
 
 namespace Resources {
-const Template* Load(std::string_view name) { return Engine::Current().Templates().Find(name); }
+const Template* Load(std::string_view name) {
+    return Engine::Current().Templates().Find(name);
+}
 }  // namespace Resources

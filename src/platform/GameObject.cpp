@@ -119,16 +119,22 @@ void GameObject::SetLocalScale(Vec3 s) {
     Touch();
 }
 
-Vec3 GameObject::Position() const { return parent ? parent->TransformPoint(localPosition) : localPosition; }
+Vec3 GameObject::Position() const {
+    return parent ? parent->TransformPoint(localPosition) : localPosition;
+}
 
 void GameObject::SetPosition(Vec3 world) {
     localPosition = parent ? parent->InverseTransformPoint(world) : world;
     Touch();
 }
 
-float GameObject::Rotation() const { return parent ? parent->Rotation() + localRotation : localRotation; }
+float GameObject::Rotation() const {
+    return parent ? parent->Rotation() + localRotation : localRotation;
+}
 
-Vec3 GameObject::LossyScale() const { return parent ? parent->LossyScale().Scaled(localScale) : localScale; }
+Vec3 GameObject::LossyScale() const {
+    return parent ? parent->LossyScale().Scaled(localScale) : localScale;
+}
 
 Vec3 GameObject::TransformPoint(Vec3 local) const {
     const Vec3 scaled = local.Scaled(localScale);

@@ -79,7 +79,9 @@ std::int32_t KeyValueStore::GetInt(std::string_view key, std::int32_t fallback) 
     return it == values.end() ? fallback : it->second;
 }
 
-bool KeyValueStore::HasKey(std::string_view key) const { return values.find(key) != values.end(); }
+bool KeyValueStore::HasKey(std::string_view key) const {
+    return values.find(key) != values.end();
+}
 
 bool KeyValueStore::IsValidKey(std::string_view key) {
     if (key.empty() || key.size() > kMaxKeyLength) return false;
@@ -117,14 +119,16 @@ bool KeyValueStore::SetInt(std::string_view key, std::int32_t value) {
         it->second = value;
     }
     fileBytes = bytes;
-    Trace::Write(TraceEvents::kStore, [&](TraceEvent& e) { e.Field("key", key).Field("value", static_cast<long long>(value)); });
+    Trace::Write(TraceEvents::kStore,
+                 [&](TraceEvent& e) { e.Field("key", key).Field("value", static_cast<long long>(value)); });
     if (saves && !file.empty()) WriteFile();
     return true;
 }
 
 bool KeyValueStore::WriteFile() {
     std::string error;
-    lastWriteOk = SafeFile::WriteAtomically(file, Serialize(values), &error, {.followLinks = true, .makeFolder = true});
+    lastWriteOk =
+        SafeFile::WriteAtomically(file, Serialize(values), &error, {.followLinks = true, .makeFolder = true});
     if (!lastWriteOk && !toldWriteFailure) {
         toldWriteFailure = true;
         std::cerr << "corvella: cannot save progress in " << folder.string() << " (" << error

@@ -51,7 +51,9 @@ public:
     /// The largest file SetInt lets the store grow to (kMaxFileBytes; tests and the fuzzer
     /// lower it to reach it quickly).
     std::uintmax_t MaxFileBytes() const { return maxFileBytes; }
-    void LimitFileBytes(std::uintmax_t bytes) { maxFileBytes = bytes < kMaxFileBytes ? bytes : kMaxFileBytes; }
+    void LimitFileBytes(std::uintmax_t bytes) {
+        maxFileBytes = bytes < kMaxFileBytes ? bytes : kMaxFileBytes;
+    }
     /// Where an unreadable file was moved at load, empty if none was.
     const std::filesystem::path& BackupPath() const { return backup; }
 

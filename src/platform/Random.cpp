@@ -12,9 +12,13 @@ std::mt19937_64& Generator() {
 }  // namespace
 
 namespace Random {
-void Seed(std::uint64_t seed) { Generator().seed(seed); }
+void Seed(std::uint64_t seed) {
+    Generator().seed(seed);
+}
 
-void Reset() { Generator().seed(kFirstSeed); }
+void Reset() {
+    Generator().seed(kFirstSeed);
+}
 
 float Range(float min, float max) {
     // 24 random bits over 2^24 - 1 steps, so both ends can be drawn.

@@ -6,11 +6,11 @@
 
 /// How a suspended routine waits.
 enum class WaitKind {
-    None,           ///< not waiting (running or finished)
-    NextFrame,      ///< resumes in the routine step of the next frame
-    GameSeconds,    ///< resumes at the first frame whose game time has reached the target
-    RealSeconds,    ///< like GameSeconds but counts real (unscaled) time
-    EndOfFrame,     ///< resumes after drawing in this frame, even at time scale 0
+    None,         ///< not waiting (running or finished)
+    NextFrame,    ///< resumes in the routine step of the next frame
+    GameSeconds,  ///< resumes at the first frame whose game time has reached the target
+    RealSeconds,  ///< like GameSeconds but counts real (unscaled) time
+    EndOfFrame,   ///< resumes after drawing in this frame, even at time scale 0
 };
 
 /// A timed routine: a C++20 coroutine owned by a component. Start it with
@@ -20,10 +20,12 @@ class Routine {
 public:
     struct promise_type {
         WaitKind waitKind = WaitKind::None;
-        double waitUntil = 0.0;        // game or real seconds, by waitKind
+        double waitUntil = 0.0;            // game or real seconds, by waitKind
         unsigned long long waitFrame = 0;  // the frame in which the wait began
 
-        Routine get_return_object() { return Routine{std::coroutine_handle<promise_type>::from_promise(*this)}; }
+        Routine get_return_object() {
+            return Routine{std::coroutine_handle<promise_type>::from_promise(*this)};
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}

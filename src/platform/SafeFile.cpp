@@ -81,7 +81,9 @@ bool WriteAtomically(const fs::path& path, std::string_view data, std::string* e
     struct stat existing {};
     const bool exists = ::lstat(target.c_str(), &existing) == 0;
     if (exists && !S_ISREG(existing.st_mode)) {
-        if (error) *error = "'" + target.string() + "' is " + KindOf(existing.st_mode) + ", not a regular file; left as it is";
+        if (error)
+            *error = "'" + target.string() + "' is " + KindOf(existing.st_mode) +
+                     ", not a regular file; left as it is";
         return false;
     }
     const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
@@ -101,7 +103,8 @@ bool WriteAtomically(const fs::path& path, std::string_view data, std::string* e
         return fail(what);
     };
     // A file written through keeps the permissions it had; a new one is readable by all.
-    if (::fchmod(fd, exists ? (existing.st_mode & 07777) : 0644) != 0) return abandon("cannot set the temporary file's mode");
+    if (::fchmod(fd, exists ? (existing.st_mode & 07777) : 0644) != 0)
+        return abandon("cannot set the temporary file's mode");
     if (!WriteFully(fd, data) || ::fsync(fd) != 0) return abandon("cannot write the temporary file");
     if (::close(fd) != 0) {
         const int saved = errno;

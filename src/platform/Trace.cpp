@@ -94,11 +94,21 @@ std::string TraceEvent::Quote(std::string_view text) {
             continue;
         }
         switch (ch) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (c < 0x20) {
                     char buf[8];
@@ -151,7 +161,8 @@ void DropSinks() {
     if (detail::sinks == nullptr) return;
 #ifndef NDEBUG
     for (TraceSink* s : *detail::sinks) {
-        std::fprintf(stderr, "corvella: a trace sink of type %s is still attached when the last engine "
+        std::fprintf(stderr,
+                     "corvella: a trace sink of type %s is still attached when the last engine "
                      "shuts down; remove it (Trace::RemoveSink) before the engine goes\n",
                      TypeName(typeid(*s)).c_str());
     }

@@ -14,7 +14,9 @@ public:
 
     TraceEvent& Field(std::string_view key, std::string_view text);
     TraceEvent& Field(std::string_view key, const char* text) { return Field(key, std::string_view(text)); }
-    TraceEvent& Field(std::string_view key, const std::string& text) { return Field(key, std::string_view(text)); }
+    TraceEvent& Field(std::string_view key, const std::string& text) {
+        return Field(key, std::string_view(text));
+    }
     TraceEvent& Field(std::string_view key, bool value);
     TraceEvent& Field(std::string_view key, int value) { return Field(key, static_cast<long long>(value)); }
     TraceEvent& Field(std::string_view key, long long value);
@@ -57,7 +59,9 @@ extern std::vector<TraceSink*>* sinks;
 void Emit(const TraceEvent& event);
 }  // namespace detail
 
-inline bool Active() { return detail::sinks != nullptr && !detail::sinks->empty(); }
+inline bool Active() {
+    return detail::sinks != nullptr && !detail::sinks->empty();
+}
 
 template <class Fill>
 inline void Write(std::string_view ev, Fill&& fill) {

@@ -44,7 +44,9 @@ constexpr int kBoostMinDamage = 5;
 constexpr float kBoostShrink = 0.2f;
 constexpr float kBoostMinScaleToShrink = 0.5f;
 
-bool Is(const std::string& tag, const char* name) { return tag == name; }
+bool Is(const std::string& tag, const char* name) {
+    return tag == name;
+}
 }  // namespace
 
 void Ball::Start() {

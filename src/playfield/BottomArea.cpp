@@ -8,7 +8,9 @@
 #include "playfield/LevelPlayController.h"
 #include "playfield/Tags.h"
 
-void BottomArea::OnTriggerEnter2D(Collider2D& other) { Fall(*other.gameObject); }
+void BottomArea::OnTriggerEnter2D(Collider2D& other) {
+    Fall(*other.gameObject);
+}
 
 void BottomArea::Update() {
     LevelPlayController* flow = LevelPlayController::instance;
@@ -29,6 +31,7 @@ void BottomArea::Fall(GameObject& fallen) {
     if (fallen.tag == Tags::kBall) {
         if (Ball* ball = fallen.GetComponent<Ball>()) ball->ResetBall();
     }
-    if (LevelPlayController* flow = LevelPlayController::instance) flow->RemoveBallFromLevelBallsAndPowerUps(&fallen);
+    if (LevelPlayController* flow = LevelPlayController::instance)
+        flow->RemoveBallFromLevelBallsAndPowerUps(&fallen);
     fallen.SetActive(false);
 }

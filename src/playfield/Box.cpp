@@ -23,7 +23,9 @@ constexpr int kMissileDivisor = 2;
 constexpr float kTiltSplitX = 0.1f;
 }  // namespace
 
-Box::Box() { DefineOperation(kDisableDmgPointText, &Box::DisableDmgPointText); }
+Box::Box() {
+    DefineOperation(kDisableDmgPointText, &Box::DisableDmgPointText);
+}
 
 void Box::Start() {
     if (dmgPoint != nullptr) anim = dmgPoint->gameObject->GetComponent<Animator>();
@@ -34,7 +36,8 @@ void Box::OnEnable() {
     LevelPlayController* flow = LevelPlayController::instance;
     if (flow != nullptr && LevelRules::BricksReturn(flow->level)) {
         // A brick whose group was blown away stays hidden with its group.
-        for (Brick* brick : gameObject->GetComponentsInChildren<Brick>(true)) brick->gameObject->SetActive(true);
+        for (Brick* brick : gameObject->GetComponentsInChildren<Brick>(true))
+            brick->gameObject->SetActive(true);
     }
     UpdateTargetCount();
 }

@@ -16,7 +16,8 @@ bool GameIsOver() {
 }  // namespace
 
 void Bullet::Update() {
-    gameObject->SetPosition(gameObject->Position() + TransformAxes::Up(*gameObject) * (speed * Time::deltaTime()));
+    gameObject->SetPosition(gameObject->Position() +
+                            TransformAxes::Up(*gameObject) * (speed * Time::deltaTime()));
 }
 
 void Bullet::OnCollisionEnter2D(const Collision2D& col) {

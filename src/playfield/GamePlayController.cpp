@@ -26,14 +26,18 @@ void SetShown(GameObject* o, bool on) {
     if (o != nullptr) o->SetActive(on);
 }
 
-CanvasGroup* GroupOf(Image* image) { return image != nullptr ? image->gameObject->GetComponent<CanvasGroup>() : nullptr; }
+CanvasGroup* GroupOf(Image* image) {
+    return image != nullptr ? image->gameObject->GetComponent<CanvasGroup>() : nullptr;
+}
 }  // namespace
 
 GamePlayController::GamePlayController() {
     DefineOperation(kExecuteGameOver, &GamePlayController::ExecuteGameOver);
 }
 
-void GamePlayController::Awake() { instance = this; }
+void GamePlayController::Awake() {
+    instance = this;
+}
 
 void GamePlayController::OnDestroy() {
     if (instance == this) instance = nullptr;
@@ -125,7 +129,7 @@ void GamePlayController::Pause() {
 void GamePlayController::Unlock_Acheievemnt(int level) {
     // In the order of LevelRules::AchievementAt.
     static constexpr const char* kAchievements[] = {
-        GPGSIds::achievement_good_job,  GPGSIds::achievement_fantastic, GPGSIds::achievement_mind_blowing,
+        GPGSIds::achievement_good_job,      GPGSIds::achievement_fantastic, GPGSIds::achievement_mind_blowing,
         GPGSIds::achievement_extraordinary, GPGSIds::achievement_champ,
     };
     const int rank = LevelRules::AchievementAt(level);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "audio/ClipNames.h"
+#include "audio/SoundManager.h"
 #include "core/EventManager.h"
 #include "core/PlayFreeze.h"
 #include "core/Prefs.h"
@@ -20,8 +22,6 @@
 #include "platform/anim/ParticleSystem.h"
 #include "platform/ui/RichText.h"
 #include "platform/ui/Text.h"
-#include "audio/ClipNames.h"
-#include "audio/SoundManager.h"
 #include "playfield/GamePlayController.h"
 #include "playfield/Paddle.h"
 
@@ -31,7 +31,9 @@ namespace {
 constexpr float kCompletionBurstDelay = 0.3f;  // greeting and shrink, then the box bursts
 constexpr float kCompletionNextDelay = 0.5f;   // the burst, then the next level
 
-bool GameIsOver() { return GamePlayController::instance != nullptr && GamePlayController::instance->isGameOver; }
+bool GameIsOver() {
+    return GamePlayController::instance != nullptr && GamePlayController::instance->isGameOver;
+}
 }  // namespace
 
 void LevelPlayController::Discard(GameObject* o) {
@@ -42,7 +44,9 @@ void LevelPlayController::Discard(GameObject* o) {
 
 LevelPlayController::LevelPlayController() = default;
 
-void LevelPlayController::Awake() { instance = this; }
+void LevelPlayController::Awake() {
+    instance = this;
+}
 
 void LevelPlayController::OnDestroy() {
     if (instance == this) instance = nullptr;
@@ -131,7 +135,8 @@ void LevelPlayController::UpdateLevelNumber() {
 
 void LevelPlayController::ShowBest() {
     if (besttxt != nullptr) {
-        besttxt->SetText(std::to_string(Prefs::GetInt(StoredKeys::kHighScore, StoredKeys::kHighScoreDefault)));
+        besttxt->SetText(
+            std::to_string(Prefs::GetInt(StoredKeys::kHighScore, StoredKeys::kHighScoreDefault)));
     }
 }
 
@@ -196,13 +201,16 @@ void LevelPlayController::SelectBoxPrefab(int i) {
     boxLook = boxPrefab != nullptr ? i : -1;
 }
 
-void LevelPlayController::LevelComplete() { StartRoutine(kOnLevelComplete, OnLevelComplete()); }
+void LevelPlayController::LevelComplete() {
+    StartRoutine(kOnLevelComplete, OnLevelComplete());
+}
 
 Routine LevelPlayController::OnLevelComplete() {
     isLevelComplete = true;
     if (paddle != nullptr) paddle->DecreasePaddleSize();
     if (LevelRules::ShowsGreeting(level) && greetingTxt != nullptr && !greetings.empty()) {
-        greetingTxt->SetText(greetings[static_cast<std::size_t>(Random::Range(0, static_cast<int>(greetings.size())))]);
+        greetingTxt->SetText(
+            greetings[static_cast<std::size_t>(Random::Range(0, static_cast<int>(greetings.size())))]);
         greetingTxt->gameObject->SetActive(true);
     }
     co_await WaitForSeconds{kCompletionBurstDelay};

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "platform/Component.h"
-#include "playfield/LevelRules.h"
-#include "playfield/PowerUpKinds.h"
 #include "platform/Math.h"
 #include "platform/Routine.h"
+#include "playfield/LevelRules.h"
+#include "playfield/PowerUpKinds.h"
 
 class GameObject;
 class Paddle;
@@ -32,7 +32,7 @@ public:
     static constexpr const char* kBulletPrefix = "Bullet_";
     static constexpr const char* kRewardedVideo = "rewardedVideo";
 
-    static constexpr int kMaxGunLevel = 5;         ///< Bullet_1 … Bullet_5
+    static constexpr int kMaxGunLevel = 5;  ///< Bullet_1 … Bullet_5
     static constexpr int kScorePerLevel = 10;
 
     // --- level state, read and changed by the ball, the box and the power-ups -------------

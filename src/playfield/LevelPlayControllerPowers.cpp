@@ -2,11 +2,11 @@
 // bullet template, the ball powers and the pooled bursts.
 #include <string>
 
+#include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Random.h"
 #include "platform/Scene.h"
 #include "platform/Template.h"
-#include "platform/Engine.h"
 #include "platform/anim/ParticleSystem.h"
 #include "playfield/Ball.h"
 #include "playfield/LevelPlayController.h"
@@ -46,7 +46,8 @@ void LevelPlayController::CreatePowers() {
 
 int LevelPlayController::GunIndex() const {
     for (std::size_t i = 0; i < powerupsPrefabs.size(); ++i) {
-        if (powerupsPrefabs[i] != nullptr && powerupsPrefabs[i]->name == PowerUpKinds::kGun) return static_cast<int>(i);
+        if (powerupsPrefabs[i] != nullptr && powerupsPrefabs[i]->name == PowerUpKinds::kGun)
+            return static_cast<int>(i);
     }
     return -1;
 }
@@ -116,15 +117,24 @@ void LevelPlayController::EndPowers(PowerEnds moment) {
                 bulletPrefab = nullptr;
                 bulletPowerCounter = 0;
                 break;
-            case Power::YellowBalls: isBallYellow = false; break;
-            case Power::GreenBalls: isBallGreen = false; break;
-            case Power::BigBalls: isIncreaseSize = false; break;
-            case Power::SmallBalls: isDecreaseSize = false; break;
+            case Power::YellowBalls:
+                isBallYellow = false;
+                break;
+            case Power::GreenBalls:
+                isBallGreen = false;
+                break;
+            case Power::BigBalls:
+                isIncreaseSize = false;
+                break;
+            case Power::SmallBalls:
+                isDecreaseSize = false;
+                break;
             // The paddle's size and the two timed helpers end by themselves.
             case Power::None:
             case Power::Expander:
             case Power::Bridge:
-            case Power::HelperPaddle: break;
+            case Power::HelperPaddle:
+                break;
         }
     }
 }

@@ -16,8 +16,8 @@ struct LevelRules {
     static constexpr int kTargetStepMaxExclusive = 15;
 
     // --- the box's looks ----------------------------------------------------------------------
-    static constexpr int kBoxLookCount = 7;          ///< Box_0 … Box_6
-    static constexpr int kLookSwitchLevels = 25;     ///< a new look every 25 levels …
+    static constexpr int kBoxLookCount = 7;           ///< Box_0 … Box_6
+    static constexpr int kLookSwitchLevels = 25;      ///< a new look every 25 levels …
     static constexpr int kLastLookSwitchLevel = 150;  ///< … up to level 150
 
     enum class Look { Keep, First, Next };
@@ -83,12 +83,18 @@ struct LevelRules {
     /// mind blowing, extraordinary, champ), or -1.
     static constexpr int AchievementAt(int level) {
         switch (level) {
-            case 25: return 0;
-            case 50: return 1;
-            case 100: return 2;
-            case 125: return 3;
-            case 150: return 4;
-            default: return -1;
+            case 25:
+                return 0;
+            case 50:
+                return 1;
+            case 100:
+                return 2;
+            case 125:
+                return 3;
+            case 150:
+                return 4;
+            default:
+                return -1;
         }
     }
 };

@@ -27,11 +27,17 @@ bool GameIsOver() {
 }
 }  // namespace
 
-void Paddle::Awake() { startScale = gameObject->LocalScale(); }
+void Paddle::Awake() {
+    startScale = gameObject->LocalScale();
+}
 
-void Paddle::OnEnable() { EventManager::GetInstance()->OnGameStart.Add(this, &Paddle::SetInitialPaddle); }
+void Paddle::OnEnable() {
+    EventManager::GetInstance()->OnGameStart.Add(this, &Paddle::SetInitialPaddle);
+}
 
-void Paddle::OnDisable() { EventManager::GetInstance()->OnGameStart.Remove(this, &Paddle::SetInitialPaddle); }
+void Paddle::OnDisable() {
+    EventManager::GetInstance()->OnGameStart.Remove(this, &Paddle::SetInitialPaddle);
+}
 
 void Paddle::SetInitialPaddle() {
     if (LevelPlayController* flow = LevelPlayController::instance) {
@@ -48,11 +54,15 @@ void Paddle::SetPaddle() {
     const int selected = Prefs::GetInt(StoredKeys::kSelectedIndex, StoredKeys::kSelectedIndexDefault);
     // A stored index outside the list (an edited store, a look removed in an update) shows the
     // first look rather than none.
-    const std::size_t index = selected >= 0 && static_cast<std::size_t>(selected) < paddles.size() ? static_cast<std::size_t>(selected) : 0;
+    const std::size_t index = selected >= 0 && static_cast<std::size_t>(selected) < paddles.size()
+                                  ? static_cast<std::size_t>(selected)
+                                  : 0;
     if (index < paddles.size()) paddles[index]->SetActive(true);
 }
 
-void Paddle::SetSize() { gameObject->SetLocalScale(startScale); }
+void Paddle::SetSize() {
+    gameObject->SetLocalScale(startScale);
+}
 
 void Paddle::DecreasePaddleSize() {
     gameObject->SetLocalScale(gameObject->LocalScale() * kShrinkFactor);
@@ -72,7 +82,9 @@ void Paddle::Update() {
 void Paddle::FollowInput() {
     // With no finger down nothing can be over the UI, so the axis and the gun still work:
     // a player on the keyboard expects the paddle to move and the gun to fire.
-    if (Input::touchCount() > 0 && EventSystem::Current().IsPointerOverGameObject(Input::GetTouch(0).fingerId)) return;
+    if (Input::touchCount() > 0 &&
+        EventSystem::Current().IsPointerOverGameObject(Input::GetTouch(0).fingerId))
+        return;
     if (GameIsOver()) return;
     PaddleMovement();
     LevelPlayController* flow = LevelPlayController::instance;
@@ -86,7 +98,8 @@ void Paddle::PaddleMovement() {
     const float dt = Time::deltaTime();
     const float h = Input::GetAxis(kHorizontalAxis);
     if (h != 0.0f) {
-        gameObject->SetPosition(gameObject->Position() + TransformAxes::Right(*gameObject) * (kAxisSpeed * h * dt));
+        gameObject->SetPosition(gameObject->Position() +
+                                TransformAxes::Right(*gameObject) * (kAxisSpeed * h * dt));
     }
     if (Input::touchCount() > 0 && Camera::main != nullptr) {
         const Vec2 screen = Input::GetTouch(0).position;
@@ -95,8 +108,10 @@ void Paddle::PaddleMovement() {
         const Vec3 target{w.x, here.y, here.z};
         const float step = kFollowSpeed * dt;
         const Vec3 toTarget = target - here;
-        const float distance = std::sqrt(toTarget.x * toTarget.x + toTarget.y * toTarget.y + toTarget.z * toTarget.z);
-        gameObject->SetPosition(distance <= step || distance <= 0.0f ? target : here + toTarget * (step / distance));
+        const float distance =
+            std::sqrt(toTarget.x * toTarget.x + toTarget.y * toTarget.y + toTarget.z * toTarget.z);
+        gameObject->SetPosition(distance <= step || distance <= 0.0f ? target
+                                                                     : here + toTarget * (step / distance));
     }
 }
 
@@ -140,7 +155,8 @@ void Paddle::Shoot() {
     for (GameObject* bullet : flow->bullets) {
         if (bullet->ActiveInHierarchy()) continue;
         bullet->SetPosition(spawn);
-        bullet->SetLocalScale(Vec3{paddleScale.x, paddleScale.y * kBulletHeightFactor, bullet->LocalScale().z});
+        bullet->SetLocalScale(
+            Vec3{paddleScale.x, paddleScale.y * kBulletHeightFactor, bullet->LocalScale().z});
         bullet->SetActive(true);
         return;
     }

@@ -49,7 +49,8 @@ void PowerUp::GivePowerToPAddle(const Collision2D& col) {
     LevelPlayController* level = LevelPlayController::instance;
     GamePlayController* game = GamePlayController::instance;
     switch (power) {
-        case Power::None: break;
+        case Power::None:
+            break;
         case Power::Expander:
             if (level != nullptr && level->paddle != nullptr) {
                 // Sized from whichever paddle caught it, so the helper paddle's scale counts too.
@@ -87,6 +88,7 @@ void PowerUp::GivePowerToPAddle(const Collision2D& col) {
     Trace::Write(TraceEvents::kCatch, [&](TraceEvent& e) {
         const PowerUpKind* kind = PowerUpKinds::Giving(power);
         e.Field("name", gameObject->name);
-        e.RawField("powers", kind != nullptr ? "[" + TraceEvent::Quote(kind->traceFlag) + "]" : std::string("[]"));
+        e.RawField("powers",
+                   kind != nullptr ? "[" + TraceEvent::Quote(kind->traceFlag) + "]" : std::string("[]"));
     });
 }

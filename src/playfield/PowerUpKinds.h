@@ -37,14 +37,14 @@ struct PowerUpKind {
     /// The recipe of the template: a power-up disk, a ball of another kind, or a missile.
     enum class Body : std::uint8_t { Disk, Ball, Missile };
 
-    const char* name;       ///< the template's resource name, and the name of its copies
+    const char* name;  ///< the template's resource name, and the name of its copies
     Body body;
-    const char* tag;        ///< the tag the contact rules test, or null for a power-up disk
+    const char* tag;  ///< the tag the contact rules test, or null for a power-up disk
     Power gives;
     const char* traceFlag;  ///< how the `catch` trace names the power
     PowerEnds ends;
-    Color color;            ///< of the disk, the ball or the missile
-    SpriteShape icon;       ///< drawn white on the body
+    Color color;       ///< of the disk, the ball or the missile
+    SpriteShape icon;  ///< drawn white on the body
     const char* help;
 };
 
@@ -86,12 +86,12 @@ inline constexpr std::array<PowerUpKind, 11> kAll{{
      Color::Rgb8(255, 112, 67), SpriteShape::Plus, "Larger balls: 4 damage a hit"},
     {kSmallBalls, Body::Disk, nullptr, Power::SmallBalls, "isBallDecraesePower", PowerEnds::LevelEnd,
      Color::Rgb8(79, 195, 247), SpriteShape::Minus, "Smaller balls: 1 damage a hit"},
-    {kBoostBall, Body::Ball, Tags::kBoostBall, Power::None, nullptr, PowerEnds::Nothing, Color::Rgb8(255, 120, 200),
-     SpriteShape::Arrow, "Boost ball: grows and gains 10 damage off the paddle"},
+    {kBoostBall, Body::Ball, Tags::kBoostBall, Power::None, nullptr, PowerEnds::Nothing,
+     Color::Rgb8(255, 120, 200), SpriteShape::Arrow, "Boost ball: grows and gains 10 damage off the paddle"},
     {kBombBall, Body::Ball, Tags::kBomb, Power::None, nullptr, PowerEnds::Nothing, Color::Rgb8(40, 40, 48),
      SpriteShape::Bomb, "Bomb ball: bursts on the box or on a group of bricks"},
-    {kMissile, Body::Missile, Tags::kMissile, Power::None, nullptr, PowerEnds::Nothing, Color::Rgb8(255, 90, 60),
-     SpriteShape::Bolt, "Missile: let it reach the box and half its number goes"},
+    {kMissile, Body::Missile, Tags::kMissile, Power::None, nullptr, PowerEnds::Nothing,
+     Color::Rgb8(255, 90, 60), SpriteShape::Bolt, "Missile: let it reach the box and half its number goes"},
 }};
 
 /// The outline of a missile.

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/Component.h"
-#include "platform/render/Material.h"
 #include "platform/Math.h"
+#include "platform/render/Material.h"
 
 class Material;
 class SpriteRenderer;

@@ -5,9 +5,13 @@
 #include "platform/physics/Rigidbody2D.h"
 #include "playfield/TransformAxes.h"
 
-void Wind::OnTriggerEnter2D(Collider2D& other) { Push(other, kEnterForce); }
+void Wind::OnTriggerEnter2D(Collider2D& other) {
+    Push(other, kEnterForce);
+}
 
-void Wind::OnTriggerExit2D(Collider2D& other) { Push(other, kExitForce); }
+void Wind::OnTriggerExit2D(Collider2D& other) {
+    Push(other, kExitForce);
+}
 
 void Wind::Push(Collider2D& other, float force) {
     GameObject* o = other.gameObject;

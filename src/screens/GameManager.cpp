@@ -39,7 +39,9 @@ bool Slides(std::string_view name) {
     return kind != nullptr && kind->transition == Transition::Slide;
 }
 
-std::string_view NameOf(const GameObject* screen) { return screen != nullptr ? std::string_view(screen->name) : ""; }
+std::string_view NameOf(const GameObject* screen) {
+    return screen != nullptr ? std::string_view(screen->name) : "";
+}
 
 Button* FindButton(GameObject& screen, std::string_view name) {
     GameObject* object = screen.FindInSubtree(name);
@@ -50,7 +52,8 @@ Button* FindButton(GameObject& screen, std::string_view name) {
 void AddFocusScope(GameObject& screen) {
     auto* scope = screen.GetComponent<FocusScope>();
     if (scope == nullptr) scope = screen.AddComponent<FocusScope>();
-    if (const ScreenKind* kind = ScreenKinds::Find(screen.name)) scope->defaultButton = FindButton(screen, kind->mainButton);
+    if (const ScreenKind* kind = ScreenKinds::Find(screen.name))
+        scope->defaultButton = FindButton(screen, kind->mainButton);
 }
 }  // namespace
 
@@ -85,7 +88,8 @@ void GameManager::Start() {
 void GameManager::Update() {
     // Read at any time scale: the back key also leaves the frozen screens.
     if (Input::GetKeyDown(Key::Back)) OnBackButtonPressed();
-    if (Input::GetWindowEvent(WindowEvent::Blur) || Input::GetWindowEvent(WindowEvent::Minimize)) OnWindowAway();
+    if (Input::GetWindowEvent(WindowEvent::Blur) || Input::GetWindowEvent(WindowEvent::Minimize))
+        OnWindowAway();
 }
 
 void GameManager::OnWindowAway() {
@@ -178,7 +182,9 @@ void GameManager::SetCurrent(GameObject* screen) {
     Trace::Write(TraceEvents::kScreen, [&](TraceEvent& e) { e.Field("name", NameOf(screen)); });
 }
 
-void GameManager::MakeCurrent(std::string_view name) { SetCurrent(GetUIScreen(name)); }
+void GameManager::MakeCurrent(std::string_view name) {
+    SetCurrent(GetUIScreen(name));
+}
 
 void GameManager::Deactivate(GameObject* screen) {
     if (screen != nullptr) screen->SetActive(false);
@@ -196,7 +202,9 @@ void GameManager::OnBackButtonPressed() {
     const ScreenKind* kind = ScreenKinds::Find(NameOf(lastScreen));
     if (kind == nullptr) return;
     switch (kind->back) {
-        case BackKey::ShowQuit: SpawnUIScreen(kQuitScreen); break;
+        case BackKey::ShowQuit:
+            SpawnUIScreen(kQuitScreen);
+            break;
         case BackKey::Close:
             if (kind->transition == Transition::Slide) {
                 SlideOut(lastScreen);
@@ -215,8 +223,12 @@ void GameManager::OnBackButtonPressed() {
             ScaleOut(lastScreen);
             if (LevelPlayController::instance != nullptr) LevelPlayController::instance->NoReward();
             break;
-        case BackKey::Pause: PauseGame(); break;
-        case BackKey::Home: ExitToMainScreenFromGameOver(lastScreen); break;
+        case BackKey::Pause:
+            PauseGame();
+            break;
+        case BackKey::Home:
+            ExitToMainScreenFromGameOver(lastScreen);
+            break;
         case BackKey::CloseTutorial:
             // Leaves without storing that the tutorial was seen: it comes again next game.
             ScaleOut(lastScreen);
@@ -297,9 +309,15 @@ void GameManager::OnResume(GameObject* callingScreen) {
 
 // --- menu, settings, help, paddle selection, tutorial, quit, second chance --------------------
 
-void GameManager::OnSetting() { SpawnUIScreen(kSetting); }
-void GameManager::OnHelp() { SpawnUIScreen(kHelpScreen); }
-void GameManager::OnShop() { SpawnUIScreen(kShop); }
+void GameManager::OnSetting() {
+    SpawnUIScreen(kSetting);
+}
+void GameManager::OnHelp() {
+    SpawnUIScreen(kHelpScreen);
+}
+void GameManager::OnShop() {
+    SpawnUIScreen(kShop);
+}
 
 void GameManager::OnHelpClose(GameObject* callingScreen) {
     SlideOut(callingScreen);
@@ -327,7 +345,9 @@ void GameManager::QuitScreenNoClicked() {
     MakeCurrent(kMenuScreen);
 }
 
-void GameManager::RewardScreen() { SpawnUIScreen(kRewardScreen); }
+void GameManager::RewardScreen() {
+    SpawnUIScreen(kRewardScreen);
+}
 
 void GameManager::RewardScreenDisable() {
     ScaleOut(GetUIScreen(kRewardScreen));

@@ -34,7 +34,8 @@ void GameOver::OnEnable() {
     // The stored best only grows when a game passes it, so a rise since this game began is
     // this game's new best.
     const GamePlayController* game = GamePlayController::instance;
-    if (anim != nullptr && game != nullptr && game->highScore < best) anim->SetBool(kHighScoreParameter, true);
+    if (anim != nullptr && game != nullptr && game->highScore < best)
+        anim->SetBool(kHighScoreParameter, true);
 }
 
 Routine GameOver::ScoreAnimation() {

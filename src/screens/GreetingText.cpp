@@ -7,13 +7,21 @@
 #include "platform/TraceEvents.h"
 #include "platform/ui/TextLabel.h"
 
-GreetingText::GreetingText() { DefineOperation(kDeactivate, &GreetingText::Deactivate); }
+GreetingText::GreetingText() {
+    DefineOperation(kDeactivate, &GreetingText::Deactivate);
+}
 
-void GreetingText::Deactivate() { gameObject->SetActive(false); }
+void GreetingText::Deactivate() {
+    gameObject->SetActive(false);
+}
 
-void GreetingText::OnEnable() { TraceShown(true); }
+void GreetingText::OnEnable() {
+    TraceShown(true);
+}
 
-void GreetingText::OnDisable() { TraceShown(false); }
+void GreetingText::OnDisable() {
+    TraceShown(false);
+}
 
 void GreetingText::TraceShown(bool on) const {
     const TextLabel* label = gameObject->GetComponent<TextLabel>();

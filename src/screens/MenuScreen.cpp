@@ -63,7 +63,9 @@ void MenuScreen::RateUS() {
     if (!opened) Notice::Show(std::string(kRateNotice) + "\n" + link);
 }
 
-std::string MenuScreen::RateLink() const { return storeLink + "?id=" + packageId; }
+std::string MenuScreen::RateLink() const {
+    return storeLink + "?id=" + packageId;
+}
 
 void MenuScreen::ResetAnimation() {
     if (anim != nullptr) anim->SetBool(kMenuParameter, false);

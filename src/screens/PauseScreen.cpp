@@ -25,7 +25,9 @@ void PauseScreen::OnResume() {
     PlayFreeze::Release(Freeze::Pause);
 }
 
-void PauseScreen::OnClose() { OnResume(); }
+void PauseScreen::OnClose() {
+    OnResume();
+}
 
 void PauseScreen::OnExit() {
     GameManager::instance->PlayButtonClickSound();

@@ -13,5 +13,9 @@ void TraceActive(const GameObject& screen, bool on) {
 }
 }  // namespace
 
-void ScreenActivity::OnEnable() { TraceActive(*gameObject, true); }
-void ScreenActivity::OnDisable() { TraceActive(*gameObject, false); }
+void ScreenActivity::OnEnable() {
+    TraceActive(*gameObject, true);
+}
+void ScreenActivity::OnDisable() {
+    TraceActive(*gameObject, false);
+}

@@ -31,7 +31,7 @@ struct ScreenKind {
     const char* name;
     Transition transition;
     BackKey back;
-    const char* backTo;      ///< the screen made current by `BackKey::Close`, else null
+    const char* backTo;  ///< the screen made current by `BackKey::Close`, else null
     const char* mainButton;
     /// The reason showing the screen freezes play for (none: play goes on); the screen's own
     /// controls let go of it.
@@ -47,12 +47,15 @@ inline constexpr std::array<ScreenKind, 10> kAll{{
     {GM::kMenuScreen, Transition::Scale, BackKey::ShowQuit, nullptr, ButtonNames::kPlay, std::nullopt},
     {GM::kGamePlayScreen, Transition::Scale, BackKey::Pause, nullptr, ButtonNames::kPause, std::nullopt},
     {GM::kPauseScreen, Transition::Scale, BackKey::Resume, nullptr, ButtonNames::kResume, Freeze::Pause},
-    {GM::kSetting, Transition::Scale, BackKey::Close, GM::kMenuScreen, ButtonNames::kCloseClicked, std::nullopt},
+    {GM::kSetting, Transition::Scale, BackKey::Close, GM::kMenuScreen, ButtonNames::kCloseClicked,
+     std::nullopt},
     {GM::kHelpScreen, Transition::Slide, BackKey::Close, GM::kSetting, ButtonNames::kClose, std::nullopt},
     {GM::kShop, Transition::Slide, BackKey::Close, GM::kMenuScreen, ButtonNames::kCloseClicked, std::nullopt},
-    {GM::kTutorial, Transition::Scale, BackKey::CloseTutorial, nullptr, ButtonNames::kTutorialClose, Freeze::Tutorial},
+    {GM::kTutorial, Transition::Scale, BackKey::CloseTutorial, nullptr, ButtonNames::kTutorialClose,
+     Freeze::Tutorial},
     {GM::kQuitScreen, Transition::Scale, BackKey::Close, GM::kMenuScreen, ButtonNames::kQuitNo, std::nullopt},
-    {GM::kRewardScreen, Transition::Scale, BackKey::DeclineOffer, nullptr, ButtonNames::kYesReward, Freeze::SecondChance},
+    {GM::kRewardScreen, Transition::Scale, BackKey::DeclineOffer, nullptr, ButtonNames::kYesReward,
+     Freeze::SecondChance},
     {GM::kGameOverScreen, Transition::Scale, BackKey::Home, nullptr, ButtonNames::kRestart, std::nullopt},
 }};
 

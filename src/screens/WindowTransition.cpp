@@ -28,10 +28,18 @@ WindowTransition::WindowTransition() {
     DefineOperation("FadeOutBacklayOnDestroy", &WindowTransition::FadeOutBacklayOnDestroy);
 }
 
-void WindowTransition::OnWindowAdded() { Show(ContentMove::Scale, true); }
-void WindowTransition::OnWindowAdded(bool move) { Show(ContentMove::Slide, move); }
-void WindowTransition::OnWindowRemove() { Remove(ContentMove::Scale, true); }
-void WindowTransition::OnWindowRemove(bool move) { Remove(ContentMove::Slide, move); }
+void WindowTransition::OnWindowAdded() {
+    Show(ContentMove::Scale, true);
+}
+void WindowTransition::OnWindowAdded(bool move) {
+    Show(ContentMove::Slide, move);
+}
+void WindowTransition::OnWindowRemove() {
+    Remove(ContentMove::Scale, true);
+}
+void WindowTransition::OnWindowRemove(bool move) {
+    Remove(ContentMove::Slide, move);
+}
 
 void WindowTransition::Record() {
     if (removalPending || Tween::Count(*WindowContent) > 0) {

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "services/ServiceConfig.h"
 #include "platform/share/AndroidBridge.h"
 #include "platform/share/ScreenshotFile.h"
 #include "platform/share/ShareRequest.h"
+#include "services/ServiceConfig.h"
 #include "services/ShareMessage.h"
 
 ShareScreenScript* ShareScreenScript::instance = nullptr;

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "services/ServiceConfig.h"
 #include "core/ScreenRequests.h"
 #include "platform/share/ScreenshotFile.h"
+#include "services/ServiceConfig.h"
 #include "services/ShareMessage.h"
 
 void ShareScreenShot::Start() {

@@ -22,7 +22,8 @@ void ReadAvailable(int& fd, std::string& into) {
 }
 }  // namespace
 
-ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args, const Options& options) {
+ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args,
+                           const Options& options) {
     int in[2];
     int o[2];
     int e[2];

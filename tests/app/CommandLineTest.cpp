@@ -12,10 +12,9 @@ CommandLineResult ParseArgs(std::vector<std::string> args) {
 }  // namespace
 
 TEST(CommandLine, ReadsEveryFlagWithSpaceOrEqualsValues) {
-    const CommandLineResult r =
-        ParseArgs({"--headless", "--script", "-", "--trace=out.jsonl", "--seed", "42", "--data-dir", "/tmp/d",
-                   "--dt", "0.02", "--seconds=3.5", "--autoplay", "--skill", "0.25", "--no-ads", "--window",
-                   "720x1280"});
+    const CommandLineResult r = ParseArgs(
+        {"--headless", "--script", "-", "--trace=out.jsonl", "--seed", "42", "--data-dir", "/tmp/d", "--dt",
+         "0.02", "--seconds=3.5", "--autoplay", "--skill", "0.25", "--no-ads", "--window", "720x1280"});
     ASSERT_TRUE(r.Ok()) << r.error;
     const RunOptions& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -65,10 +64,12 @@ TEST(CommandLine, RefusesUnknownFlagsAndBadValuesWithOneLineReason) {
         {{"--dt", "1e-9"}, "--dt needs seconds from 0.0001 to 0.1 (e.g. 0.016667), got '1e-9'"},
         // A forgotten value is not taken from the next option.
         {{"--data-dir", "--headless"},
-         "--data-dir needs a value, got the option '--headless' (write --data-dir=--headless for a value that "
+         "--data-dir needs a value, got the option '--headless' (write --data-dir=--headless for a value "
+         "that "
          "starts with --)"},
         {{"--trace", "--seed", "4"},
-         "--trace needs a value, got the option '--seed' (write --trace=--seed for a value that starts with --)"},
+         "--trace needs a value, got the option '--seed' (write --trace=--seed for a value that starts with "
+         "--)"},
         {{"--seconds", "-1"}, "--seconds needs a number of seconds of 0 or more, got '-1'"},
         {{"--window", "540"},
          "--window needs WIDTHxHEIGHT in pixels, each from 64 to 8192 (e.g. 540x960), got '540'"},

@@ -159,10 +159,31 @@ until quit within 0
 
 /// The buttons of every screen, as the script interface names them.
 const char* const kEveryButton[] = {
-    "OnPlayButtonClicked", "OnSettingButtonClicked", "OnShopClicked", "ShowAchievemnet", "showLeaderBoard",
-    "RateUS", "GamesScreenClose", "Pause", "OnResume", "OnClose", "OnExit", "Restart", "OnCloseClicked",
-    "OnHelpClicked", "SoundButton", "MusicButton", "ChoosePaddle0", "ChoosePaddle1", "ChoosePaddle2",
-    "ChoosePaddle3", "ChoosePaddle4", "ChoosePaddle5", "Close", "YesClicked", "NoClicked",
+    "OnPlayButtonClicked",
+    "OnSettingButtonClicked",
+    "OnShopClicked",
+    "ShowAchievemnet",
+    "showLeaderBoard",
+    "RateUS",
+    "GamesScreenClose",
+    "Pause",
+    "OnResume",
+    "OnClose",
+    "OnExit",
+    "Restart",
+    "OnCloseClicked",
+    "OnHelpClicked",
+    "SoundButton",
+    "MusicButton",
+    "ChoosePaddle0",
+    "ChoosePaddle1",
+    "ChoosePaddle2",
+    "ChoosePaddle3",
+    "ChoosePaddle4",
+    "ChoosePaddle5",
+    "Close",
+    "YesClicked",
+    "NoClicked",
 };
 }  // namespace
 

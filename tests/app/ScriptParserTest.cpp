@@ -2,8 +2,6 @@
 
 #include <string>
 #include <tuple>
-
-#include <string>
 #include <vector>
 
 #include "app/ScriptCommand.h"
@@ -39,9 +37,12 @@ TEST(ScriptParser, ReadsEachCommandsArguments) {
     l = ScriptParser::Parse("hold left 0.5", 1);
     ASSERT_TRUE(l.command) << l.error;
     EXPECT_EQ(l.command->key, Key::Left);
-    for (const auto& [name, key, shift] : {std::tuple{"enter", Key::Enter, false}, {"space", Key::Space, false},
-                                           {"up", Key::Up, false}, {"down", Key::Down, false},
-                                           {"tab", Key::Tab, false}, {"shift+tab", Key::Tab, true}}) {
+    for (const auto& [name, key, shift] : {std::tuple{"enter", Key::Enter, false},
+                                           {"space", Key::Space, false},
+                                           {"up", Key::Up, false},
+                                           {"down", Key::Down, false},
+                                           {"tab", Key::Tab, false},
+                                           {"shift+tab", Key::Tab, true}}) {
         l = ScriptParser::Parse(std::string("key ") + name, 1);
         ASSERT_TRUE(l.command.has_value()) << name;
         EXPECT_EQ(l.command->key, key) << name;
@@ -101,8 +102,9 @@ TEST(ScriptParser, RefusesBadLinesSayingHowToWriteThem) {
         {"until level 3", "until: '3' is neither key=value nor 'within S'"},
         {"click", "click: missing argument; usage: click NAME"},
         {"touch 10", "touch: missing argument; usage: touch X Y"},
-        {"key escape", "key: unknown key 'escape' (keys: back, left, right, up, down, a, d, enter, space, tab, "
-                       "shift+tab, shift, f11)"},
+        {"key escape",
+         "key: unknown key 'escape' (keys: back, left, right, up, down, a, d, enter, space, tab, "
+         "shift+tab, shift, f11)"},
         {"window away", "window: unknown window event 'away'; usage: window blur|focus|minimize|restore"},
         {"window", "window: missing argument"},
         {"axis 2", "axis: '2' is outside -1 to 1"},

@@ -25,7 +25,9 @@ public:
     bool clickLands = true;
     std::optional<Vec2> FoundButtonCentre() override { return releaseAt; }
     bool FoundButtonClicked() override { return clickLands; }
-    void Window(WindowEvent e) override { calls.push_back("window " + std::string(Input::WindowEventName(e))); }
+    void Window(WindowEvent e) override {
+        calls.push_back("window " + std::string(Input::WindowEventName(e)));
+    }
     void TouchDown(Vec2 p) override { calls.push_back("down " + Xy(p)); }
     void TouchMove(Vec2 p) override { calls.push_back("move " + Xy(p)); }
     void TouchUp() override { calls.push_back("up"); }
@@ -98,7 +100,8 @@ TEST(ScriptRunner, ClickReleasesWhereTheButtonIsThenAndFailsWhenItDidNotTakeTheC
     EXPECT_EQ(runner.CurrentState(), ScriptRunner::State::Failed);
     EXPECT_EQ(runner.Failure().line, 2);
     EXPECT_EQ(runner.Failure().exitStatus, 2);
-    EXPECT_EQ(runner.Failure().message.rfind("click: the button 'YesReward' was pressed but did not take the click", 0),
+    EXPECT_EQ(runner.Failure().message.rfind(
+                  "click: the button 'YesReward' was pressed but did not take the click", 0),
               0u)
         << runner.Failure().message;
     EXPECT_EQ(CountOf(actions.calls, "move 14,26"), 1);
@@ -191,7 +194,9 @@ namespace {
 /// Gives its text, then fails the next read as a disk or a network share would.
 class FailingAfter final : public std::streambuf {
 public:
-    explicit FailingAfter(std::string t) : text(std::move(t)) { setg(text.data(), text.data(), text.data() + text.size()); }
+    explicit FailingAfter(std::string t) : text(std::move(t)) {
+        setg(text.data(), text.data(), text.data() + text.size());
+    }
 
 protected:
     int_type underflow() override { throw std::ios_base::failure("input/output error"); }
@@ -210,7 +215,8 @@ TEST(ScriptRunner, AReadErrorMidScriptIsAScriptErrorNotItsEnd) {
     EXPECT_EQ(runner.CurrentState(), ScriptRunner::State::Failed);
     EXPECT_EQ(runner.Failure().line, 3);
     EXPECT_EQ(runner.Failure().exitStatus, 2);
-    EXPECT_EQ(runner.Failure().message.rfind("cannot read the script after line 2", 0), 0u) << runner.Failure().message;
+    EXPECT_EQ(runner.Failure().message.rfind("cannot read the script after line 2", 0), 0u)
+        << runner.Failure().message;
     EXPECT_EQ(CountOf(actions.calls, "store Tut 1"), 1);
 
     // A source that says so itself (standard input through stdio) counts the same.

@@ -34,12 +34,12 @@ TEST(ScriptClick, ButtonsOfWindowsStillOpeningTakeTheClick) {
 TEST(WindowAway, LosingTheFocusOrMinimisingPausesAGameBeingPlayedAndNothingResumesByItself) {
     for (const char* away : {"blur", "minimize"}) {
         SCOPED_TRACE(away);
-        const testrun::Result r = testrun::RunGame(kSkipTutorial + "click OnPlayButtonClicked\nwait 1\nwindow " +
-                                                   away +
-                                                   "\n"
-                                                   "until screen name=PauseScreen within 0\n"
-                                                   "until timescale value=0 within 0\n"
-                                                   "window focus\nwindow restore\nwait 2\ndump\n");
+        const testrun::Result r =
+            testrun::RunGame(kSkipTutorial + "click OnPlayButtonClicked\nwait 1\nwindow " + away +
+                             "\n"
+                             "until screen name=PauseScreen within 0\n"
+                             "until timescale value=0 within 0\n"
+                             "window focus\nwindow restore\nwait 2\ndump\n");
         ASSERT_EQ(r.status, 0) << r.err;
         const auto dumps = Events(r, "dump");
         ASSERT_EQ(dumps.size(), 1u);

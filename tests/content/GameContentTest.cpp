@@ -4,11 +4,10 @@
 #include <set>
 
 #include "GameSceneFixture.h"
-#include "playfield/PowerUpKinds.h"
+#include "platform/physics/Collider2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/SpriteRenderer.h"
-#include "platform/physics/Collider2D.h"
 #include "platform/video/Video.h"
 #include "playfield/Ball.h"
 #include "playfield/Box.h"
@@ -17,6 +16,7 @@
 #include "playfield/HelperPaddle.h"
 #include "playfield/Paddle.h"
 #include "playfield/PowerUp.h"
+#include "playfield/PowerUpKinds.h"
 #include "playfield/SpriteOutline.h"
 #include "playfield/Wind.h"
 
@@ -49,7 +49,8 @@ TEST_F(GameScene, PowerUpTemplatesGiveEveryPowerWithTheGunAtIndexFourAndBringSpe
             ASSERT_NE(kind, nullptr) << o.name;
             EXPECT_EQ(p->power, kind->gives) << o.name;
             if (p->power != Power::None) {
-                powers.insert(kind->traceFlag + (p->power == Power::Gun ? "@" + std::to_string(i) : std::string()));
+                powers.insert(kind->traceFlag +
+                              (p->power == Power::Gun ? "@" + std::to_string(i) : std::string()));
             }
         }
         if (!o.tag.empty()) tags.insert(o.tag);
@@ -57,8 +58,9 @@ TEST_F(GameScene, PowerUpTemplatesGiveEveryPowerWithTheGunAtIndexFourAndBringSpe
             EXPECT_NE(o.GetComponent<Ball>(), nullptr) << o.name;
         }
     }
-    EXPECT_EQ(powers, (std::set<std::string>{"isGun@4", "isExpander", "isBridge", "isYellowPower", "isHelperPaddlePower",
-                                             "isGreenPower", "isBallIncreasePower", "isBallDecraesePower"}));
+    EXPECT_EQ(powers, (std::set<std::string>{"isGun@4", "isExpander", "isBridge", "isYellowPower",
+                                             "isHelperPaddlePower", "isGreenPower", "isBallIncreasePower",
+                                             "isBallDecraesePower"}));
     EXPECT_EQ(tags, (std::set<std::string>{Tags::kBoostBall, Tags::kBomb, Tags::kMissile}));
 }
 

@@ -7,21 +7,21 @@
 #include <vector>
 
 #include "content/GameContent.h"
-#include "core/SceneNames.h"
 #include "core/EventManager.h"
+#include "core/SceneNames.h"
 #include "core/StoredKeys.h"
-#include "platform/GameObject.h"
-#include "platform/physics/Rigidbody2D.h"
-#include "playfield/Box.h"
-#include "playfield/Tags.h"
 #include "platform/Engine.h"
+#include "platform/GameObject.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Trace.h"
 #include "platform/ads/RewardedAdsStandIn.h"
+#include "platform/physics/Rigidbody2D.h"
 #include "platform/video/Video.h"
+#include "playfield/Box.h"
 #include "playfield/GamePlayController.h"
-#include "playfield/Paddle.h"
 #include "playfield/LevelPlayController.h"
+#include "playfield/Paddle.h"
+#include "playfield/Tags.h"
 #include "screens/GameManager.h"
 
 namespace gamescene {

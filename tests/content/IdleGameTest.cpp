@@ -21,7 +21,8 @@ TEST(IdleGame, EndsOnItsFirstLevelWithinSecondsWhenNobodyCatchesTheFirstBall) {
             seed);
         ASSERT_EQ(r.status, 0) << "seed " << seed << ": " << r.err;
         int highest = 0;
-        for (const std::string& line : Events(r, "level")) highest = std::max(highest, std::stoi(Field(line, "level")));
+        for (const std::string& line : Events(r, "level"))
+            highest = std::max(highest, std::stoi(Field(line, "level")));
         EXPECT_EQ(highest, 1) << "seed " << seed;
         // Not one hit: level 1's ball falls past the box and the paddle at rest.
         EXPECT_TRUE(Events(r, "hit").empty()) << "seed " << seed;

@@ -5,17 +5,17 @@
 #include <string>
 
 #include "GameSceneFixture.h"
-#include "playfield/PowerUpKinds.h"
-#include "platform/Template.h"
-#include "platform/render/SpriteRenderer.h"
 #include "content/screens/ScreenParts.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/Template.h"
 #include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/Button.h"
+#include "playfield/PowerUpKinds.h"
 #include "screens/GameManager.h"
 #include "screens/ScreenKinds.h"
 
@@ -33,7 +33,8 @@ TEST_F(GameScene, HelpShowsEveryThrownThingWithTheColourAndMarkItCarriesInPlay) 
         ASSERT_NE(power, nullptr);
         GameObject& thrown = scene.Instantiate(*power, nullptr);
         const SpriteRenderer* body = thrown.GetComponent<SpriteRenderer>();
-        GameObject* markObject = thrown.FindChild("Icon") != nullptr ? thrown.FindChild("Icon") : thrown.FindChild("Mark");
+        GameObject* markObject =
+            thrown.FindChild("Icon") != nullptr ? thrown.FindChild("Icon") : thrown.FindChild("Mark");
         ASSERT_NE(body, nullptr) << power->name;
         ASSERT_NE(markObject, nullptr) << power->name;
         const SpriteRenderer* mark = markObject->GetComponent<SpriteRenderer>();
@@ -83,8 +84,8 @@ TEST_F(PhoneGameScene, BallsAndPowerUpsEnterBelowTheLabelsAndPauseButtonAndTheHu
     for (const UiNode& node : ui.BuildLayout()) {
         for (const GameObject* o = node.object; o != nullptr; o = o->Parent()) {
             const std::string& n = o->name;
-            if (n == std::string(ScreenParts::kLevelNum) + "Group" || n == std::string(ScreenParts::kBestTxt) + "Group" ||
-                n == "Pause" || n == "HudBar") {
+            if (n == std::string(ScreenParts::kLevelNum) + "Group" ||
+                n == std::string(ScreenParts::kBestTxt) + "Group" || n == "Pause" || n == "HudBar") {
                 hudBottom = std::max(hudBottom, node.draw.rect.y + node.draw.rect.height);
                 ++parts;
                 break;
@@ -114,7 +115,8 @@ TEST_F(GameScene, EveryScreenOfTheTableHasATemplateAMainButtonAndABackKeyThatLea
     for (const ScreenKind& kind : ScreenKinds::kAll) {
         SCOPED_TRACE(kind.name);
         const Template* recipe = Resources::Load(std::string(GameManager::kScreenTemplatePrefix) + kind.name);
-        ASSERT_NE(recipe, nullptr) << "no template; screens are registered in content/screens/ScreenTemplates.cpp";
+        ASSERT_NE(recipe, nullptr)
+            << "no template; screens are registered in content/screens/ScreenTemplates.cpp";
         GameObject& screen = scene.Instantiate(*recipe, nullptr);
         GameObject* button = screen.FindInSubtree(kind.mainButton);
         ASSERT_NE(button, nullptr) << "no main button " << kind.mainButton;

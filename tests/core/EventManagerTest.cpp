@@ -1,10 +1,9 @@
-#include "core/EventManager.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "core/EventManager.h"
 #include "platform/Component.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
@@ -62,8 +61,8 @@ TEST_F(EventManagerTest, RemovingAMissingHandlerChangesNothing) {
     Listener a{"a"};
     Listener b{"b"};
     hub->OnGameOver.Add(&a, &Listener::OnOver);
-    hub->OnGameOver.Remove(&b, &Listener::OnOver);                  // other object
-    hub->OnGameOver.Remove(&a, &Listener::OnOverRemovingOther);     // other operation
+    hub->OnGameOver.Remove(&b, &Listener::OnOver);               // other object
+    hub->OnGameOver.Remove(&a, &Listener::OnOverRemovingOther);  // other operation
     hub->CallGameOver();
     EXPECT_EQ(calls, (std::vector<std::string>{"a"}));
     hub->OnGameOver.Remove(&a, &Listener::OnOver);

@@ -1,7 +1,6 @@
-#include "core/PlayFreeze.h"
-
 #include <gtest/gtest.h>
 
+#include "core/PlayFreeze.h"
 #include "platform/Clock.h"
 #include "platform/Engine.h"
 

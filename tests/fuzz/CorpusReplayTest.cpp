@@ -41,6 +41,9 @@ TEST_P(CorpusReplay, EveryKeptInputIsReadWithoutFault) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Targets, CorpusReplay, testing::ValuesIn(fuzz::Targets().begin(), fuzz::Targets().end()),
-                         [](const testing::TestParamInfo<fuzz::Target>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Targets, CorpusReplay,
+                         testing::ValuesIn(fuzz::Targets().begin(), fuzz::Targets().end()),
+                         [](const testing::TestParamInfo<fuzz::Target>& param) {
+                             return std::string(param.param.name);
+                         });
 }  // namespace

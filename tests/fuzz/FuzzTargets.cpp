@@ -30,9 +30,12 @@ std::string CheckCommand(const ScriptCommand& c, int line) {
     if (c.line != line) return where + "the command carries line " + std::to_string(c.line);
     if (!std::isfinite(c.seconds) || c.seconds < 0.0) return where + "seconds out of range";
     if (c.frames < 0) return where + "a negative frame count";
-    if (!std::isfinite(c.point.x) || !std::isfinite(c.point.y)) return where + "a position that is not a number";
-    if (c.kind == ScriptCommandKind::Axis && std::fabs(c.point.x) > 1.0f) return where + "an axis outside -1..1";
-    if (c.kind == ScriptCommandKind::Store && !KeyValueStore::IsValidKey(c.text)) return where + "an invalid key";
+    if (!std::isfinite(c.point.x) || !std::isfinite(c.point.y))
+        return where + "a position that is not a number";
+    if (c.kind == ScriptCommandKind::Axis && std::fabs(c.point.x) > 1.0f)
+        return where + "an axis outside -1..1";
+    if (c.kind == ScriptCommandKind::Store && !KeyValueStore::IsValidKey(c.text))
+        return where + "an invalid key";
     if (c.kind == ScriptCommandKind::Until && c.match.event.empty()) return where + "until without an event";
     return {};
 }
@@ -45,7 +48,8 @@ std::string StoreWrites(std::string_view input) {
     store.LimitFileBytes(32 + 4 * static_cast<unsigned char>(input.front()));
     input.remove_prefix(1);
     while (input.size() >= 2) {
-        const std::size_t keyLength = std::min<std::size_t>(static_cast<unsigned char>(input.front()), input.size() - 1);
+        const std::size_t keyLength =
+            std::min<std::size_t>(static_cast<unsigned char>(input.front()), input.size() - 1);
         const std::string key(input.substr(1, keyLength));
         input.remove_prefix(1 + keyLength);
         std::int32_t value = 0;
@@ -60,12 +64,15 @@ std::string StoreWrites(std::string_view input) {
         if (!set && KeyValueStore::IsValidKey(key)) {
             auto with = before;
             with[key] = value;
-            if (KeyValueStore::SerializedSize(with) <= store.MaxFileBytes()) return "refused '" + key + "', which fits";
+            if (KeyValueStore::SerializedSize(with) <= store.MaxFileBytes())
+                return "refused '" + key + "', which fits";
         }
-        if (set && store.GetInt(key, value == 0 ? 1 : 0) != value) return "the value of '" + key + "' is not kept";
+        if (set && store.GetInt(key, value == 0 ? 1 : 0) != value)
+            return "the value of '" + key + "' is not kept";
         const std::string written = KeyValueStore::Serialize(store.Values());
         if (written.size() > store.MaxFileBytes()) return "the file grew past its limit:\n" + written;
-        if (written.size() != KeyValueStore::SerializedSize(store.Values())) return "the file's size is miscounted";
+        if (written.size() != KeyValueStore::SerializedSize(store.Values()))
+            return "the file's size is miscounted";
         const auto again = KeyValueStore::Parse(written);
         if (!again) return "its reader refuses what its writer wrote:\n" + written;
         if (*again != store.Values()) return "its file reads back different values:\n" + written;
@@ -91,7 +98,8 @@ std::string GamesRecordWrites(std::string_view input) {
     GamesRecord record;
     while (input.size() >= 2) {
         const unsigned char kind = static_cast<unsigned char>(input[0]) % 3;
-        const std::size_t idLength = std::min<std::size_t>(static_cast<unsigned char>(input[1]), input.size() - 2);
+        const std::size_t idLength =
+            std::min<std::size_t>(static_cast<unsigned char>(input[1]), input.size() - 2);
         const std::string id(input.substr(2, idLength));
         input.remove_prefix(2 + idLength);
         std::int64_t number = 0;
@@ -123,10 +131,12 @@ std::string GamesRecordFile(std::string_view input) {
     if (!parsed) return {};
     for (const auto& [id, a] : parsed->achievements) {
         if (!GamesRecord::IsValidId(id)) return "accepted the invalid achievement id '" + id + "'";
-        if (!(a.percent >= 0.0 && a.percent <= 100.0) || a.steps < 0) return "achievement '" + id + "' out of range";
+        if (!(a.percent >= 0.0 && a.percent <= 100.0) || a.steps < 0)
+            return "achievement '" + id + "' out of range";
     }
     for (const auto& [id, scores] : parsed->leaderboards) {
-        if (scores.size() > GamesRecord::kMaxScoresKept) return "leaderboard '" + id + "' keeps too many scores";
+        if (scores.size() > GamesRecord::kMaxScoresKept)
+            return "leaderboard '" + id + "' keeps too many scores";
     }
     const std::string written = parsed->Serialize();
     const auto again = GamesRecord::Parse(written);
@@ -144,7 +154,8 @@ std::string ScriptLines(std::string_view input) {
         std::string text(input.substr(start, end - start));
         if (++line == 1) ScriptParser::SkipByteOrderMark(text);
         const ScriptLine read = ScriptParser::Parse(text, line);
-        if (read.command && !read.error.empty()) return "line " + std::to_string(line) + ": a command and an error";
+        if (read.command && !read.error.empty())
+            return "line " + std::to_string(line) + ": a command and an error";
         if (read.command) {
             if (std::string problem = CheckCommand(*read.command, line); !problem.empty()) return problem;
         }

@@ -23,7 +23,8 @@ struct Witness final : EngineSystem {
     Witness(std::vector<std::string>& log, std::string name, Engine& engine)
         : log(log), name(std::move(name)), engine(engine) {}
     ~Witness() override {
-        log.push_back(name + (engine.FindSystem<Witness>() != nullptr ? " sees an older one" : " is the last"));
+        log.push_back(name +
+                      (engine.FindSystem<Witness>() != nullptr ? " sees an older one" : " is the last"));
     }
     std::vector<std::string>& log;
     std::string name;
@@ -98,7 +99,8 @@ TEST(EngineShutdown, ASinkLeftAttachedIsNamedAndDroppedWithTheLastEngine) {
     EXPECT_EQ(left.names, (std::vector<std::string>{"during"}));
     EXPECT_FALSE(Trace::Active());
 #ifndef NDEBUG
-    EXPECT_NE(said.find("a trace sink of type (anonymous namespace)::Collector is still attached"), std::string::npos)
+    EXPECT_NE(said.find("a trace sink of type (anonymous namespace)::Collector is still attached"),
+              std::string::npos)
         << said;
 #endif
 }

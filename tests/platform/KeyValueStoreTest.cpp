@@ -1,5 +1,3 @@
-#include "platform/KeyValueStore.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/inotify.h>
@@ -12,6 +10,8 @@
 #include <random>
 #include <set>
 #include <string>
+
+#include "platform/KeyValueStore.h"
 
 namespace fs = std::filesystem;
 
@@ -101,7 +101,8 @@ TEST(KeyValueStore, AStoreFilledToTheRealLimitReadsBackWhole) {
     }
     EXPECT_LE(KeyValueStore::SerializedSize(full.Values()), KeyValueStore::kMaxFileBytes);
     TempFolder dir;
-    ASSERT_TRUE(SafeFile::WriteAtomically(dir.path / KeyValueStore::kFileName, KeyValueStore::Serialize(full.Values())));
+    ASSERT_TRUE(SafeFile::WriteAtomically(dir.path / KeyValueStore::kFileName,
+                                          KeyValueStore::Serialize(full.Values())));
     KeyValueStore again(dir.path);
     EXPECT_TRUE(again.BackupPath().empty());
     EXPECT_EQ(again.Values(), full.Values());
@@ -249,7 +250,8 @@ TEST(KeyValueStore, AFailedWriteLeavesTheOldFileWhole) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the write did not fail as expected";
     EXPECT_EQ(KeyValueStore::Parse(SafeFile::ReadAll(file, 1 << 20).value())->at("HighScore"), 70);
     for (const auto& entry : fs::directory_iterator(dir.path)) {
-        EXPECT_EQ(entry.path().filename().string().find(SafeFile::kTempMarker), std::string::npos) << entry.path();
+        EXPECT_EQ(entry.path().filename().string().find(SafeFile::kTempMarker), std::string::npos)
+            << entry.path();
     }
 }
 

@@ -78,8 +78,8 @@ TEST(Lifecycle, APooledObjectIsReEnabledWithoutASecondStart) {
     engine.Frame(kFrame);  // no update while inactive
     o.SetActive(true);
     engine.Frame(kFrame);
-    EXPECT_EQ(log, (std::vector<std::string>{"b:awake", "b:enable", "b:start", "b:update", "b:disable", "b:enable",
-                                             "b:update"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"b:awake", "b:enable", "b:start", "b:update", "b:disable",
+                                             "b:enable", "b:update"}));
 }
 
 TEST(Lifecycle, ActivationEnablesParentsFirstAndDeactivationDisablesTheSubtree) {
@@ -202,15 +202,16 @@ TEST(Lifecycle, FindsComponentsInASubtreeIncludingInactiveObjects) {
 TEST(Lifecycle, LoadingASceneReplacesTheCurrentOneAtTheEndOfTheFrame) {
     std::vector<std::string> log;  // outlives the engine, whose end disables everything
     Engine engine;
-    engine.RegisterScene("Game", [&](Scene& s) { s.CreateObject("fresh").AddComponent<Recorder>(&log, "fresh"); });
+    engine.RegisterScene("Game",
+                         [&](Scene& s) { s.CreateObject("fresh").AddComponent<Recorder>(&log, "fresh"); });
     engine.CurrentScene().CreateObject("old").AddComponent<Recorder>(&log, "old");
     EXPECT_FALSE(engine.LoadScene("Nope"));
     EXPECT_TRUE(engine.LoadScene("Game"));  // outside a frame: at once
     EXPECT_EQ(engine.CurrentScene().Name(), "Game");
     EXPECT_EQ(engine.CurrentScene().Find("old"), nullptr);
     EXPECT_NE(engine.CurrentScene().Find("fresh"), nullptr);
-    EXPECT_EQ(log, (std::vector<std::string>{"old:awake", "old:enable", "old:disable", "old:destroy", "fresh:awake",
-                                             "fresh:enable"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"old:awake", "old:enable", "old:disable", "old:destroy",
+                                             "fresh:awake", "fresh:enable"}));
 }
 
 TEST(Transform, WorldValuesFollowTheParentChain) {

@@ -29,7 +29,8 @@ TEST(Random, FloatRangeIsClosedAndTheSameSeedRepeatsTheDraws) {
         first.push_back(v);
     }
     Random::Seed(99);
-    for (int i = 0; i < 100; ++i) ASSERT_EQ(Random::Range(-0.355f, 0.355f), first[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(Random::Range(-0.355f, 0.355f), first[static_cast<std::size_t>(i)]);
     EXPECT_EQ(Random::Range(2.5f, 2.5f), 2.5f);
 }
 
@@ -69,7 +70,8 @@ TEST(Trace, KeepsWellFormedUtf8AndWritesEachBrokenByteAsTheReplacementCharacter)
         std::string json;
     };
     const std::vector<Case> cases = {
-        {"two, three and four bytes", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", "\"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\""},
+        {"two, three and four bytes", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80",
+         "\"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\""},
         {"a stray continuation byte", "a\x80z", "\"a\\ufffdz\""},
         {"bytes no sequence starts with", "\xFF\xFE", "\"\\ufffd\\ufffd\""},
         {"an overlong slash", "\xC0\xAF", "\"\\ufffd\\ufffd\""},

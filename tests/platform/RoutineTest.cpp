@@ -45,7 +45,7 @@ struct Fixture {
 
 TEST(Routines, RunAtOnceToTheFirstWaitAndResumeAtTheFirstFrameWhoseTimeHasPassed) {
     Fixture f;
-    f.Frames(1);  // frame 1
+    f.Frames(1);                                      // frame 1
     f.w.StartRoutine("Wait", f.w.WaitSeconds(0.05));  // 3 frames of 1/60
     EXPECT_EQ(f.w.log, (std::vector<std::string>{"begin@1"}));
     f.Frames(2);
@@ -86,10 +86,12 @@ TEST(Routines, TimeScaleZeroFreezesSecondsButNotEndOfFrameWaits) {
     f.Frames(30);
     EXPECT_EQ(std::count(f.w.log.begin(), f.w.log.end(), std::string("after@1")), 0);
     EXPECT_EQ(f.w.log.back(), "eof@30");
-    EXPECT_TRUE(std::none_of(f.w.log.begin(), f.w.log.end(), [](const std::string& s) { return s.rfind("after", 0) == 0; }));
+    EXPECT_TRUE(std::none_of(f.w.log.begin(), f.w.log.end(),
+                             [](const std::string& s) { return s.rfind("after", 0) == 0; }));
     f.engine.SetTimeScale(1.0f);
     f.Frames(1);
-    EXPECT_TRUE(std::any_of(f.w.log.begin(), f.w.log.end(), [](const std::string& s) { return s == "after@31"; }));
+    EXPECT_TRUE(
+        std::any_of(f.w.log.begin(), f.w.log.end(), [](const std::string& s) { return s == "after@31"; }));
 }
 
 TEST(Routines, DeactivationEndsThemAndReactivationDoesNotRevive) {

@@ -1,5 +1,3 @@
-#include "platform/SafeFile.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -10,6 +8,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "platform/SafeFile.h"
 
 namespace fs = std::filesystem;
 
@@ -40,17 +40,22 @@ TEST(SafeFile, RefusesATargetThatIsNotARegularFileAndLeavesItAsItIs) {
         const char* says;
     };
     const std::vector<Case> cases = {
-        {"a FIFO", [](const fs::path& t, const fs::path&) { return ::mkfifo(t.c_str(), 0644) == 0; }, "a FIFO"},
+        {"a FIFO", [](const fs::path& t, const fs::path&) { return ::mkfifo(t.c_str(), 0644) == 0; },
+         "a FIFO"},
         {"a folder", [](const fs::path& t, const fs::path&) { return fs::create_directory(t); }, "a folder"},
-        {"a link", [](const fs::path& t, const fs::path& aside) {
+        {"a link",
+         [](const fs::path& t, const fs::path& aside) {
              Write(aside, "kept\n");
              fs::create_symlink(aside, t);
              return true;
-         }, "a symbolic link"},
+         },
+         "a symbolic link"},
         // The same device as /dev/full, made in the test's own folder.
-        {"a device", [](const fs::path& t, const fs::path&) {
+        {"a device",
+         [](const fs::path& t, const fs::path&) {
              return ::mknod(t.c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0;
-         }, "a device"},
+         },
+         "a device"},
     };
     for (const Case& c : cases) {
         Folder dir;
@@ -77,7 +82,8 @@ TEST(SafeFile, RefusesATargetThatIsNotARegularFileAndLeavesItAsItIs) {
         }
         // Only the target itself is left in the folder: no temporary file stays behind.
         for (const auto& e : fs::directory_iterator(dir.path)) {
-            EXPECT_EQ(e.path().filename().string().find(SafeFile::kTempMarker), std::string::npos) << e.path();
+            EXPECT_EQ(e.path().filename().string().find(SafeFile::kTempMarker), std::string::npos)
+                << e.path();
         }
     }
 }
@@ -94,7 +100,8 @@ TEST(SafeFile, WritesThroughALinkOnlyWhenAskedAndKeepsTheFilesMode) {
     std::string text;
     std::getline(std::ifstream(real), text);
     EXPECT_EQ(text, "new");
-    EXPECT_EQ(fs::status(real).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(real).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
 
     // A loop of links is refused, not followed for ever.
     fs::create_symlink("b", dir.path / "a");
@@ -120,11 +127,12 @@ TEST(SafeFile, RemovesOnlyTheTemporaryFilesOfKilledWriters) {
     Write(victim, "precious\n");
     const fs::path data = dir.path / "data";
     fs::create_directories(data / "store.txt.tmp-sub");
-    const std::vector<std::string> stale = {"store.txt.tmp-4242", "games.txt.tmp-aB3xYz", "Screenshot.png.tmp-Q1w2E3"};
+    const std::vector<std::string> stale = {"store.txt.tmp-4242", "games.txt.tmp-aB3xYz",
+                                            "Screenshot.png.tmp-Q1w2E3"};
     for (const std::string& name : stale) Write(data / name, "half a file");
     fs::create_symlink(victim, data / "store.txt.tmp-777");
-    const std::vector<std::string> kept = {"store.txt", "notes.txt", "store.txt.tmp-", "store.txt.tmp-a.b",
-                                           ".tmp-123", "store.txt.bad-20260101-101010"};
+    const std::vector<std::string> kept = {"store.txt",         "notes.txt", "store.txt.tmp-",
+                                           "store.txt.tmp-a.b", ".tmp-123",  "store.txt.bad-20260101-101010"};
     for (const std::string& name : kept) Write(data / name, "mine");
 
     EXPECT_EQ(SafeFile::RemoveStaleTemporaries(data), 4);

@@ -1,11 +1,11 @@
-#include "platform/TraceEvents.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <regex>
 #include <set>
 #include <string>
+
+#include "platform/TraceEvents.h"
 
 // The trace's event names are declared once; docs/automation.md, which outside tools are
 // written from, must list the same events.

@@ -1,5 +1,3 @@
-#include "playfield/Ball.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +6,7 @@
 #include "FieldScene.h"
 #include "platform/Random.h"
 #include "platform/render/SpriteRenderer.h"
+#include "playfield/Ball.h"
 #include "playfield/Box.h"
 #include "playfield/Tags.h"
 
@@ -57,12 +56,11 @@ TEST_P(BallAim, LeavesAtTheSpeedOfWhatItStruckAimedByWhereItStruck) {
 
 INSTANTIATE_TEST_SUITE_P(
     Contacts, BallAim,
-    ::testing::Values(AimCase{Tags::kPaddle, 0.0f, 3.0f, {0.0f, 8.0f}},
-                      AimCase{Tags::kPaddle, 0.75f, 3.0f, {4.8f, 6.4f}},
-                      AimCase{Tags::kHelperPaddle, -0.75f, 0.0f, {-4.8f, 6.4f}},
-                      AimCase{Tags::kBridge, 0.5f, 1.0f, {8.0f / std::sqrt(1.25f) * 0.5f, 8.0f / std::sqrt(1.25f)}},
-                      AimCase{Tags::kBox, 0.75f, -2.0f, {3.9f, -5.2f}},
-                      AimCase{Tags::kBox, 0.0f, 2.0f, {0.0f, 6.5f}}));
+    ::testing::Values(
+        AimCase{Tags::kPaddle, 0.0f, 3.0f, {0.0f, 8.0f}}, AimCase{Tags::kPaddle, 0.75f, 3.0f, {4.8f, 6.4f}},
+        AimCase{Tags::kHelperPaddle, -0.75f, 0.0f, {-4.8f, 6.4f}},
+        AimCase{Tags::kBridge, 0.5f, 1.0f, {8.0f / std::sqrt(1.25f) * 0.5f, 8.0f / std::sqrt(1.25f)}},
+        AimCase{Tags::kBox, 0.75f, -2.0f, {3.9f, -5.2f}}, AimCase{Tags::kBox, 0.0f, 2.0f, {0.0f, 6.5f}}));
 
 TEST(Ball, DroppedOnThePaddleCentreLeavesStraightUpAtEight) {
     BallField field;
@@ -119,10 +117,8 @@ TEST(Ball, BoostBallGrowsOnThePaddleAndShrinksOnTheBox) {
         Vec3 scale;
     };
     const Step steps[] = {
-        {&paddle, 11, {1.4f, 1.4f, 1.4f}},
-        {&paddle, 21, {1.5f, 1.5f, 1.0f}},
-        {&paddle, 30, {1.5f, 1.5f, 1.0f}},
-        {&paddle, 30, {1.5f, 1.5f, 1.0f}},
+        {&paddle, 11, {1.4f, 1.4f, 1.4f}}, {&paddle, 21, {1.5f, 1.5f, 1.0f}},
+        {&paddle, 30, {1.5f, 1.5f, 1.0f}}, {&paddle, 30, {1.5f, 1.5f, 1.0f}},
         {&box, 25, {1.2f, 1.2f, 0.8f}},
     };
     for (const Step& s : steps) {

@@ -1,11 +1,10 @@
-#include "playfield/BottomArea.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "FieldScene.h"
 #include "playfield/Ball.h"
+#include "playfield/BottomArea.h"
 #include "playfield/Tags.h"
 
 namespace {

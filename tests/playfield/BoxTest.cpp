@@ -1,5 +1,3 @@
-#include "playfield/Box.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +7,7 @@
 #include "core/EventManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/render/TextMesh.h"
+#include "playfield/Box.h"
 #include "playfield/Brick.h"
 #include "playfield/Tags.h"
 
@@ -16,8 +15,12 @@ namespace {
 struct CompletionCounter {
     int raised = 0;
     void OnComplete() { ++raised; }
-    CompletionCounter() { EventManager::GetInstance()->OnLevelComplete.Add(this, &CompletionCounter::OnComplete); }
-    ~CompletionCounter() { EventManager::GetInstance()->OnLevelComplete.Remove(this, &CompletionCounter::OnComplete); }
+    CompletionCounter() {
+        EventManager::GetInstance()->OnLevelComplete.Add(this, &CompletionCounter::OnComplete);
+    }
+    ~CompletionCounter() {
+        EventManager::GetInstance()->OnLevelComplete.Remove(this, &CompletionCounter::OnComplete);
+    }
     CompletionCounter(const CompletionCounter&) = delete;
     CompletionCounter& operator=(const CompletionCounter&) = delete;
 };
@@ -47,7 +50,8 @@ struct BoxField : FieldScene {
             GameObject& group = scene.CreateObject("Bricks" + std::to_string(g), box);
             groups.push_back(&group);
             for (int i = 0; i < 2; ++i) {
-                GameObject& brick = Block("Brick", Tags::kBrick, {0.4f, 0.2f}, {i - 0.5f, 1.5f + g, 0}, &group);
+                GameObject& brick =
+                    Block("Brick", Tags::kBrick, {0.4f, 0.2f}, {i - 0.5f, 1.5f + g, 0}, &group);
                 brick.AddComponent<Brick>();
                 bricks.push_back(&brick);
             }
@@ -133,9 +137,9 @@ TEST(Box, BallsAndBulletsTiltItByTwentyDegreesBySide) {
         float x;
         float tilt;
     };
-    for (const Case c : {Case{Tags::kBall, 0.5f, 20.0f}, Case{Tags::kBall, -2.0f, -20.0f}, Case{Tags::kBall, 0.1f, -20.0f},
-                         Case{Tags::kBullet, 0.3f, 20.0f}, Case{Tags::kBoostBall, 0.5f, 0.0f},
-                         Case{Tags::kBomb, 0.5f, 0.0f}}) {
+    for (const Case c : {Case{Tags::kBall, 0.5f, 20.0f}, Case{Tags::kBall, -2.0f, -20.0f},
+                         Case{Tags::kBall, 0.1f, -20.0f}, Case{Tags::kBullet, 0.3f, 20.0f},
+                         Case{Tags::kBoostBall, 0.5f, 0.0f}, Case{Tags::kBomb, 0.5f, 0.0f}}) {
         BoxField field(1, 50);
         field.rotator->SetLocalRotation(10.0f);
         field.StrikeBy(c.tag, {c.x, -1.0f, 0});

@@ -1,10 +1,9 @@
-#include "playfield/Brick.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "FieldScene.h"
+#include "playfield/Brick.h"
 #include "playfield/Tags.h"
 
 namespace {

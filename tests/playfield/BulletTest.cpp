@@ -1,11 +1,10 @@
-#include "playfield/Bullet.h"
-
 #include <gtest/gtest.h>
 
 #include "FieldScene.h"
 #include "platform/Clock.h"
 #include "playfield/Box.h"
 #include "playfield/Brick.h"
+#include "playfield/Bullet.h"
 #include "playfield/Tags.h"
 
 namespace {

@@ -118,10 +118,14 @@ TEST_F(GameState, AchievementsUnlockOnlyAtTheirLevels) {
     const struct {
         int level;
         const char* id;
-    } cases[] = {{25, GPGSIds::achievement_good_job},         {50, GPGSIds::achievement_fantastic},
-                 {100, GPGSIds::achievement_mind_blowing},   {125, GPGSIds::achievement_extraordinary},
-                 {150, GPGSIds::achievement_champ},          {60, nullptr},
-                 {26, nullptr},                              {1, nullptr}};
+    } cases[] = {{25, GPGSIds::achievement_good_job},
+                 {50, GPGSIds::achievement_fantastic},
+                 {100, GPGSIds::achievement_mind_blowing},
+                 {125, GPGSIds::achievement_extraordinary},
+                 {150, GPGSIds::achievement_champ},
+                 {60, nullptr},
+                 {26, nullptr},
+                 {1, nullptr}};
     for (const auto& c : cases) {
         trace.Clear();
         game->Unlock_Acheievemnt(c.level);

@@ -16,7 +16,9 @@
 namespace {
 using gamescene::GameScene;
 
-int FieldInt(const TraceEvent& e, std::string_view key) { return std::stoi(*e.Find(key)); }
+int FieldInt(const TraceEvent& e, std::string_view key) {
+    return std::stoi(*e.Find(key));
+}
 
 TEST_F(GameScene, FirstLevelHasTargetOneOneBallLookZeroAndShowsTheStoredBest) {
     StartGame();
@@ -109,7 +111,8 @@ TEST_F(GameScene, GreetingShowsOnCompletingEveryFifthLevel) {
         const bool expected = completed % 5 == 0;
         EXPECT_EQ(label->ActiveSelf(), expected) << "level " << completed;
         if (expected) {
-            EXPECT_NE(std::find(greetings.begin(), greetings.end(), level->greetingTxt->GetText()), greetings.end());
+            EXPECT_NE(std::find(greetings.begin(), greetings.end(), level->greetingTxt->GetText()),
+                      greetings.end());
         }
         ASSERT_TRUE(RunUntil([&] { return level->level == completed + 1; }, 1.0));
         label->SetActive(false);
@@ -161,7 +164,8 @@ TEST_F(GameScene, ACompletedLevelShrinksThePaddleWithAFlashOfItsLook) {
     level->level = 3;
     HitBoxToZero();
     Frames(2);
-    EXPECT_FLOAT_EQ(paddle.gameObject->LocalScale().x, before * Paddle::kShrinkFactor) << "the scale, for the physics";
+    EXPECT_FLOAT_EQ(paddle.gameObject->LocalScale().x, before * Paddle::kShrinkFactor)
+        << "the scale, for the physics";
     EXPECT_EQ(sprite->color, Color::White()) << "the look flashes";
     EXPECT_GT(look->LocalScale().x, 1.0f) << "and starts from the size it had";
     Run(0.6);
@@ -195,8 +199,8 @@ TEST_F(GameScene, EachReleaseAddsBallsByTheLevel) {
     const struct {
         int level;
         std::size_t added;
-    } cases[] = {{1, 0}, {2, 10}, {3, 0}, {5, 5}, {10, 5}, {15, 0}, {20, 5}, {25, 5}, {30, 0}, {45, 0},
-                 {60, 0}, {75, 0}, {90, 0}, {95, 5}, {100, 0}, {105, 0}, {150, 0}};
+    } cases[] = {{1, 0},  {2, 10}, {3, 0},  {5, 5},  {10, 5}, {15, 0},  {20, 5},  {25, 5}, {30, 0},
+                 {45, 0}, {60, 0}, {75, 0}, {90, 0}, {95, 5}, {100, 0}, {105, 0}, {150, 0}};
     for (const auto& c : cases) {
         level->level = c.level;
         const std::size_t before = level->Balls().size();
@@ -213,7 +217,8 @@ TEST_F(GameScene, LevelTwoAddsTenBallsWhenBuiltAndAtEachStepOfTheRoutine) {
     HoldLevel();
     const double built = Time::time();
     EXPECT_EQ(level->Balls().size(), 11u);
-    ASSERT_TRUE(RunUntil([&] { return level->Balls().size() == 21u; }, 2.0)) << "the wait begun on level 1 runs out";
+    ASSERT_TRUE(RunUntil([&] { return level->Balls().size() == 21u; }, 2.0))
+        << "the wait begun on level 1 runs out";
     EXPECT_LT(Time::time() - built, 2.0);
     EXPECT_EQ(level->BallWaitTime(), 12);
     const double second = Time::time();
@@ -240,7 +245,8 @@ TEST_F(GameScene, BoxLookSwitchesEveryTwentyFiveLevelsAndStaysAtSixFromOneHundre
     const struct {
         int level;
         int look;
-    } cases[] = {{24, 0}, {25, 1}, {26, 1}, {50, 2}, {75, 3}, {100, 4}, {125, 5}, {149, 5}, {150, 6}, {175, 6}};
+    } cases[] = {{24, 0},  {25, 1},  {26, 1},  {50, 2},  {75, 3},
+                 {100, 4}, {125, 5}, {149, 5}, {150, 6}, {175, 6}};
     for (const auto& c : cases) {
         CompleteLevelInto(c.level);
         EXPECT_EQ(level->BoxLook(), c.look) << "level " << c.level;

@@ -1,8 +1,8 @@
-#include "playfield/LevelRules.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "playfield/LevelRules.h"
 
 // The level rules as a table: what each level of a game brings, with the scene's default
 // growth (5 balls every 5 levels).
@@ -70,5 +70,6 @@ TEST(LevelRules, TheScenesGrowthValuesSetTheGrowthReleases) {
 }
 
 static_assert(LevelRules::LookAt(1) == LevelRules::Look::First);
-static_assert(LevelRules::kLastLookSwitchLevel / LevelRules::kLookSwitchLevels == LevelRules::kBoxLookCount - 1,
+static_assert(LevelRules::kLastLookSwitchLevel / LevelRules::kLookSwitchLevels ==
+                  LevelRules::kBoxLookCount - 1,
               "one switch for each look after the first");

@@ -1,5 +1,3 @@
-#include "playfield/Paddle.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,6 +17,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/video/Video.h"
 #include "playfield/Bullet.h"
+#include "playfield/Paddle.h"
 #include "playfield/Tags.h"
 
 namespace {
@@ -157,7 +156,8 @@ TEST(Paddle, ShowsOnlyTheStoredLook) {
         if (c.stored >= 0) Prefs::SetInt(StoredKeys::kSelectedIndex, c.stored);
         field.paddle->SetPaddle();
         for (int i = 0; i < 3; ++i) {
-            EXPECT_EQ(field.paddle->paddles[i]->ActiveSelf(), i == c.shown) << "stored " << c.stored << ", look " << i;
+            EXPECT_EQ(field.paddle->paddles[i]->ActiveSelf(), i == c.shown)
+                << "stored " << c.stored << ", look " << i;
         }
     }
 }
@@ -212,7 +212,7 @@ TEST(Paddle, StaysBetweenTheWallsUnderFingerAndAxisAtEveryWidth) {
         {1.0f, 0.0f, -1.0f, -kInner + 0.75f},  // the axis held left for seconds
         {2.0f, 0.0f, 1.0f, kInner - 1.5f},     // widened: its edge, not its centre, meets the wall
         {0.59f, -10.0f, 0.0f, -kInner + 0.75f * 0.59f},
-        {4.0f, 10.0f, 1.0f, 0.0f},             // wider than the field: held in the middle
+        {4.0f, 10.0f, 1.0f, 0.0f},  // wider than the field: held in the middle
     };
     for (const Case& c : cases) {
         PaddleField field;
@@ -244,10 +244,11 @@ TEST(Paddle, InTheGameKeysAxisAndFingerStopItAtTheWalls) {
         const char* input;
         float side;  // +1: it ends at the right wall
     };
-    for (const Case c : {Case{"hold right 1.2\n", 1.0f}, Case{"axis -1\nwait 1.2\n", -1.0f},
-                         Case{"touchworld 10 -4\nwait 1.2\n", 1.0f}, Case{"touchworld -30 -4\nwait 1.2\n", -1.0f}}) {
-        const testrun::Result r = testrun::RunGame(std::string("store Tut 1\nclick OnPlayButtonClicked\n") + c.input +
-                                                   "dump\n");
+    for (const Case c :
+         {Case{"hold right 1.2\n", 1.0f}, Case{"axis -1\nwait 1.2\n", -1.0f},
+          Case{"touchworld 10 -4\nwait 1.2\n", 1.0f}, Case{"touchworld -30 -4\nwait 1.2\n", -1.0f}}) {
+        const testrun::Result r =
+            testrun::RunGame(std::string("store Tut 1\nclick OnPlayButtonClicked\n") + c.input + "dump\n");
         ASSERT_EQ(r.status, 0) << r.err;
         const std::string paddle = testrun::Field(testrun::Events(r, "dump").back(), "paddle");
         const float x = std::stof(testrun::Field(paddle, "x"));

@@ -66,8 +66,7 @@ TEST_F(PowerUps, EachPowerActsWhenThePaddleCatchesIt) {
         const char* power;
         std::function<void()> check;
     } cases[] = {
-        {PowerUpKinds::kExpander, "isExpander",
-         [&] { EXPECT_FLOAT_EQ(paddle->LocalScale().x, 1.2f); }},
+        {PowerUpKinds::kExpander, "isExpander", [&] { EXPECT_FLOAT_EQ(paddle->LocalScale().x, 1.2f); }},
         {PowerUpKinds::kGun, "isGun",
          [&] {
              EXPECT_EQ(level->BulletPowerCounter(), 1);
@@ -82,7 +81,8 @@ TEST_F(PowerUps, EachPowerActsWhenThePaddleCatchesIt) {
              EXPECT_EQ(ball->dmg, 3);
              EXPECT_EQ(ball->rend->color, (Color{1.0f, 0.92156863f, 0.015686275f, 1.0f}));
          }},
-        {PowerUpKinds::kHelperPaddle, "isHelperPaddlePower", [&] { EXPECT_TRUE(game->helperPaddle->ActiveSelf()); }},
+        {PowerUpKinds::kHelperPaddle, "isHelperPaddlePower",
+         [&] { EXPECT_TRUE(game->helperPaddle->ActiveSelf()); }},
         {PowerUpKinds::kGreenBalls, "isGreenPower", [&] { EXPECT_EQ(ball->dmg, 5); }},
         {PowerUpKinds::kBigBalls, "isBallIncreasePower",
          [&] {

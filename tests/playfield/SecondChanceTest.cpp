@@ -92,9 +92,9 @@ TEST_F(SecondChance, AWatchedVideoRebuildsTheSameLevelWithEveryBallAndTheCountKe
     EXPECT_EQ(level->level, 3);
     EXPECT_EQ(level->levelTarget, 7);
     EXPECT_EQ(level->Balls().size(), pool) << "no new balls";
-    EXPECT_TRUE(std::all_of(level->Balls().begin(), level->Balls().end(),
-                            [](const GameObject* b) { return b->ActiveSelf(); }))
-        << "every ball of the pool is released again";
+    EXPECT_TRUE(std::all_of(level->Balls().begin(), level->Balls().end(), [](const GameObject* b) {
+        return b->ActiveSelf();
+    })) << "every ball of the pool is released again";
     EXPECT_EQ(level->levelBalls.size(), pool);
     EXPECT_TRUE(level->IsSecondChanceOver());
     EXPECT_FALSE(level->IsSecondChance());
@@ -104,7 +104,8 @@ TEST_F(SecondChance, AWatchedVideoRebuildsTheSameLevelWithEveryBallAndTheCountKe
 
     log.Clear();
     LoseLevel();
-    EXPECT_EQ(Raised(), std::vector<std::string>{"OnGameOver"}) << "a second loss in that game ends it at once";
+    EXPECT_EQ(Raised(), std::vector<std::string>{"OnGameOver"})
+        << "a second loss in that game ends it at once";
     EXPECT_NE(Current(), GameManager::kRewardScreen);
 }
 

@@ -1,11 +1,10 @@
-#include "playfield/SpriteOutline.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/render/Material.h"
 #include "platform/render/SpriteRenderer.h"
+#include "playfield/SpriteOutline.h"
 
 namespace {
 struct Sprites {
@@ -53,7 +52,8 @@ TEST(SpriteOutline, SwitchesToTheSharedOutlineMaterialAndBack) {
     EXPECT_EQ(BlockOf(red).GetColor(Materials::kOutlineColor), (Color{1, 0, 0, 1}));
     EXPECT_FLOAT_EQ(BlockOf(blue).GetFloat(Materials::kOutlineSize), 1.0f);
     EXPECT_EQ(BlockOf(blue).GetColor(Materials::kOutlineColor), (Color{0, 0, 1, 1}));
-    EXPECT_NE(outline->GetColor(Materials::kOutlineColor), (Color{0, 0, 1, 1}));  // the shared one is never changed
+    EXPECT_NE(outline->GetColor(Materials::kOutlineColor),
+              (Color{0, 0, 1, 1}));  // the shared one is never changed
 
     redOutline->SetEnabled(false);
     EXPECT_EQ(red.sharedMaterial, &s.own);

@@ -1,8 +1,7 @@
-#include "playfield/Wind.h"
-
 #include <gtest/gtest.h>
 
 #include "FieldScene.h"
+#include "playfield/Wind.h"
 
 namespace {
 struct WindCase {

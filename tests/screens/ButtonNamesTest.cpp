@@ -1,5 +1,3 @@
-#include "screens/ButtonNames.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -8,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "screens/ButtonNames.h"
 #include "screens/ScreenKinds.h"
 
 // The button names are declared once; docs/automation.md, which scripts are written from,
@@ -28,7 +27,8 @@ std::string DocParagraph(const std::string& start) {
 std::set<std::string> Quoted(const std::string& text) {
     std::set<std::string> out;
     const std::regex quoted("`([A-Za-z0-9_]+)`");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), quoted); it != std::sregex_iterator(); ++it) {
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), quoted); it != std::sregex_iterator();
+         ++it) {
         out.insert((*it)[1]);
     }
     return out;
@@ -54,14 +54,16 @@ TEST(ButtonNames, TheScriptInterfaceDocumentNamesExactlyTheButtonsOfTheTable) {
 }
 
 TEST(ButtonNames, EveryScreenOpensOnAButtonOfItsOwnAsTheDocumentSays) {
-    const std::set<std::string> documented = Quoted(DocParagraph("Each screen opens with its main button focused"));
+    const std::set<std::string> documented =
+        Quoted(DocParagraph("Each screen opens with its main button focused"));
     for (const ScreenKind& kind : ScreenKinds::kAll) {
         SCOPED_TRACE(kind.name);
         EXPECT_EQ(documented.count(kind.mainButton), 1u);
         bool own = false;
         for (const auto& screen : ButtonNames::kByScreen) {
             if (std::string(screen.screen) != kind.name) continue;
-            for (const char* name : screen.names) own = own || (name != nullptr && std::string(name) == kind.mainButton);
+            for (const char* name : screen.names)
+                own = own || (name != nullptr && std::string(name) == kind.mainButton);
         }
         EXPECT_TRUE(own) << kind.mainButton << " is not a button of " << kind.name;
     }

@@ -1,18 +1,17 @@
 #include <gtest/gtest.h>
 
-#include "platform/ui/Image.h"
-
 #include <string>
 #include <vector>
 
+#include "ScreenScene.h"
 #include "core/Prefs.h"
 #include "platform/anim/Animator.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "playfield/Paddle.h"
 #include "screens/GameOver.h"
 #include "screens/ShopScreen.h"
-#include "ScreenScene.h"
 
 namespace screens {
 namespace {
@@ -48,7 +47,8 @@ protected:
     }
     std::vector<std::string> Labels() const {
         std::vector<std::string> out;
-        for (const Text* t : screens->GetUIScreen(GameManager::kShop)->GetComponent<ShopScreen>()->statusLabels) {
+        for (const Text* t :
+             screens->GetUIScreen(GameManager::kShop)->GetComponent<ShopScreen>()->statusLabels) {
             out.push_back(t->GetText());
         }
         return out;
@@ -170,7 +170,8 @@ TEST_F(ScreenFlow, ClosingThePaddleSelectionClicksOnlyWithTheButton) {
             Back();
         }
         int ticks = 0;
-        for (const TraceEvent& e : log.events) ticks += e.Name() == "sfx" && *e.Find("clip") == "\"tick\"" ? 1 : 0;
+        for (const TraceEvent& e : log.events)
+            ticks += e.Name() == "sfx" && *e.Find("clip") == "\"tick\"" ? 1 : 0;
         EXPECT_EQ(ticks, c.ticks);
         EXPECT_EQ(Current(), GameManager::kMenuScreen);
         Run(kSettle);

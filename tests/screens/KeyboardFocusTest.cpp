@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "ScreenScene.h"
 #include "core/Prefs.h"
 #include "platform/ui/Button.h"
-#include "ScreenScene.h"
 
 namespace screens {
 namespace {
@@ -157,7 +157,8 @@ TEST_F(KeyboardFocus, LosingTheWindowPausesOnlyAGameBeingPlayed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.get != nullptr) (this->*c.get)();
-        for (WindowEvent e : {WindowEvent::Blur, WindowEvent::Minimize, WindowEvent::Restore, WindowEvent::Focus}) {
+        for (WindowEvent e :
+             {WindowEvent::Blur, WindowEvent::Minimize, WindowEvent::Restore, WindowEvent::Focus}) {
             input->InjectWindowEvent(e);
             Frames(1);
         }

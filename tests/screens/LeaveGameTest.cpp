@@ -29,9 +29,11 @@ std::vector<std::string> AfterMenu(const testrun::Result& r, std::size_t from, i
 
 /// The first line, from `from` on, whose event is `ev` (and, when given, whose `name` is
 /// `name`); the trace's length when there is none.
-std::size_t FirstOf(const testrun::Result& r, const std::string& ev, std::size_t from = 0, const std::string& name = "") {
+std::size_t FirstOf(const testrun::Result& r, const std::string& ev, std::size_t from = 0,
+                    const std::string& name = "") {
     for (std::size_t i = from; i < r.trace.size(); ++i) {
-        if (Field(r.trace[i], "ev") == "\"" + ev + "\"" && (name.empty() || Field(r.trace[i], "name") == "\"" + name + "\""))
+        if (Field(r.trace[i], "ev") == "\"" + ev + "\"" &&
+            (name.empty() || Field(r.trace[i], "name") == "\"" + name + "\""))
             return i;
     }
     return r.trace.size();

@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "ScreenScene.h"
 #include "core/Prefs.h"
 #include "platform/anim/Animator.h"
 #include "platform/ui/CanvasGroup.h"
 #include "screens/MenuScreen.h"
-#include "ScreenScene.h"
 
 namespace screens {
 namespace {
@@ -26,10 +26,15 @@ protected:
     void Walk(const std::vector<Step>& steps) {
         int n = 0;
         for (const Step& s : steps) {
-            SCOPED_TRACE("step " + std::to_string(++n) + ": " + (s.act == Act::Back ? "back key" : s.control));
+            SCOPED_TRACE("step " + std::to_string(++n) + ": " +
+                         (s.act == Act::Back ? "back key" : s.control));
             switch (s.act) {
-                case Act::Click: ASSERT_TRUE(Click(s.control)) << "no uncovered button " << s.control; break;
-                case Act::Back: Back(); break;
+                case Act::Click:
+                    ASSERT_TRUE(Click(s.control)) << "no uncovered button " << s.control;
+                    break;
+                case Act::Back:
+                    Back();
+                    break;
                 case Act::LoseGame:
                     // No video, so the loss ends the game; the game-over screen follows 1 s later.
                     ServiceControls::SetAdsReady(false);
@@ -40,7 +45,8 @@ protected:
             EXPECT_EQ(Current(), s.current);
             EXPECT_EQ(Time::timeScale(), s.timeScale);
             Run(kSettle);
-            if (LevelPlayController::instance != nullptr) LevelPlayController::instance->levelTarget = 1000000;
+            if (LevelPlayController::instance != nullptr)
+                LevelPlayController::instance->levelTarget = 1000000;
         }
     }
 };
@@ -140,12 +146,13 @@ TEST_F(ScreenNavigation, ScreensAreMadeOnceAndTracedAsTheyChange) {
     for (GameObject* s : screens->GameScreens) settings += s->name == GameManager::kSetting ? 1 : 0;
     EXPECT_EQ(settings, 1) << "a screen shown again is found, not copied again";
     EXPECT_EQ(log.Names("screen"),
-              (std::vector<std::string>{GameManager::kSetting, GameManager::kMenuScreen, GameManager::kSetting,
-                                        GameManager::kMenuScreen}));
+              (std::vector<std::string>{GameManager::kSetting, GameManager::kMenuScreen,
+                                        GameManager::kSetting, GameManager::kMenuScreen}));
     std::vector<std::string> activity;
     for (const TraceEvent& e : log.events) {
         if (e.Name() == "active") {
-            activity.push_back(EventLog::Unquote(*e.Find("name")) + (*e.Find("on") == "true" ? " on" : " off"));
+            activity.push_back(EventLog::Unquote(*e.Find("name")) +
+                               (*e.Find("on") == "true" ? " on" : " off"));
         }
     }
     EXPECT_EQ(activity, (std::vector<std::string>{"Setting on", "Setting off", "Setting on", "Setting off"}));

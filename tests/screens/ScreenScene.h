@@ -99,7 +99,9 @@ protected:
         Frames(2);
     }
 
-    std::string Current() const { return screens->lastScreen != nullptr ? screens->lastScreen->name : "(none)"; }
+    std::string Current() const {
+        return screens->lastScreen != nullptr ? screens->lastScreen->name : "(none)";
+    }
     bool Shown(std::string_view name) const {
         GameObject* s = screens->GetUIScreen(name);
         return s != nullptr && s->ActiveInHierarchy();

@@ -2,8 +2,8 @@
 // stands still.
 #include <gtest/gtest.h>
 
-#include "core/Prefs.h"
 #include "ScreenScene.h"
+#include "core/Prefs.h"
 
 namespace screens {
 namespace {

@@ -121,7 +121,7 @@ TEST_F(Window, RemovalFlagsDecideHowTheWindowEnds) {
         bool animate;
         bool fade;
         bool destroy;
-        bool activeAtOnce;        // right after the request
+        bool activeAtOnce;  // right after the request
         bool alphaMovesWhenFrozen;
     };
     const Case cases[] = {
@@ -196,7 +196,8 @@ TEST_F(Window, ReopenedMidRemovalOpensToItsRestingSize) {
     Run(0.4);  // its removal has ended meanwhile
     Open(false);
     Run(0.4);
-    EXPECT_NEAR(content.LocalScale().x, 1.0f, kEps) << "a half-shrunk scale must not become the window's size";
+    EXPECT_NEAR(content.LocalScale().x, 1.0f, kEps)
+        << "a half-shrunk scale must not become the window's size";
     EXPECT_EQ(transition->InitialScale(), (Vec3{1.0f, 1.0f, 1.0f}));
 }
 

@@ -7,12 +7,12 @@
 #include "../content/GameSceneFixture.h"
 #include "ServiceTestSupport.h"
 #include "content/services/GamesRegistration.h"
-#include "services/ServiceConfig.h"
 #include "platform/games/GamesScreen.h"
 #include "platform/games/LocalGamesService.h"
 #include "platform/input/InputSystem.h"
 #include "platform/ui/EventSystem.h"
 #include "services/GPGSIds.h"
+#include "services/ServiceConfig.h"
 
 namespace {
 class GamesInPlay : public gamescene::GameScene {

@@ -4,11 +4,11 @@
 #include <variant>
 
 #include "ShareTestScene.h"
-#include "services/ServiceConfig.h"
 #include "core/Prefs.h"
 #include "core/StoredKeys.h"
 #include "platform/share/AndroidBridge.h"
 #include "platform/ui/Notice.h"
+#include "services/ServiceConfig.h"
 #include "services/ShareMessage.h"
 #include "services/ShareScreenScript.h"
 
@@ -64,7 +64,8 @@ private:
 };
 }  // namespace
 
-TEST(ShareScreenScript, TwoClicksInOneFrameWriteOneScreenshotWithTheFiveLinesAndTheDesktopStandInOffTheDevice) {
+TEST(ShareScreenScript,
+     TwoClicksInOneFrameWriteOneScreenshotWithTheFiveLinesAndTheDesktopStandInOffTheDevice) {
     ShareScene s;
     ShareScreenScript& script = AddScript(s.engine);
     EXPECT_EQ(ShareScreenScript::instance, &script);
@@ -98,7 +99,8 @@ TEST(ShareScreenScript, TwoClicksInOneFrameWriteOneScreenshotWithTheFiveLinesAnd
     EXPECT_EQ(s.sheet.Shared()[0].Files(), std::vector<std::string>{picture.string()});
     EXPECT_EQ(s.sheet.Clipboard(), kMessageWithNoBest);
     ASSERT_NE(Notice::Current(), nullptr);
-    EXPECT_EQ(Notice::Current()->Text(), "Picture saved to " + picture.string() + "\nThe message is on the clipboard");
+    EXPECT_EQ(Notice::Current()->Text(),
+              "Picture saved to " + picture.string() + "\nThe message is on the clipboard");
 }
 
 TEST(ShareScreenScript, OnTheDeviceStartsOneSendIntentWithTheFileTheMessageAndItsType) {

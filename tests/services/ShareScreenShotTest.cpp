@@ -2,10 +2,10 @@
 
 #include "ShareTestScene.h"
 #include "audio/SoundManager.h"
-#include "services/ServiceConfig.h"
 #include "core/Prefs.h"
 #include "core/StoredKeys.h"
 #include "screens/GameManager.h"
+#include "services/ServiceConfig.h"
 #include "services/ShareScreenShot.h"
 
 using service_test::ShareScene;

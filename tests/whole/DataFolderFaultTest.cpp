@@ -43,7 +43,8 @@ std::string InOwnMounts(const std::function<std::string()>& body) {
     if (pid == 0) {
         ::close(fds[0]);
         std::string out;
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
             out = std::string(kSkip) + "no mount namespace of our own (" + std::strerror(errno) + ")";
         } else {
             out = body();
@@ -58,11 +59,13 @@ std::string InOwnMounts(const std::function<std::string()>& body) {
     ::close(fds[1]);
     std::string out;
     char buffer[4096];
-    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+        out.append(buffer, static_cast<std::size_t>(n));
     ::close(fds[0]);
     int status = 0;
     ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status)) return "the child process died (signal " + std::to_string(WTERMSIG(status)) + ")\n" + out;
+    if (!WIFEXITED(status))
+        return "the child process died (signal " + std::to_string(WTERMSIG(status)) + ")\n" + out;
     return out;
 }
 
@@ -149,7 +152,8 @@ std::string PlayOnAFaultyFolder(const FaultCase& c, const fs::path& scratch) {
           "not one line saying achievements cannot be saved and why");
 
     for (const auto& said : {run, service}) {
-        for (const std::string& line : said.errLines) check(line.rfind("corvella: ", 0) == 0, "stray line: " + line);
+        for (const std::string& line : said.errLines)
+            check(line.rfind("corvella: ", 0) == 0, "stray line: " + line);
     }
     check(Contents(storeFile) == storeBefore, "the store file changed:\n" + Contents(storeFile));
     check(Contents(gamesFile) == gamesBefore, "the games record changed:\n" + Contents(gamesFile));
@@ -174,7 +178,9 @@ TEST_P(DataFolderFault, TheGamePlaysOnSaysWhyOnceAndKeepsTheOldFilesWhole) {
 INSTANTIATE_TEST_SUITE_P(Faults, DataFolderFault,
                          testing::Values(FaultCase{"ReadOnly", Fault::ReadOnly, "Read-only file system"},
                                          FaultCase{"Full", Fault::Full, "No space left on device"}),
-                         [](const testing::TestParamInfo<FaultCase>& param) { return std::string(param.param.name); });
+                         [](const testing::TestParamInfo<FaultCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 TEST(DataFolderNotAFolder, TheRunStopsWithOneLineAndTheFileStaysAsItWas) {
     TempFolder scratch("notafolder");

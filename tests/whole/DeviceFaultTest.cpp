@@ -100,7 +100,8 @@ TEST_P(NoAudioDevice, AudioOpensSilentWithOneLineOrOnTheStandInDriverAndPlays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, NoAudioDevice,
-                         testing::Values(AudioCase{"corvella-no-such-driver", true}, AudioCase{"dummy", false}),
+                         testing::Values(AudioCase{"corvella-no-such-driver", true},
+                                         AudioCase{"dummy", false}),
                          [](const testing::TestParamInfo<AudioCase>& param) {
                              return std::string(param.param.silent ? "NoDevice" : "DummyDriver");
                          });

@@ -54,7 +54,8 @@ TEST(TracePath, TheScriptOrAFileOfTheDataFolderIsRefusedBeforeAnythingIsTouched)
         {(root.path / "innocent.jsonl").string(), "is in the data folder"},
     };
     for (const Case& c : cases) {
-        ChildProcess game({"--headless", "--script", script.string(), "--trace", c.trace, "--data-dir", data.string()});
+        ChildProcess game(
+            {"--headless", "--script", script.string(), "--trace", c.trace, "--data-dir", data.string()});
         EXPECT_EQ(game.Wait(), 2) << c.trace;
         const std::vector<std::string> said = OurLines(game.Errors());
         ASSERT_EQ(said.size(), 1u) << game.Errors();
@@ -70,24 +71,28 @@ TEST(TracePath, TheScriptOrAFileOfTheDataFolderIsRefusedBeforeAnythingIsTouched)
 
 TEST(ScriptSource, AFolderIsRefusedWithStatusTwoAndAByteOrderMarkIsSkipped) {
     TempFolder root("scriptsource");
-    ChildProcess folder({"--headless", "--script", root.path.string(), "--data-dir", (root.path / "data").string()});
+    ChildProcess folder(
+        {"--headless", "--script", root.path.string(), "--data-dir", (root.path / "data").string()});
     EXPECT_EQ(folder.Wait(), 2);
     const std::vector<std::string> said = OurLines(folder.Errors());
     ASSERT_EQ(said.size(), 1u) << folder.Errors();
     EXPECT_NE(said[0].find("is a folder"), std::string::npos) << said[0];
 
     const fs::path script = root.path / "bom.txt";
-    std::ofstream(script) << "\xEF\xBB\xBF" << "store Tut 1\nquit\n";
+    std::ofstream(script) << "\xEF\xBB\xBF"
+                          << "store Tut 1\nquit\n";
     ChildProcess bom({"--headless", "--script", script.string(), "--trace", "-", "--data-dir",
                       (root.path / "data").string()});
     EXPECT_EQ(bom.Wait(), 0) << bom.Errors();
-    EXPECT_NE(bom.Output().find("\"ev\":\"store\",\"key\":\"Tut\",\"value\":1"), std::string::npos) << bom.Output();
+    EXPECT_NE(bom.Output().find("\"ev\":\"store\",\"key\":\"Tut\",\"value\":1"), std::string::npos)
+        << bom.Output();
 }
 
 TEST(TraceText, EveryLineIsUtf8JsonWhateverBytesTheScriptHolds) {
     const std::string broken = "\xFF\xFE \xC3\x28 \xED\xA0\x80 \xF4\x90\x80\x80 \xC0\xAF \xE2\x82";
-    for (const std::string& script : {std::string("store k\xFF\xC3 5\nquit\n"), "until \xFF\xFE name=" + broken + " within 0.05\n",
-                                       "\xE2\x82 " + broken + "\n"}) {
+    for (const std::string& script :
+         {std::string("store k\xFF\xC3 5\nquit\n"), "until \xFF\xFE name=" + broken + " within 0.05\n",
+          "\xE2\x82 " + broken + "\n"}) {
         const testrun::Result r = testrun::RunGame(script);
         ASSERT_FALSE(r.trace.empty());
         for (const std::string& line : r.trace) EXPECT_TRUE(jsoncheck::IsJson(line)) << line;
@@ -114,7 +119,8 @@ TEST(DataHome, AnEmptyOrRelativeXdgDataHomeMeansTheHomesLocalShare) {
         game.Send("store HighScore 70\nquit\n");
         EXPECT_EQ(game.Wait(), 0) << game.Errors();
         const fs::path folder = c.under.is_absolute() ? c.under : home.path / c.under;
-        EXPECT_EQ(KeyValueStore(folder).GetInt("HighScore", 0), 70) << "XDG_DATA_HOME=" << c.xdg.value_or("(unset)");
+        EXPECT_EQ(KeyValueStore(folder).GetInt("HighScore", 0), 70)
+            << "XDG_DATA_HOME=" << c.xdg.value_or("(unset)");
     }
     EXPECT_FALSE(fs::exists("/corvella/store.txt.tmp-")) << "nothing is made at the root";
 }
@@ -164,7 +170,8 @@ TEST(StartEvent, CarriesTheStoredValuesThatReplayTheRunInAnotherFolder) {
     });
     ASSERT_EQ(first.status, 0) << first.err;
     const std::string start = testrun::Events(first, "start").at(0);
-    EXPECT_EQ(testrun::Field(start, "stored"), "{\"HighScore\":500,\"IsMusicEnabled\":1,\"SelectedIndex\":2,\"Tut\":1}");
+    EXPECT_EQ(testrun::Field(start, "stored"),
+              "{\"HighScore\":500,\"IsMusicEnabled\":1,\"SelectedIndex\":2,\"Tut\":1}");
     EXPECT_EQ(testrun::Field(start, "gamesRecord"), "false");
 
     // The values of `start`, stored in a fresh folder, give the same trace line for line.
@@ -176,7 +183,8 @@ TEST(StartEvent, CarriesTheStoredValuesThatReplayTheRunInAnotherFolder) {
     });
     ASSERT_EQ(replay.trace.size(), first.trace.size());
     for (std::size_t i = 0; i < first.trace.size(); ++i) {
-        ASSERT_EQ(testrun::WithoutRealTime(replay.trace[i]), testrun::WithoutRealTime(first.trace[i])) << "line " << i;
+        ASSERT_EQ(testrun::WithoutRealTime(replay.trace[i]), testrun::WithoutRealTime(first.trace[i]))
+            << "line " << i;
     }
     // An empty folder is another run: the tutorial shows and the default paddle plays.
     const testrun::Result fresh = testrun::RunGame(script, 9);

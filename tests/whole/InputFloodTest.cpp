@@ -39,8 +39,9 @@ TEST(InputStorm, OneFingerTappingFasterThanFramesShowsItsFirstAndLastTap) {
     }
     // The key behind the waiting taps is not held back by them.
     EXPECT_TRUE(backSeenFirstFrame);
-    const std::vector<std::optional<TouchPhase>> expected{TouchPhase::Began, TouchPhase::Ended, TouchPhase::Began,
-                                                          TouchPhase::Ended, std::nullopt, std::nullopt};
+    const std::vector<std::optional<TouchPhase>> expected{TouchPhase::Began, TouchPhase::Ended,
+                                                          TouchPhase::Began, TouchPhase::Ended,
+                                                          std::nullopt,      std::nullopt};
     EXPECT_EQ(phases, expected);
     EXPECT_EQ(xs[0], 10.0f);
     EXPECT_EQ(xs[2], 30.0f);

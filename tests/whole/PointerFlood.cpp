@@ -57,7 +57,8 @@ double NumberAfter(const std::string& text, const std::string& key) {
 Result Run(const std::string& game, const fs::path& scratch, int movesPerStream) {
     Result r;
     for (const char* tool : {"Xvfb", "xdotool"}) {
-        if (!OnPath(tool)) r.skipped = std::string(tool) + " is not installed (scripts/install-deps --test installs it)";
+        if (!OnPath(tool))
+            r.skipped = std::string(tool) + " is not installed (scripts/install-deps --test installs it)";
     }
     if (!r.skipped.empty()) return r;
 
@@ -79,7 +80,8 @@ Result Run(const std::string& game, const fs::path& scratch, int movesPerStream)
     if (play.ReadUntil("\"ev\":\"screen\",\"name\":\"MenuScreen\"")) {
         std::vector<std::unique_ptr<ChildProcess>> streams;
         for (const fs::path& script : scripts)
-            streams.push_back(std::make_unique<ChildProcess>("xdotool", std::vector<std::string>{script.string()}, env));
+            streams.push_back(
+                std::make_unique<ChildProcess>("xdotool", std::vector<std::string>{script.string()}, env));
         r.quitScreenShown = play.ReadUntil("\"ev\":\"screen\",\"name\":\"QuitScreen\"");
         for (auto& s : streams) r.signalledDuringFlood = r.signalledDuringFlood || s->Running();
         play.Signal(SIGTERM);

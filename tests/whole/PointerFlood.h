@@ -7,7 +7,8 @@
 /// free display, the game at its menu, and four xdotool streams that drag and press along the
 /// window's bottom edge, below every button. 5,000 moves into the first stream it presses
 /// Escape; once the quit screen shows, SIGTERM goes to the game while the streams still run
-/// (they are long, and are stopped when the game has ended). The test (tests/whole) and the benchmark (bench/xflood) run the same flood.
+/// (they are long, and are stopped when the game has ended). The test (tests/whole) and the benchmark
+/// (bench/xflood) run the same flood.
 namespace pointerflood {
 
 struct Result {

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "../app/ChildProcess.h"
-
 #include "PointerFlood.h"
 #include "WholeGameRun.h"
 
@@ -46,9 +45,11 @@ TEST(PointerDrag, ARealDragLeavesThePaddleWhereThePointerStopped) {
     const std::string display = ":" + server.Output().substr(0, server.Output().find('\n'));
     const ChildProcess::Options env{.env = {{"DISPLAY", display}, {"SDL_AUDIODRIVER", std::string("dummy")}}};
     wholegame::TempFolder scratch("xdrag");
-    ChildProcess game({"--seed", "1", "--script", "-", "--trace", "-", "--data-dir", (scratch.path / "data").string()},
-                      env);
-    game.Send("store Tut 1\nuntil screen name=MenuScreen\nclick OnPlayButtonClicked\nuntil level level=1\ndump\n");
+    ChildProcess game(
+        {"--seed", "1", "--script", "-", "--trace", "-", "--data-dir", (scratch.path / "data").string()},
+        env);
+    game.Send(
+        "store Tut 1\nuntil screen name=MenuScreen\nclick OnPlayButtonClicked\nuntil level level=1\ndump\n");
     ASSERT_TRUE(game.ReadUntil("\"ev\":\"dump\"")) << game.Errors();
     double before = PaddleX(game.Output());
 
@@ -56,7 +57,8 @@ TEST(PointerDrag, ARealDragLeavesThePaddleWhereThePointerStopped) {
     // the same to the left. Each drag ends with the button still held.
     for (const int to : {520, 20}) {
         std::string moves = "mousemove 270 880 mousedown 1";
-        for (int x = 270; x != to; x += to > 270 ? 2 : -2) moves += " mousemove " + std::to_string(x) + " 880";
+        for (int x = 270; x != to; x += to > 270 ? 2 : -2)
+            moves += " mousemove " + std::to_string(x) + " 880";
         moves += " mousemove " + std::to_string(to) + " 880";
         std::vector<std::string> args;
         for (std::size_t i = 0, j; i < moves.size(); i = j + 1) {

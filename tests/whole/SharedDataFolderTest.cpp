@@ -32,9 +32,10 @@ using wholegame::OurLines;
 /// and read until its first trace line: from there on it holds the folder (or knows it
 /// cannot) and waits for script lines.
 std::unique_ptr<ChildProcess> StartedGame(const fs::path& data, const ChildProcess::Options& options = {}) {
-    auto game = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"--headless", "--seed", "1", "--script", "-", "--trace", "-", "--data-dir", data.string()},
-        options);
+    auto game =
+        std::make_unique<ChildProcess>(std::vector<std::string>{"--headless", "--seed", "1", "--script", "-",
+                                                                "--trace", "-", "--data-dir", data.string()},
+                                       options);
     EXPECT_TRUE(game->ReadUntil("\"ev\":\"start\"")) << game->Errors();
     return game;
 }
@@ -48,7 +49,8 @@ TEST(TwoInstances, TheSecondSaysSoInOneLineAndNeverUndoesTheFirstsWrites) {
     // The second instance, opened while the first plays, switches the sound and sets a best.
     const fs::path leftover = data / (std::string(KeyValueStore::kFileName) + ".tmp-Zz9Zz9");
     std::ofstream(leftover) << "the first instance may be writing this";
-    ChildProcess second({"--headless", "--seed", "1", "--script", "-", "--trace", "-", "--data-dir", data.string()});
+    ChildProcess second(
+        {"--headless", "--seed", "1", "--script", "-", "--trace", "-", "--data-dir", data.string()});
     second.Send("store IsSoundEnabled 1\nstore HighScore 200\ndump\nquit\n");
     EXPECT_EQ(second.Wait(), 0) << second.Errors();
     const std::vector<std::string> said = OurLines(second.Errors());

@@ -39,8 +39,9 @@ struct Run {
 class TempFolder {
 public:
     explicit TempFolder(const std::string& name)
-        : path(std::filesystem::temp_directory_path() /
-               ("corvella-whole-" + name + "-" + std::to_string(::getpid()) + "-" + std::to_string(++count))) {
+        : path(
+              std::filesystem::temp_directory_path() /
+              ("corvella-whole-" + name + "-" + std::to_string(::getpid()) + "-" + std::to_string(++count))) {
         std::filesystem::remove_all(path);
         std::filesystem::create_directories(path);
     }
@@ -80,13 +81,14 @@ inline std::vector<std::string> OurLines(const std::string& err) {
 
 /// Runs the game with `script` (headless unless `options` says otherwise) on `dataDir`; the
 /// script is written next to `scratch`.
-inline Run RunGame(const std::filesystem::path& scratch, const std::filesystem::path& dataDir, const std::string& script,
-                   RunOptions options = [] {
-                       RunOptions o;
-                       o.headless = true;
-                       o.seed = 1;
-                       return o;
-                   }()) {
+inline Run RunGame(
+    const std::filesystem::path& scratch, const std::filesystem::path& dataDir, const std::string& script,
+    RunOptions options = [] {
+        RunOptions o;
+        o.headless = true;
+        o.seed = 1;
+        return o;
+    }()) {
     const std::filesystem::path scriptFile = scratch / "script.txt";
     { std::ofstream(scriptFile) << script; }
     options.scriptPath = scriptFile.string();

@@ -90,8 +90,17 @@ TEST(WindowFocus, RealKeysAndFocusChangesOfAnXWindowDriveTheScreensAndPause) {
     wholegame::TempFolder scratch("xwindow");
     const std::filesystem::path script = scratch.path / "script.txt";
     std::ofstream(script) << kScript;
-    const std::vector<std::string> args{CORVELLA_BINARY, "--script", script.string(), "--trace", "-", "--seed", "3",
-                                        "--data-dir", (scratch.path / "data").string(), "--window", "540x960"};
+    const std::vector<std::string> args{CORVELLA_BINARY,
+                                        "--script",
+                                        script.string(),
+                                        "--trace",
+                                        "-",
+                                        "--seed",
+                                        "3",
+                                        "--data-dir",
+                                        (scratch.path / "data").string(),
+                                        "--window",
+                                        "540x960"};
     const std::vector<std::string> env =
         bench::Environment({"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy", "HOME=" + scratch.path.string()});
     std::optional<bench::Child> game = bench::Spawn(args, env, (scratch.path / "stderr.txt").string());
@@ -119,7 +128,8 @@ TEST(WindowFocus, RealKeysAndFocusChangesOfAnXWindowDriveTheScreensAndPause) {
     std::string dump;
     ok = ok && trace.Until("\"ev\":\"dump\"", &dump);
     ASSERT_TRUE(ok) << trace.All();
-    EXPECT_NE(dump.find("\"screen\":\"PauseScreen\""), std::string::npos) << "focus back resumes nothing" << dump;
+    EXPECT_NE(dump.find("\"screen\":\"PauseScreen\""), std::string::npos)
+        << "focus back resumes nothing" << dump;
     EXPECT_NE(dump.find("\"timeScale\":0"), std::string::npos) << dump;
 
     ok = press("Tab") && trace.Until("\"name\":\"Restart\"") && press("shift+Tab") &&
@@ -170,12 +180,20 @@ TEST(WindowFocus, AShareInAWindowPutsThePictureInThePicturesFolderAndTheMessageO
     std::filesystem::create_directories(home.path / "Bilder");
     std::ofstream(home.path / ".config" / "user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
     std::ofstream(home.path / "script.txt") << kShareScript;
-    const std::vector<std::string> args{CORVELLA_BINARY, "--script", (home.path / "script.txt").string(), "--trace",
-                                        "-", "--seed", "3", "--data-dir", (home.path / "data").string(), "--window",
+    const std::vector<std::string> args{CORVELLA_BINARY,
+                                        "--script",
+                                        (home.path / "script.txt").string(),
+                                        "--trace",
+                                        "-",
+                                        "--seed",
+                                        "3",
+                                        "--data-dir",
+                                        (home.path / "data").string(),
+                                        "--window",
                                         "540x960"};
-    const std::vector<std::string> env = bench::Environment(
-        {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy", "HOME=" + home.path.string(),
-         "XDG_CONFIG_HOME=" + (home.path / ".config").string()});
+    const std::vector<std::string> env =
+        bench::Environment({"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy", "HOME=" + home.path.string(),
+                            "XDG_CONFIG_HOME=" + (home.path / ".config").string()});
     std::optional<bench::Child> game = bench::Spawn(args, env, (home.path / "stderr.txt").string());
     ASSERT_TRUE(game.has_value());
     TraceReader trace(game->out);
@@ -201,7 +219,8 @@ TEST(WindowFocus, AShareInAWindowPutsThePictureInThePicturesFolderAndTheMessageO
     for (const auto& entry : std::filesystem::directory_iterator(home.path / "Bilder")) {
         ++pictures;
         EXPECT_EQ(entry.path().extension(), ".png");
-        EXPECT_NE(notice.find(entry.path().string()), std::string::npos) << "the notice says where: " << notice;
+        EXPECT_NE(notice.find(entry.path().string()), std::string::npos)
+            << "the notice says where: " << notice;
     }
     EXPECT_EQ(pictures, 1u);
     trace.Until("\"ev\":\"end\"");
@@ -218,12 +237,19 @@ TEST(WindowFocus, RateWithoutALinkHandlerShowsTheStoreLinkInANotice) {
     const std::string& display = xvfb.Display();
     wholegame::TempFolder scratch("xrate");
     std::ofstream(scratch.path / "script.txt") << "until openurl within 30\nuntil notice within 1\nquit\n";
-    const std::vector<std::string> args{CORVELLA_BINARY, "--script", (scratch.path / "script.txt").string(),
-                                        "--trace", "-", "--seed", "3", "--data-dir", (scratch.path / "data").string()};
+    const std::vector<std::string> args{CORVELLA_BINARY,
+                                        "--script",
+                                        (scratch.path / "script.txt").string(),
+                                        "--trace",
+                                        "-",
+                                        "--seed",
+                                        "3",
+                                        "--data-dir",
+                                        (scratch.path / "data").string()};
     // A PATH without xdg-open, whatever this machine has installed.
-    const std::vector<std::string> env = bench::Environment(
-        {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy", "HOME=" + scratch.path.string(),
-         "PATH=" + scratch.path.string()});
+    const std::vector<std::string> env =
+        bench::Environment({"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy", "HOME=" + scratch.path.string(),
+                            "PATH=" + scratch.path.string()});
     std::optional<bench::Child> game = bench::Spawn(args, env, (scratch.path / "stderr.txt").string());
     ASSERT_TRUE(game.has_value());
     TraceReader trace(game->out);
@@ -239,8 +265,10 @@ TEST(WindowFocus, RateWithoutALinkHandlerShowsTheStoreLinkInANotice) {
         trace.Until("\"ev\":\"openurl\"", &opened) && trace.Until("\"ev\":\"notice\"", &notice);
     ASSERT_TRUE(ok) << trace.All();
     EXPECT_NE(opened.find("\"opened\":false"), std::string::npos) << opened;
-    EXPECT_NE(notice.find("Rate Corvella in the store:\\nhttps://play.google.com/store/apps/details?id=com.corvella.game"),
-              std::string::npos)
+    EXPECT_NE(
+        notice.find(
+            "Rate Corvella in the store:\\nhttps://play.google.com/store/apps/details?id=com.corvella.game"),
+        std::string::npos)
         << notice;
     trace.Until("\"ev\":\"end\"");
     ::close(game->out);

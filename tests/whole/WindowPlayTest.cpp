@@ -30,7 +30,8 @@ public:
             std::string line;
             if (!Next(line)) return false;
             lines.push_back(line);
-            if (Field(line, "ev") == "\"" + ev + "\"" && (name.empty() || Field(line, "name") == "\"" + name + "\""))
+            if (Field(line, "ev") == "\"" + ev + "\"" &&
+                (name.empty() || Field(line, "name") == "\"" + name + "\""))
                 return true;
         }
     }
@@ -82,18 +83,19 @@ TEST(WindowPlay, KeysStopThePaddleAtTheWallAndPauseThenMainMenuEndsTheGame) {
                              "wait 5\n"
                              "dump\n"
                              "quit\n";
-    std::optional<bench::Child> game = bench::Spawn(
-        {CORVELLA_BINARY, "--window", "540x960", "--seed", "7", "--data-dir", (folder / "data").string(), "--script",
-         script.string(), "--trace", "-"},
-        bench::Environment({"DISPLAY=" + xvfb.Display(), "SDL_AUDIODRIVER=dummy"}), (folder / "stderr").string());
+    std::optional<bench::Child> game =
+        bench::Spawn({CORVELLA_BINARY, "--window", "540x960", "--seed", "7", "--data-dir",
+                      (folder / "data").string(), "--script", script.string(), "--trace", "-"},
+                     bench::Environment({"DISPLAY=" + xvfb.Display(), "SDL_AUDIODRIVER=dummy"}),
+                     (folder / "stderr").string());
     ASSERT_TRUE(game.has_value());
     TraceReader trace(game->out);
     auto xdo = [&](std::vector<std::string> args) { return bench::XDoTool(xvfb.Display(), args); };
 
     ASSERT_TRUE(trace.Until("screen", "MenuScreen"));
     std::string ids;
-    ASSERT_TRUE(bench::XDoTool(xvfb.Display(), {"search", "--sync", "--onlyvisible", "--pid", std::to_string(game->pid)},
-                               &ids));
+    ASSERT_TRUE(bench::XDoTool(
+        xvfb.Display(), {"search", "--sync", "--onlyvisible", "--pid", std::to_string(game->pid)}, &ids));
     std::string window;
     std::istringstream(ids) >> window;
     ASSERT_FALSE(window.empty());

@@ -27,53 +27,57 @@ constexpr BulletLevel kBulletLevels[LevelPlayController::kMaxGunLevel] = {
 }  // namespace
 
 void RegisterBall(TemplateRegistry& registry) {
-    registry.Register(Template{kBall, [](GameObject& root) {
-        root.tag = Tags::kBall;
-        root.layer = PlayFieldLayers::kBall;
-        SpriteRenderer& look = SceneKit::Sprite(root, SpriteShape::Circle, {2 * L::kBallRadius, 2 * L::kBallRadius},
-                                                PlayFieldColors::kBall, L::kOrderBall);
-        SceneKit::MovingBody(root, L::kBallMass, L::kBallGravityScale, true);
-        SceneKit::Circle(root, L::kBallRadius, SceneKit::Material(L::kBallBounciness));
-        root.AddComponent<Ball>()->rend = &look;
-    }});
+    registry.Register(
+        Template{kBall, [](GameObject& root) {
+                     root.tag = Tags::kBall;
+                     root.layer = PlayFieldLayers::kBall;
+                     SpriteRenderer& look =
+                         SceneKit::Sprite(root, SpriteShape::Circle, {2 * L::kBallRadius, 2 * L::kBallRadius},
+                                          PlayFieldColors::kBall, L::kOrderBall);
+                     SceneKit::MovingBody(root, L::kBallMass, L::kBallGravityScale, true);
+                     SceneKit::Circle(root, L::kBallRadius, SceneKit::Material(L::kBallBounciness));
+                     root.AddComponent<Ball>()->rend = &look;
+                 }});
 }
 
 void RegisterBullets(TemplateRegistry& registry) {
     for (int level = 1; level <= LevelPlayController::kMaxGunLevel; ++level) {
         const BulletLevel bullet = kBulletLevels[level - 1];
-        registry.Register(Template{LevelPlayController::kBulletPrefix + std::to_string(level), [bullet](GameObject& root) {
-            root.tag = Tags::kBullet;
-            root.layer = PlayFieldLayers::kBullet;
-            SceneKit::Sprite(root, SpriteShape::Capsule, {bullet.width, kBulletLocalHeight}, PlayFieldColors::kBullet,
-                             L::kOrderBullet);
-            // Moved by its own code; a body without gravity that meets the box and the bricks.
-            SceneKit::MovingBody(root, 0.01f, 0.0f, true);
-            SceneKit::Box(root, {bullet.width, kBulletLocalHeight});
-            root.AddComponent<Bullet>()->damage = bullet.damage;
-        }});
+        registry.Register(
+            Template{LevelPlayController::kBulletPrefix + std::to_string(level), [bullet](GameObject& root) {
+                         root.tag = Tags::kBullet;
+                         root.layer = PlayFieldLayers::kBullet;
+                         SceneKit::Sprite(root, SpriteShape::Capsule, {bullet.width, kBulletLocalHeight},
+                                          PlayFieldColors::kBullet, L::kOrderBullet);
+                         // Moved by its own code; a body without gravity that meets the box and the bricks.
+                         SceneKit::MovingBody(root, 0.01f, 0.0f, true);
+                         SceneKit::Box(root, {bullet.width, kBulletLocalHeight});
+                         root.AddComponent<Bullet>()->damage = bullet.damage;
+                     }});
     }
 }
 void RegisterBursts(TemplateRegistry& registry) {
     // The box bursts into its pieces; a power-up, a bomb ball or a missile into sparks.
     registry.Register(Template{kBoxBurst, [](GameObject& root) {
-        auto* burst = root.AddComponent<ParticleSystem>();
-        burst->burstCount = 40;
-        burst->shape = SpriteShape::Rect;
-        burst->sizeMin = 0.12f;
-        burst->sizeMax = 0.3f;
-        burst->speedMin = 2.0f;
-        burst->speedMax = 6.0f;
-        burst->colors = {Color::Rgb8(255, 255, 255), Color::Rgb8(255, 214, 0), Color::Rgb8(100, 180, 255),
-                         Color::Rgb8(255, 120, 90)};
-        burst->sortingOrder = L::kOrderBurst;
-    }});
+                                   auto* burst = root.AddComponent<ParticleSystem>();
+                                   burst->burstCount = 40;
+                                   burst->shape = SpriteShape::Rect;
+                                   burst->sizeMin = 0.12f;
+                                   burst->sizeMax = 0.3f;
+                                   burst->speedMin = 2.0f;
+                                   burst->speedMax = 6.0f;
+                                   burst->colors = {Color::Rgb8(255, 255, 255), Color::Rgb8(255, 214, 0),
+                                                    Color::Rgb8(100, 180, 255), Color::Rgb8(255, 120, 90)};
+                                   burst->sortingOrder = L::kOrderBurst;
+                               }});
     registry.Register(Template{kPowerBurst, [](GameObject& root) {
-        auto* burst = root.AddComponent<ParticleSystem>();
-        burst->burstCount = 18;
-        burst->shape = SpriteShape::Star;
-        burst->lifetimeMax = 0.6f;
-        burst->colors = {Color::Rgb8(255, 255, 255), Color::Rgb8(255, 235, 120), Color::Rgb8(120, 220, 255)};
-        burst->sortingOrder = L::kOrderBurst;
-    }});
+                                   auto* burst = root.AddComponent<ParticleSystem>();
+                                   burst->burstCount = 18;
+                                   burst->shape = SpriteShape::Star;
+                                   burst->lifetimeMax = 0.6f;
+                                   burst->colors = {Color::Rgb8(255, 255, 255), Color::Rgb8(255, 235, 120),
+                                                    Color::Rgb8(120, 220, 255)};
+                                   burst->sortingOrder = L::kOrderBurst;
+                               }});
 }
 }  // namespace PlayTemplates

@@ -55,7 +55,9 @@ BrickGroup Mirrored(const BrickGroup& g) {
     return m;
 }
 
-std::vector<BrickGroup> Pair(const BrickGroup& left) { return {left, Mirrored(left)}; }
+std::vector<BrickGroup> Pair(const BrickGroup& left) {
+    return {left, Mirrored(left)};
+}
 
 std::vector<BrickGroup> Concat(std::vector<BrickGroup> a, const std::vector<BrickGroup>& b) {
     a.insert(a.end(), b.begin(), b.end());
@@ -65,32 +67,68 @@ std::vector<BrickGroup> Concat(std::vector<BrickGroup> a, const std::vector<Bric
 const std::vector<BoxLook>& Looks() {
     static const std::vector<BoxLook> looks = {
         // 0: a blue block with two pairs of pegs beneath it.
-        {Color::Rgb8(66, 133, 244), SpriteShape::RoundedRect, 0.35f, Color::Rgb8(180, 210, 255),
-         Color::Rgb8(140, 190, 255), BrickShape::Peg, Pair({{{-1.0f, -1.0f}, {-0.55f, -1.3f}}}), {}},
+        {Color::Rgb8(66, 133, 244),
+         SpriteShape::RoundedRect,
+         0.35f,
+         Color::Rgb8(180, 210, 255),
+         Color::Rgb8(140, 190, 255),
+         BrickShape::Peg,
+         Pair({{{-1.0f, -1.0f}, {-0.55f, -1.3f}}}),
+         {}},
         // 1: a purple block flanked by columns of diamonds.
-        {Color::Rgb8(156, 39, 176), SpriteShape::Rect, 0.0f, Color::Rgb8(230, 180, 255),
-         Color::Rgb8(210, 140, 240), BrickShape::Diamond, Pair({{{-1.35f, 0.6f}, {-1.35f, 0.1f}, {-1.35f, -0.4f}}}),
+        {Color::Rgb8(156, 39, 176),
+         SpriteShape::Rect,
+         0.0f,
+         Color::Rgb8(230, 180, 255),
+         Color::Rgb8(210, 140, 240),
+         BrickShape::Diamond,
+         Pair({{{-1.35f, 0.6f}, {-1.35f, 0.1f}, {-1.35f, -0.4f}}}),
          {}},
         // 2: a teal block under an arch of pegs, with wind on both sides.
-        {Color::Rgb8(0, 150, 136), SpriteShape::RoundedRect, 0.8f, Color::Rgb8(160, 255, 240),
-         Color::Rgb8(120, 230, 210), BrickShape::Peg,
-         Pair({{{-1.1f, 1.1f}, {-0.75f, 1.45f}}, }),
+        {Color::Rgb8(0, 150, 136),
+         SpriteShape::RoundedRect,
+         0.8f,
+         Color::Rgb8(160, 255, 240),
+         Color::Rgb8(120, 230, 210),
+         BrickShape::Peg,
+         Pair({
+             {{-1.1f, 1.1f}, {-0.75f, 1.45f}},
+         }),
          {{{-1.9f, -0.6f}, {0.8f, 1.6f}}, {{1.9f, -0.6f}, {0.8f, 1.6f}}}},
         // 3: an orange block in a ring of diamonds.
-        {Color::Rgb8(255, 152, 0), SpriteShape::RoundedRect, 0.2f, Color::Rgb8(255, 220, 160),
-         Color::Rgb8(255, 200, 120), BrickShape::Diamond,
-         Concat(Pair({{{-1.05f, 0.9f}, {-1.2f, 0.0f}, {-1.05f, -0.9f}}}), {{{{0.0f, -1.25f}}}}), {}},
+        {Color::Rgb8(255, 152, 0),
+         SpriteShape::RoundedRect,
+         0.2f,
+         Color::Rgb8(255, 220, 160),
+         Color::Rgb8(255, 200, 120),
+         BrickShape::Diamond,
+         Concat(Pair({{{-1.05f, 0.9f}, {-1.2f, 0.0f}, {-1.05f, -0.9f}}}), {{{{0.0f, -1.25f}}}}),
+         {}},
         // 4: a red block over a wide row of pegs, a wind column above the paddle's middle.
-        {Color::Rgb8(229, 57, 53), SpriteShape::Capsule, 0.5f, Color::Rgb8(255, 190, 180),
-         Color::Rgb8(255, 150, 140), BrickShape::Peg,
-         Pair({{{-1.6f, -1.1f}, {-1.15f, -1.25f}, {-0.7f, -1.4f}}}), {{{0.0f, -2.4f}, {1.4f, 0.9f}}}},
+        {Color::Rgb8(229, 57, 53),
+         SpriteShape::Capsule,
+         0.5f,
+         Color::Rgb8(255, 190, 180),
+         Color::Rgb8(255, 150, 140),
+         BrickShape::Peg,
+         Pair({{{-1.6f, -1.1f}, {-1.15f, -1.25f}, {-0.7f, -1.4f}}}),
+         {{{0.0f, -2.4f}, {1.4f, 0.9f}}}},
         // 5: a green block between two staircases of diamonds.
-        {Color::Rgb8(67, 160, 71), SpriteShape::RoundedRect, 0.5f, Color::Rgb8(200, 255, 200),
-         Color::Rgb8(170, 240, 160), BrickShape::Diamond,
-         Pair({{{-0.95f, 1.0f}, {-1.35f, 0.55f}}}) , {}},
+        {Color::Rgb8(67, 160, 71),
+         SpriteShape::RoundedRect,
+         0.5f,
+         Color::Rgb8(200, 255, 200),
+         Color::Rgb8(170, 240, 160),
+         BrickShape::Diamond,
+         Pair({{{-0.95f, 1.0f}, {-1.35f, 0.55f}}}),
+         {}},
         // 6: a golden block behind pegs on every side, winds left, right and below.
-        {Color::Rgb8(255, 193, 7), SpriteShape::RoundedRect, 0.6f, Color::Rgb8(255, 255, 255),
-         Color::Rgb8(255, 230, 130), BrickShape::Peg,
+        {Color::Rgb8(255, 193, 7),
+         SpriteShape::RoundedRect,
+         0.6f,
+         Color::Rgb8(255, 255, 255),
+         Color::Rgb8(255, 230, 130),
+         BrickShape::Peg,
          Concat(Pair({{{-1.0f, 1.0f}, {-1.25f, 0.45f}}}), Pair({{{-1.25f, -0.45f}, {-1.0f, -1.0f}}})),
          {{{-2.0f, 0.9f}, {0.7f, 1.2f}}, {{2.0f, 0.9f}, {0.7f, 1.2f}}, {{0.0f, -2.6f}, {2.0f, 0.7f}}}},
     };
@@ -102,7 +140,8 @@ void AddBrick(GameObject& group, const BoxLook& look, Vec2 at, int n) {
     brick.tag = Tags::kBrick;
     brick.layer = PlayFieldLayers::kDefault;
     if (look.brickShape == BrickShape::Peg) {
-        SceneKit::Sprite(brick, SpriteShape::Circle, {2 * kPegRadius, 2 * kPegRadius}, look.brick, L::kOrderBrick);
+        SceneKit::Sprite(brick, SpriteShape::Circle, {2 * kPegRadius, 2 * kPegRadius}, look.brick,
+                         L::kOrderBrick);
         SceneKit::Circle(brick, kPegRadius, SceneKit::Material(0.6f));
     } else {
         // A square turned by 45 degrees: a point on top.
@@ -120,7 +159,8 @@ void BuildBox(GameObject& root, const BoxLook& look) {
     auto* box = root.AddComponent<Box>();
 
     GameObject& rotator = SceneKit::Child(root, "Rotator");
-    SceneKit::Sprite(rotator, look.shape, {L::kBoxSize, L::kBoxSize}, look.body, L::kOrderBox, look.roundness);
+    SceneKit::Sprite(rotator, look.shape, {L::kBoxSize, L::kBoxSize}, look.body, L::kOrderBox,
+                     look.roundness);
     rotator.AddComponent<SpriteOutline>(2.0f)->color = look.outline;
     box->boxRotator = &rotator;
 
@@ -150,8 +190,10 @@ void BuildBox(GameObject& root, const BoxLook& look) {
     }
     for (std::size_t w = 0; w < look.winds.size(); ++w) {
         const WindArea& area = look.winds[w];
-        GameObject& wind = SceneKit::Child(root, "Wind_" + std::to_string(w), {area.position.x, area.position.y, 0.0f});
-        SceneKit::Sprite(wind, SpriteShape::RoundedRect, area.size, PlayFieldColors::kWind, L::kOrderWind, 0.3f);
+        GameObject& wind =
+            SceneKit::Child(root, "Wind_" + std::to_string(w), {area.position.x, area.position.y, 0.0f});
+        SceneKit::Sprite(wind, SpriteShape::RoundedRect, area.size, PlayFieldColors::kWind, L::kOrderWind,
+                         0.3f);
         SceneKit::Box(wind, area.size, SceneKit::Material(0.0f, 0.0f, true));
         wind.AddComponent<Wind>();
     }

@@ -6,12 +6,13 @@
 #include "audio/AudioManager.h"
 #include "audio/SoundManager.h"
 #include "content/Clips.h"
-#include "content/screens/PaddleLooks.h"
-#include "content/screens/ScreenParts.h"
 #include "content/playfield/PlayFieldLayout.h"
 #include "content/playfield/PlayTemplates.h"
 #include "content/playfield/SceneKit.h"
+#include "content/screens/PaddleLooks.h"
+#include "content/screens/ScreenParts.h"
 #include "platform/Engine.h"
+#include "platform/Template.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
@@ -23,7 +24,6 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RichText.h"
 #include "platform/ui/Text.h"
-#include "platform/Template.h"
 #include "playfield/BottomArea.h"
 #include "playfield/GamePlayController.h"
 #include "playfield/HelperPaddle.h"
@@ -54,7 +54,9 @@ const std::vector<std::string> kGreetings = {
     "<color=#ff8a80>On fire!</color>",
 };
 
-RectTransform& Rect(GameObject& o) { return *o.AddComponent<RectTransform>(); }
+RectTransform& Rect(GameObject& o) {
+    return *o.AddComponent<RectTransform>();
+}
 
 GameObject& Wall(GameObject& parent, std::string name, Vec3 at, Vec2 size, bool drawn) {
     GameObject& wall = SceneKit::Child(parent, std::move(name), at);
@@ -126,7 +128,8 @@ GameObject& BuildHelperPaddle(Scene& scene) {
     GameObject& helper = SceneKit::Root(scene, "HelperPaddle", {0.0f, y, 0.0f});
     helper.tag = Tags::kHelperPaddle;
     helper.layer = PlayFieldLayers::kPaddle;
-    SceneKit::Sprite(helper, SpriteShape::Capsule, L::kHelperPaddleSize, C::kHelperPaddle, L::kOrderPaddle - 1);
+    SceneKit::Sprite(helper, SpriteShape::Capsule, L::kHelperPaddleSize, C::kHelperPaddle,
+                     L::kOrderPaddle - 1);
     helper.AddComponent<SpriteOutline>(1.5f)->color = C::kOutline;
     SceneKit::CodeMovedBody(helper);
     SceneKit::Box(helper, L::kHelperPaddleSize, SceneKit::Material(0.0f));
@@ -163,9 +166,11 @@ GameObject* PlaceGamePlayScreen(GameObject& uiCanvas, GameManager& manager, Leve
     GameObject& screen = uiCanvas.GetScene().Instantiate(*screenTemplate, &uiCanvas);
     screen.name = GameManager::kGamePlayScreen;
     if (auto* rect = screen.GetComponent<RectTransform>()) rect->sizeDelta = {0.0f, 0.0f};
-    if (GameObject* o = screen.FindInSubtree(ScreenParts::kLevelNum)) level.levelNum = o->GetComponent<Text>();
+    if (GameObject* o = screen.FindInSubtree(ScreenParts::kLevelNum))
+        level.levelNum = o->GetComponent<Text>();
     if (GameObject* o = screen.FindInSubtree(ScreenParts::kBestTxt)) level.besttxt = o->GetComponent<Text>();
-    if (GameObject* o = screen.FindInSubtree(ScreenParts::kGreetingTxt)) level.greetingTxt = o->GetComponent<RichText>();
+    if (GameObject* o = screen.FindInSubtree(ScreenParts::kGreetingTxt))
+        level.greetingTxt = o->GetComponent<RichText>();
     level.greetings = kGreetings;
     screen.SetActive(false);
     manager.GameScreens.push_back(&screen);

@@ -99,7 +99,7 @@ inline constexpr Color kDamageText = Color::Rgb8(255, 110, 90);
 inline constexpr Color kOutline = Color::White();
 /// The background colours the game-state controller cross-fades between, one per level.
 inline constexpr std::array<Color, 8> kBackgrounds{
-    Color::Rgb8(30, 41, 82),  Color::Rgb8(64, 28, 76),  Color::Rgb8(18, 70, 74), Color::Rgb8(84, 40, 30),
-    Color::Rgb8(32, 66, 40),  Color::Rgb8(70, 62, 20),  Color::Rgb8(46, 46, 62), Color::Rgb8(86, 24, 48),
+    Color::Rgb8(30, 41, 82), Color::Rgb8(64, 28, 76), Color::Rgb8(18, 70, 74), Color::Rgb8(84, 40, 30),
+    Color::Rgb8(32, 66, 40), Color::Rgb8(70, 62, 20), Color::Rgb8(46, 46, 62), Color::Rgb8(86, 24, 48),
 };
 }  // namespace PlayFieldColors

@@ -21,8 +21,10 @@ void Apply(PhysicsWorld& world) {
     world.SetLayersCollide(kPowerUp, kPowerUp, false);
     world.SetLayersCollide(kPowerUp, kMissile, false);
     world.SetLayersCollide(kMissile, kMissile, false);
-    for (int layer : {kBall, kPowerUp, kMissile, kPaddle, kBullet}) world.SetLayersCollide(kBullet, layer, false);
-    for (int layer : {kDefault, kBall, kMissile, kPaddle, kBullet, kBoxDome}) world.SetLayersCollide(kBoxDome, layer, false);
+    for (int layer : {kBall, kPowerUp, kMissile, kPaddle, kBullet})
+        world.SetLayersCollide(kBullet, layer, false);
+    for (int layer : {kDefault, kBall, kMissile, kPaddle, kBullet, kBoxDome})
+        world.SetLayersCollide(kBoxDome, layer, false);
 }
 }  // namespace PlayFieldLayers
 
@@ -36,10 +38,12 @@ constexpr Vec2 kMissileSize{0.2f, 0.42f};
 
 void BuildPowerUp(GameObject& root, const PowerUpKind& look) {
     root.layer = PlayFieldLayers::kPowerUp;
-    SceneKit::Sprite(root, SpriteShape::Circle, {2 * kPowerUpRadius, 2 * kPowerUpRadius}, look.color, L::kOrderPowerUp);
+    SceneKit::Sprite(root, SpriteShape::Circle, {2 * kPowerUpRadius, 2 * kPowerUpRadius}, look.color,
+                     L::kOrderPowerUp);
     root.AddComponent<SpriteOutline>(2.0f)->color = PlayFieldColors::kOutline;
     GameObject& icon = SceneKit::Child(root, "Icon");
-    SceneKit::Sprite(icon, look.icon, {1.3f * kPowerUpRadius, 1.3f * kPowerUpRadius}, Color::White(), L::kOrderPowerUp + 1);
+    SceneKit::Sprite(icon, look.icon, {1.3f * kPowerUpRadius, 1.3f * kPowerUpRadius}, Color::White(),
+                     L::kOrderPowerUp + 1);
     SceneKit::MovingBody(root, L::kPowerUpMass, L::kPowerUpGravityScale, true);
     SceneKit::Circle(root, kPowerUpRadius, SceneKit::Material(kPowerUpBounciness));
     root.AddComponent<PowerUp>()->power = look.gives;
@@ -49,11 +53,12 @@ void BuildPowerUp(GameObject& root, const PowerUpKind& look) {
 void BuildSpecialBall(GameObject& root, const PowerUpKind& look) {
     root.tag = look.tag;
     root.layer = PlayFieldLayers::kBall;
-    SpriteRenderer& sprite = SceneKit::Sprite(root, SpriteShape::Circle, {2 * L::kBallRadius, 2 * L::kBallRadius},
-                                              look.color, L::kOrderBall);
+    SpriteRenderer& sprite = SceneKit::Sprite(
+        root, SpriteShape::Circle, {2 * L::kBallRadius, 2 * L::kBallRadius}, look.color, L::kOrderBall);
     root.AddComponent<SpriteOutline>(1.5f)->color = PlayFieldColors::kOutline;
     GameObject& icon = SceneKit::Child(root, "Mark");
-    SceneKit::Sprite(icon, look.icon, {1.4f * L::kBallRadius, 1.4f * L::kBallRadius}, Color::White(), L::kOrderBall + 1);
+    SceneKit::Sprite(icon, look.icon, {1.4f * L::kBallRadius, 1.4f * L::kBallRadius}, Color::White(),
+                     L::kOrderBall + 1);
     SceneKit::MovingBody(root, L::kBallMass, L::kBallGravityScale, true);
     SceneKit::Circle(root, L::kBallRadius, SceneKit::Material(L::kBallBounciness));
     root.AddComponent<Ball>()->rend = &sprite;
@@ -79,13 +84,16 @@ void RegisterPowerUps(TemplateRegistry& registry) {
         const PowerUpKind* look = &kind;
         switch (kind.body) {
             case PowerUpKind::Body::Disk:
-                registry.Register(Template{kind.name, [look](GameObject& root) { BuildPowerUp(root, *look); }});
+                registry.Register(
+                    Template{kind.name, [look](GameObject& root) { BuildPowerUp(root, *look); }});
                 break;
             case PowerUpKind::Body::Ball:
-                registry.Register(Template{kind.name, [look](GameObject& root) { BuildSpecialBall(root, *look); }});
+                registry.Register(
+                    Template{kind.name, [look](GameObject& root) { BuildSpecialBall(root, *look); }});
                 break;
             case PowerUpKind::Body::Missile:
-                registry.Register(Template{kind.name, [look](GameObject& root) { BuildMissile(root, *look); }});
+                registry.Register(
+                    Template{kind.name, [look](GameObject& root) { BuildMissile(root, *look); }});
                 break;
         }
     }

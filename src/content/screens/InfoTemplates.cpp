@@ -30,7 +30,8 @@ constexpr float kLookTop = 400.0f;
 /// A picture of a pickup as play shows it: the white-rimmed disk of a power-up, the smaller
 /// ball of a boost or bomb ball, or the missile, each with its white mark.
 void PickupPicture(GameObject& parent, const PowerUpKind& look, Vec2 at) {
-    GameObject& pickup = Node(parent, std::string("Pickup_") + look.name, {{0.5f, 0.5f}, {kPickupSize, kPickupSize}, at});
+    GameObject& pickup =
+        Node(parent, std::string("Pickup_") + look.name, {{0.5f, 0.5f}, {kPickupSize, kPickupSize}, at});
     const float rim = 6.0f;
     switch (look.body) {
         case PowerUpKind::Body::Disk:
@@ -45,10 +46,11 @@ void PickupPicture(GameObject& parent, const PowerUpKind& look, Vec2 at) {
         }
         case PowerUpKind::Body::Missile: {
             const Vec2 body{kPickupSize * 0.2f / 0.44f * 1.4f, kPickupSize * 0.42f / 0.44f * 1.4f};
-            Shape(pickup, "Rim", {{0.5f, 0.5f}, {body.x + rim, body.y + rim}, {}}, PowerUpKinds::kMissileOutline,
-                  SpriteShape::Capsule);
+            Shape(pickup, "Rim", {{0.5f, 0.5f}, {body.x + rim, body.y + rim}, {}},
+                  PowerUpKinds::kMissileOutline, SpriteShape::Capsule);
             Shape(pickup, "Body", {{0.5f, 0.5f}, body, {}}, look.color, SpriteShape::Capsule);
-            Shape(pickup, "Icon", {{0.5f, 0.5f}, {body.x * 0.9f, body.x * 0.9f}, {}}, Color::White(), look.icon);
+            Shape(pickup, "Icon", {{0.5f, 0.5f}, {body.x * 0.9f, body.x * 0.9f}, {}}, Color::White(),
+                  look.icon);
             break;
         }
     }
@@ -62,19 +64,21 @@ void ScreenRecipes::HelpScreen(GameObject& root) {
     GameObject& panel = *w.panel;
 
     Label(panel, "Rules",
-          "Drag anywhere to slide the paddle and keep the balls in play. Each hit takes the ball's damage off the "
+          "Drag anywhere to slide the paddle and keep the balls in play. Each hit takes the ball's damage "
+          "off the "
           "box's number; at 0 the next level begins, and your paddle shrinks a little. Lose every ball and "
           "power-up and the game is over.",
-          {{0.5f, 0.5f}, {900.0f, 280.0f}, {0.0f, kRuleTop - 140.0f}}, ScreenStyle::kSmallSize + 2, ScreenStyle::kBody,
-          false, TextAnchor::UpperLeft);
-    Label(panel, "PowerUpsTitle", "Power-ups and special balls", {{0.5f, 0.5f}, {900.0f, 70.0f}, {0.0f, kPowerTop + 85.0f}},
-          ScreenStyle::kBodySize, ScreenStyle::kAccent, true, TextAnchor::MiddleLeft);
+          {{0.5f, 0.5f}, {900.0f, 280.0f}, {0.0f, kRuleTop - 140.0f}}, ScreenStyle::kSmallSize + 2,
+          ScreenStyle::kBody, false, TextAnchor::UpperLeft);
+    Label(panel, "PowerUpsTitle", "Power-ups and special balls",
+          {{0.5f, 0.5f}, {900.0f, 70.0f}, {0.0f, kPowerTop + 85.0f}}, ScreenStyle::kBodySize,
+          ScreenStyle::kAccent, true, TextAnchor::MiddleLeft);
 
     float y = kPowerTop;
     for (const PowerUpKind& look : PowerUpKinds::kAll) {
         PickupPicture(panel, look, {-400.0f, y});
-        Label(panel, "PowerText", look.help, {{0.5f, 0.5f}, {790.0f, kPowerRow}, {55.0f, y}}, ScreenStyle::kSmallSize,
-              ScreenStyle::kTitle, false, TextAnchor::MiddleLeft);
+        Label(panel, "PowerText", look.help, {{0.5f, 0.5f}, {790.0f, kPowerRow}, {55.0f, y}},
+              ScreenStyle::kSmallSize, ScreenStyle::kTitle, false, TextAnchor::MiddleLeft);
         y -= kPowerRow;
     }
 }
@@ -87,18 +91,19 @@ void ScreenRecipes::Shop(GameObject& root) {
     CloseButton(*w.panel, ButtonNames::kCloseClicked, [shop] { shop->OnCloseClicked(); });
     GameObject& panel = *w.panel;
 
-    Label(panel, "Hint", "Your choice shows from the next game.", {{0.5f, 0.5f}, {860.0f, 70.0f}, {0.0f, 525.0f}},
-          ScreenStyle::kSmallSize, ScreenStyle::kMuted);
+    Label(panel, "Hint", "Your choice shows from the next game.",
+          {{0.5f, 0.5f}, {860.0f, 70.0f}, {0.0f, 525.0f}}, ScreenStyle::kSmallSize, ScreenStyle::kMuted);
     float y = kLookTop;
     for (int i = 0; i < static_cast<int>(kPaddleLooks.size()); ++i) {
         const PaddleLook& look = kPaddleLooks[static_cast<std::size_t>(i)];
         Shape(panel, "Row", {{0.5f, 0.5f}, {880.0f, kLookRow - 24.0f}, {0.0f, y}}, ScreenStyle::kPanelInset,
               SpriteShape::RoundedRect, 0.3f);
-        PaddlePicture(panel, "Look" + std::to_string(i), look, {{0.5f, 0.5f}, {280.0f, 56.0f}, {-230.0f, y + 22.0f}});
-        Label(panel, "Name", look.name, {{0.5f, 0.5f}, {300.0f, 60.0f}, {-230.0f, y - 48.0f}}, ScreenStyle::kSmallSize,
-              ScreenStyle::kBody);
-        Button& choose = TextButton(panel, ButtonNames::kChoosePaddlePrefix + std::to_string(i), ShopScreen::kSelect,
-                                    {{0.5f, 0.5f}, {340.0f, 120.0f}, {230.0f, y}},
+        PaddlePicture(panel, "Look" + std::to_string(i), look,
+                      {{0.5f, 0.5f}, {280.0f, 56.0f}, {-230.0f, y + 22.0f}});
+        Label(panel, "Name", look.name, {{0.5f, 0.5f}, {300.0f, 60.0f}, {-230.0f, y - 48.0f}},
+              ScreenStyle::kSmallSize, ScreenStyle::kBody);
+        Button& choose = TextButton(panel, ButtonNames::kChoosePaddlePrefix + std::to_string(i),
+                                    ShopScreen::kSelect, {{0.5f, 0.5f}, {340.0f, 120.0f}, {230.0f, y}},
                                     {ScreenStyle::kSecondary, ScreenStyle::kTitle, SpriteShape::Rect, 48},
                                     [shop, i] { shop->ChoosePaddle(i); });
         shop->statusLabels.push_back(choose.gameObject->FindChild("Caption")->GetComponent<Text>());

@@ -36,8 +36,10 @@ void AddMenuAnimator(GameObject& root) {
     open.scale = {{0.0f, 0.96f}, {kMenuFadeSeconds, 1.0f}};
     anim->AddState(std::move(open));
     anim->AddBool(MenuScreen::kMenuParameter);
-    anim->AddTransition({.from = kIdleState, .to = kOpenState, .parameter = MenuScreen::kMenuParameter, .value = true});
-    anim->AddTransition({.from = kOpenState, .to = kIdleState, .parameter = MenuScreen::kMenuParameter, .value = false});
+    anim->AddTransition(
+        {.from = kIdleState, .to = kOpenState, .parameter = MenuScreen::kMenuParameter, .value = true});
+    anim->AddTransition(
+        {.from = kOpenState, .to = kIdleState, .parameter = MenuScreen::kMenuParameter, .value = false});
 }
 
 // A still of the game under the title: the box with its count, balls and the paddle.
@@ -45,7 +47,8 @@ void AddMenuArt(GameObject& root) {
     GameObject& art = Node(root, "Art", {{0.5f, 0.5f}, {900.0f, 620.0f}, {0.0f, 150.0f}});
     Shape(art, "Box", {{0.5f, 0.5f}, {250.0f, 250.0f}, {0.0f, 120.0f}}, Color::Rgb8(86, 120, 230),
           SpriteShape::RoundedRect, 0.25f);
-    Label(art, "Count", "42", {{0.5f, 0.5f}, {250.0f, 250.0f}, {0.0f, 120.0f}}, 110, ScreenStyle::kTitle, true);
+    Label(art, "Count", "42", {{0.5f, 0.5f}, {250.0f, 250.0f}, {0.0f, 120.0f}}, 110, ScreenStyle::kTitle,
+          true);
     const struct {
         Vec2 at;
         Color color;
@@ -67,10 +70,10 @@ void ScreenRecipes::MenuScreen(GameObject& root) {
     menu->packageId = ScreenConfig::kPackageId;
     AddMenuAnimator(root);
 
-    Label(root, "Title", "Corvella", {{0.5f, 1.0f}, {1000.0f, 200.0f}, {0.0f, -290.0f}}, 170, ScreenStyle::kAccent,
-          true);
-    Label(root, "Tagline", "Bounce the balls. Break the box.", {{0.5f, 1.0f}, {1000.0f, 80.0f}, {0.0f, -450.0f}},
-          ScreenStyle::kBodySize, ScreenStyle::kBody);
+    Label(root, "Title", "Corvella", {{0.5f, 1.0f}, {1000.0f, 200.0f}, {0.0f, -290.0f}}, 170,
+          ScreenStyle::kAccent, true);
+    Label(root, "Tagline", "Bounce the balls. Break the box.",
+          {{0.5f, 1.0f}, {1000.0f, 80.0f}, {0.0f, -450.0f}}, ScreenStyle::kBodySize, ScreenStyle::kBody);
     AddMenuArt(root);
 
     TextButton(root, ButtonNames::kPlay, "Play", {{0.5f, 0.5f}, {600.0f, 180.0f}, {0.0f, -380.0f}},
@@ -114,11 +117,13 @@ void ScreenRecipes::Setting(GameObject& root) {
     Button* switchButtons[2] = {};
     for (int i = 0; i < 2; ++i) {
         const auto& s = switches[i];
-        Label(panel, std::string(s.caption) + "Label", s.caption, {{0.5f, 0.5f}, {400.0f, 150.0f}, {-170.0f, s.y}},
-              ScreenStyle::kButtonSize, ScreenStyle::kTitle, true, TextAnchor::MiddleLeft);
+        Label(panel, std::string(s.caption) + "Label", s.caption,
+              {{0.5f, 0.5f}, {400.0f, 150.0f}, {-170.0f, s.y}}, ScreenStyle::kButtonSize, ScreenStyle::kTitle,
+              true, TextAnchor::MiddleLeft);
         // The switch components add the click handler themselves.
-        switchButtons[i] = &IconButton(panel, s.name, s.icon, "", {{0.5f, 0.5f}, {150.0f, 150.0f}, {250.0f, s.y}},
-                                       ScreenStyle::kSecondary, ScreenStyle::kTitle, nullptr);
+        switchButtons[i] =
+            &IconButton(panel, s.name, s.icon, "", {{0.5f, 0.5f}, {150.0f, 150.0f}, {250.0f, s.y}},
+                        ScreenStyle::kSecondary, ScreenStyle::kTitle, nullptr);
     }
     auto* sound = switchButtons[0]->gameObject->AddComponent<SoundButton>();
     sound->btn = switchButtons[0];
@@ -126,9 +131,10 @@ void ScreenRecipes::Setting(GameObject& root) {
     auto* music = switchButtons[1]->gameObject->AddComponent<MusicButton>();
     music->btn = switchButtons[1];
     music->btnImage = switchButtons[1]->gameObject->FindChild("Icon")->GetComponent<Image>();
-    TextButton(panel, ButtonNames::kHelp, "How to play", {{0.5f, 0.5f}, {700.0f, 150.0f}, {0.0f, -190.0f}},
-               {ScreenStyle::kSecondary, ScreenStyle::kTitle, SpriteShape::Question, ScreenStyle::kButtonSize},
-               [setting] { setting->OnHelpClicked(); });
+    TextButton(
+        panel, ButtonNames::kHelp, "How to play", {{0.5f, 0.5f}, {700.0f, 150.0f}, {0.0f, -190.0f}},
+        {ScreenStyle::kSecondary, ScreenStyle::kTitle, SpriteShape::Question, ScreenStyle::kButtonSize},
+        [setting] { setting->OnHelpClicked(); });
     TextButton(panel, ButtonNames::kShop, "Paddles", {{0.5f, 0.5f}, {700.0f, 150.0f}, {0.0f, -380.0f}},
                {ScreenStyle::kSecondary, ScreenStyle::kTitle, SpriteShape::Paddle, ScreenStyle::kButtonSize},
                [setting] { setting->OnShopClicked(); });
@@ -137,8 +143,8 @@ void ScreenRecipes::Setting(GameObject& root) {
 void ScreenRecipes::QuitScreen(GameObject& root) {
     Window w = MakeWindow(root, {860.0f, 640.0f}, "Leave Corvella?");
     auto* quit = root.AddComponent<::QuitScreen>();
-    Label(*w.panel, "Question", "Your best score stays saved.", {{0.5f, 0.5f}, {740.0f, 140.0f}, {0.0f, 40.0f}},
-          ScreenStyle::kBodySize, ScreenStyle::kBody);
+    Label(*w.panel, "Question", "Your best score stays saved.",
+          {{0.5f, 0.5f}, {740.0f, 140.0f}, {0.0f, 40.0f}}, ScreenStyle::kBodySize, ScreenStyle::kBody);
     TextButton(*w.panel, ButtonNames::kQuitNo, "Stay", {{0.5f, 0.0f}, {340.0f, 150.0f}, {-190.0f, 150.0f}},
                {ScreenStyle::kAccent, ScreenStyle::kAccentText}, [quit] { quit->NoClicked(); });
     TextButton(*w.panel, ButtonNames::kQuitYes, "Quit", {{0.5f, 0.0f}, {340.0f, 150.0f}, {190.0f, 150.0f}},

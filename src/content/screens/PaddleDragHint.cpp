@@ -5,7 +5,9 @@
 #include "platform/Clock.h"
 #include "platform/GameObject.h"
 
-void PaddleDragHint::OnEnable() { elapsed = 0.0f; }
+void PaddleDragHint::OnEnable() {
+    elapsed = 0.0f;
+}
 
 void PaddleDragHint::Update() {
     elapsed += Time::unscaledDeltaTime();

@@ -11,8 +11,8 @@
 #include "platform/anim/Animator.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/RichText.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/RichText.h"
 #include "platform/ui/Text.h"
 #include "playfield/GamePlayController.h"
 #include "playfield/LevelPlayController.h"
@@ -40,9 +40,10 @@ Animator& AddNewBestMark(GameObject& parent) {
     face->color = ScreenStyle::kPositive;
     face->shape = SpriteShape::Capsule;
     face->raycastTarget = false;
-    Shape(mark, "Star", {{0.0f, 0.5f}, {70.0f, 70.0f}, {70.0f, 0.0f}}, ScreenStyle::kTitle, SpriteShape::Star);
-    Label(mark, "Text", "NEW BEST!", {{0.5f, 0.5f}, {400.0f, 110.0f}, {35.0f, 0.0f}}, ScreenStyle::kButtonSize,
-          ScreenStyle::kTitle, true);
+    Shape(mark, "Star", {{0.0f, 0.5f}, {70.0f, 70.0f}, {70.0f, 0.0f}}, ScreenStyle::kTitle,
+          SpriteShape::Star);
+    Label(mark, "Text", "NEW BEST!", {{0.5f, 0.5f}, {400.0f, 110.0f}, {35.0f, 0.0f}},
+          ScreenStyle::kButtonSize, ScreenStyle::kTitle, true);
     mark.AddComponent<CanvasGroup>();
     auto* anim = mark.AddComponent<Animator>();
     anim->unscaledTime = true;
@@ -54,10 +55,14 @@ Animator& AddNewBestMark(GameObject& parent) {
     shown.scale = {{0.0f, 1.0f}, {0.6f, 1.08f}, {1.2f, 1.0f}};
     anim->AddState(std::move(shown));
     anim->AddBool(GameOver::kHighScoreParameter);
-    anim->AddTransition({.from = GameOver::kIdleState, .to = kMarkShownState,
-                         .parameter = GameOver::kHighScoreParameter, .value = true});
-    anim->AddTransition({.from = kMarkShownState, .to = GameOver::kIdleState,
-                         .parameter = GameOver::kHighScoreParameter, .value = false});
+    anim->AddTransition({.from = GameOver::kIdleState,
+                         .to = kMarkShownState,
+                         .parameter = GameOver::kHighScoreParameter,
+                         .value = true});
+    anim->AddTransition({.from = kMarkShownState,
+                         .to = GameOver::kIdleState,
+                         .parameter = GameOver::kHighScoreParameter,
+                         .value = false});
     return *anim;
 }
 
@@ -65,9 +70,10 @@ Animator& AddNewBestMark(GameObject& parent) {
 Text& Counter(GameObject& parent, const char* caption, const char* name, const Place& place, int numberSize,
               Color numberColor) {
     GameObject& group = Node(parent, std::string(name) + "Group", place);
-    Label(group, "Caption", caption, {{0.5f, 1.0f}, {place.size.x, 60.0f}, {0.0f, -30.0f}}, ScreenStyle::kSmallSize,
-          ScreenStyle::kMuted, true);
-    return Label(group, name, "0", {{0.5f, 0.0f}, {place.size.x, place.size.y - 60.0f}, {0.0f, (place.size.y - 60.0f) * 0.5f}},
+    Label(group, "Caption", caption, {{0.5f, 1.0f}, {place.size.x, 60.0f}, {0.0f, -30.0f}},
+          ScreenStyle::kSmallSize, ScreenStyle::kMuted, true);
+    return Label(group, name, "0",
+                 {{0.5f, 0.0f}, {place.size.x, place.size.y - 60.0f}, {0.0f, (place.size.y - 60.0f) * 0.5f}},
                  numberSize, numberColor, true);
 }
 }  // namespace
@@ -83,12 +89,14 @@ void ScreenRecipes::GamePlayScreen(GameObject& root) {
             ScreenStyle::kTitle);
     Counter(root, "LEVEL", ScreenParts::kLevelNum, {{0.5f, 1.0f}, {300.0f, 170.0f}, {0.0f, -120.0f}}, 80,
             ScreenStyle::kAccent);
-    IconButton(root, ButtonNames::kPause, SpriteShape::Pause, "", {{1.0f, 1.0f}, {130.0f, 130.0f}, {-110.0f, -110.0f}},
-               ScreenStyle::kPanelInset, ScreenStyle::kTitle, [] {
+    IconButton(root, ButtonNames::kPause, SpriteShape::Pause, "",
+               {{1.0f, 1.0f}, {130.0f, 130.0f}, {-110.0f, -110.0f}}, ScreenStyle::kPanelInset,
+               ScreenStyle::kTitle, [] {
                    if (GamePlayController::instance != nullptr) GamePlayController::instance->Pause();
                });
 
-    GameObject& greeting = Node(root, ScreenParts::kGreetingTxt, {{0.5f, 0.5f}, {1000.0f, 220.0f}, {0.0f, 420.0f}});
+    GameObject& greeting =
+        Node(root, ScreenParts::kGreetingTxt, {{0.5f, 0.5f}, {1000.0f, 220.0f}, {0.0f, 420.0f}});
     auto* text = greeting.AddComponent<RichText>();
     text->fontSize = 110;
     text->bold = true;
@@ -119,14 +127,18 @@ void ScreenRecipes::PauseScreen(GameObject& root) {
         Color text;
         void (::PauseScreen::*handler)();
     } buttons[] = {
-        {ButtonNames::kResume, "Resume", SpriteShape::Play, ScreenStyle::kAccent, ScreenStyle::kAccentText, &::PauseScreen::OnResume},
-        {ButtonNames::kRestartFromPause, "Restart", SpriteShape::Restart, ScreenStyle::kSecondary, ScreenStyle::kTitle, &::PauseScreen::Restart},
-        {ButtonNames::kExit, "Main menu", SpriteShape::Home, ScreenStyle::kSecondary, ScreenStyle::kTitle, &::PauseScreen::OnExit},
+        {ButtonNames::kResume, "Resume", SpriteShape::Play, ScreenStyle::kAccent, ScreenStyle::kAccentText,
+         &::PauseScreen::OnResume},
+        {ButtonNames::kRestartFromPause, "Restart", SpriteShape::Restart, ScreenStyle::kSecondary,
+         ScreenStyle::kTitle, &::PauseScreen::Restart},
+        {ButtonNames::kExit, "Main menu", SpriteShape::Home, ScreenStyle::kSecondary, ScreenStyle::kTitle,
+         &::PauseScreen::OnExit},
     };
     float y = 160.0f;
     for (const auto& b : buttons) {
         TextButton(*w.panel, b.name, b.caption, {{0.5f, 0.5f}, {620.0f, 160.0f}, {0.0f, y}},
-                   {b.fill, b.text, b.icon, ScreenStyle::kButtonSize}, [pause, h = b.handler] { (pause->*h)(); });
+                   {b.fill, b.text, b.icon, ScreenStyle::kButtonSize},
+                   [pause, h = b.handler] { (pause->*h)(); });
         y -= 210.0f;
     }
 }
@@ -146,18 +158,22 @@ void ScreenRecipes::Tutorial(GameObject& root) {
     floor->shape = SpriteShape::RoundedRect;
     floor->roundness = 0.15f;
     floor->raycastTarget = false;
-    Shape(stage, "Ball", {{0.5f, 0.5f}, {54.0f, 54.0f}, {-120.0f, 120.0f}}, ScreenStyle::kTitle, SpriteShape::Circle);
-    Shape(stage, "Arrows", {{0.5f, 1.0f}, {150.0f, 90.0f}, {0.0f, -70.0f}}, ScreenStyle::kAccent, SpriteShape::ArrowsWide);
+    Shape(stage, "Ball", {{0.5f, 0.5f}, {54.0f, 54.0f}, {-120.0f, 120.0f}}, ScreenStyle::kTitle,
+          SpriteShape::Circle);
+    Shape(stage, "Arrows", {{0.5f, 1.0f}, {150.0f, 90.0f}, {0.0f, -70.0f}}, ScreenStyle::kAccent,
+          SpriteShape::ArrowsWide);
     GameObject& hand = Node(stage, "Hand", {{0.5f, 0.5f}, {300.0f, 260.0f}, {0.0f, -20.0f}});
     hand.AddComponent<PaddleDragHint>();
     PaddlePicture(hand, "Paddle", kPaddleLooks[0], {{0.5f, 0.5f}, {280.0f, 50.0f}, {0.0f, -10.0f}});
     Shape(hand, "Finger", {{0.5f, 0.5f}, {96.0f, 96.0f}, {0.0f, -85.0f}}, Color{1.0f, 1.0f, 1.0f, 0.35f},
           SpriteShape::Circle);
-    Shape(hand, "Touch", {{0.5f, 0.5f}, {130.0f, 130.0f}, {0.0f, -85.0f}}, ScreenStyle::kAccent, SpriteShape::Ring);
+    Shape(hand, "Touch", {{0.5f, 0.5f}, {130.0f, 130.0f}, {0.0f, -85.0f}}, ScreenStyle::kAccent,
+          SpriteShape::Ring);
 
     Label(panel, "Goal", "Keep the balls in play and knock the box's number down to 0.",
           {{0.5f, 0.5f}, {800.0f, 140.0f}, {0.0f, -320.0f}}, ScreenStyle::kBodySize, ScreenStyle::kBody);
-    TextButton(panel, ButtonNames::kTutorialClose, "Got it!", {{0.5f, 0.0f}, {520.0f, 150.0f}, {0.0f, 120.0f}},
+    TextButton(panel, ButtonNames::kTutorialClose, "Got it!",
+               {{0.5f, 0.0f}, {520.0f, 150.0f}, {0.0f, 120.0f}},
                {ScreenStyle::kAccent, ScreenStyle::kAccentText, SpriteShape::Check, ScreenStyle::kButtonSize},
                [tutorial] { tutorial->Close(); });
 }
@@ -165,16 +181,18 @@ void ScreenRecipes::Tutorial(GameObject& root) {
 void ScreenRecipes::RewardScreen(GameObject& root) {
     Window w = MakeWindow(root, {900.0f, 1080.0f}, "Second chance?");
     GameObject& panel = *w.panel;
-    Shape(panel, "VideoBadge", {{0.5f, 0.5f}, {200.0f, 200.0f}, {0.0f, 230.0f}}, ScreenStyle::kAccent, SpriteShape::Circle);
+    Shape(panel, "VideoBadge", {{0.5f, 0.5f}, {200.0f, 200.0f}, {0.0f, 230.0f}}, ScreenStyle::kAccent,
+          SpriteShape::Circle);
     Shape(panel, "VideoIcon", {{0.5f, 0.5f}, {110.0f, 110.0f}, {10.0f, 230.0f}}, ScreenStyle::kAccentText,
           SpriteShape::Play);
     Label(panel, "Offer",
           "Watch a short video to play this level again: every ball comes back and the box keeps its number.",
           {{0.5f, 0.5f}, {780.0f, 220.0f}, {0.0f, 10.0f}}, ScreenStyle::kBodySize, ScreenStyle::kBody);
-    TextButton(panel, ButtonNames::kYesReward, "Watch video", {{0.5f, 0.0f}, {620.0f, 150.0f}, {0.0f, 330.0f}},
-               {ScreenStyle::kAccent, ScreenStyle::kAccentText, SpriteShape::Play, ScreenStyle::kButtonSize}, [] {
-                   if (LevelPlayController::instance != nullptr) LevelPlayController::instance->YesReward();
-               });
+    TextButton(
+        panel, ButtonNames::kYesReward, "Watch video", {{0.5f, 0.0f}, {620.0f, 150.0f}, {0.0f, 330.0f}},
+        {ScreenStyle::kAccent, ScreenStyle::kAccentText, SpriteShape::Play, ScreenStyle::kButtonSize}, [] {
+            if (LevelPlayController::instance != nullptr) LevelPlayController::instance->YesReward();
+        });
     TextButton(panel, ButtonNames::kNoReward, "No thanks", {{0.5f, 0.0f}, {620.0f, 130.0f}, {0.0f, 150.0f}},
                {ScreenStyle::kSecondary, ScreenStyle::kTitle, SpriteShape::Rect, ScreenStyle::kBodySize}, [] {
                    if (LevelPlayController::instance != nullptr) LevelPlayController::instance->NoReward();
@@ -185,21 +203,26 @@ void ScreenRecipes::GameOverScreen(GameObject& root) {
     ScreenRoot(root, ScreenStyle::kGameOverBackground);
     auto* over = root.AddComponent<GameOver>();
     GameObject& content = Fill(root, ScreenParts::kContent);
-    Label(content, "Title", "Game Over", {{0.5f, 0.5f}, {1000.0f, 200.0f}, {0.0f, 700.0f}}, 130, ScreenStyle::kTitle, true);
+    Label(content, "Title", "Game Over", {{0.5f, 0.5f}, {1000.0f, 200.0f}, {0.0f, 700.0f}}, 130,
+          ScreenStyle::kTitle, true);
     over->anim = &AddNewBestMark(content);
 
     GameObject& card = Node(content, "Card", {{0.5f, 0.5f}, {800.0f, 720.0f}, {0.0f, 80.0f}});
     PanelFace(card).raycastTarget = false;
-    over->scoreTxt = &Counter(card, "SCORE", "ScoreTxt", {{0.5f, 1.0f}, {700.0f, 330.0f}, {0.0f, -200.0f}}, 180,
-                              ScreenStyle::kAccent);
-    Shape(card, "Divider", {{0.5f, 0.5f}, {600.0f, 6.0f}, {0.0f, -60.0f}}, ScreenStyle::kPanelInset, SpriteShape::Capsule);
-    over->highScoreTxt = &Counter(card, "BEST", "HighScoreTxt", {{0.5f, 0.0f}, {700.0f, 220.0f}, {0.0f, 150.0f}}, 90,
-                                  ScreenStyle::kTitle);
+    over->scoreTxt = &Counter(card, "SCORE", "ScoreTxt", {{0.5f, 1.0f}, {700.0f, 330.0f}, {0.0f, -200.0f}},
+                              180, ScreenStyle::kAccent);
+    Shape(card, "Divider", {{0.5f, 0.5f}, {600.0f, 6.0f}, {0.0f, -60.0f}}, ScreenStyle::kPanelInset,
+          SpriteShape::Capsule);
+    over->highScoreTxt = &Counter(card, "BEST", "HighScoreTxt",
+                                  {{0.5f, 0.0f}, {700.0f, 220.0f}, {0.0f, 150.0f}}, 90, ScreenStyle::kTitle);
 
-    IconButton(content, ButtonNames::kHome, SpriteShape::Home, "Home", {{0.5f, 0.5f}, {170.0f, 170.0f}, {-300.0f, -560.0f}},
-               ScreenStyle::kSecondary, ScreenStyle::kTitle, [over] { over->OnHomeClicked(); });
-    IconButton(content, ButtonNames::kRestart, SpriteShape::Restart, "Play again", {{0.5f, 0.5f}, {230.0f, 230.0f}, {0.0f, -560.0f}},
-               ScreenStyle::kAccent, ScreenStyle::kAccentText, [over] { over->OnRestart(); });
-    IconButton(content, ButtonNames::kShare, SpriteShape::Share, "Share", {{0.5f, 0.5f}, {170.0f, 170.0f}, {300.0f, -560.0f}},
-               ScreenStyle::kSecondary, ScreenStyle::kTitle, [over] { over->ShareButton(); });
+    IconButton(content, ButtonNames::kHome, SpriteShape::Home, "Home",
+               {{0.5f, 0.5f}, {170.0f, 170.0f}, {-300.0f, -560.0f}}, ScreenStyle::kSecondary,
+               ScreenStyle::kTitle, [over] { over->OnHomeClicked(); });
+    IconButton(content, ButtonNames::kRestart, SpriteShape::Restart, "Play again",
+               {{0.5f, 0.5f}, {230.0f, 230.0f}, {0.0f, -560.0f}}, ScreenStyle::kAccent,
+               ScreenStyle::kAccentText, [over] { over->OnRestart(); });
+    IconButton(content, ButtonNames::kShare, SpriteShape::Share, "Share",
+               {{0.5f, 0.5f}, {170.0f, 170.0f}, {300.0f, -560.0f}}, ScreenStyle::kSecondary,
+               ScreenStyle::kTitle, [over] { over->ShareButton(); });
 }

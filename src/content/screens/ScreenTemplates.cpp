@@ -8,6 +8,7 @@
 
 void RegisterScreenTemplates(Engine& engine) {
     for (const ScreenRecipes::Entry& e : ScreenRecipes::kAll) {
-        engine.Templates().Register(Template{std::string(GameManager::kScreenTemplatePrefix) + e.screen, e.recipe});
+        engine.Templates().Register(
+            Template{std::string(GameManager::kScreenTemplatePrefix) + e.screen, e.recipe});
     }
 }

@@ -17,7 +17,7 @@ namespace ScreenWidgets {
 namespace {
 constexpr float kTitleBand = 190.0f;  // the panel's top band holding the title
 constexpr float kCloseSize = 120.0f;
-constexpr float kIconInset = 0.62f;   // an icon's share of its round button
+constexpr float kIconInset = 0.62f;  // an icon's share of its round button
 constexpr float kCaptionHeight = 60.0f;
 
 RectTransform& Rect(GameObject& o) {
@@ -34,7 +34,9 @@ Image& ScreenRoot(GameObject& root, Color color) {
     return *image;
 }
 
-void OpenScreenRoot(GameObject& root) { Rect(root).Stretch(); }
+void OpenScreenRoot(GameObject& root) {
+    Rect(root).Stretch();
+}
 
 GameObject& Fill(GameObject& parent, std::string name) {
     GameObject& o = parent.GetScene().CreateObject(std::move(name), &parent);
@@ -60,8 +62,8 @@ Image& Shape(GameObject& parent, std::string name, const Place& place, Color col
     return *image;
 }
 
-Text& Label(GameObject& parent, std::string name, std::string text, const Place& place, int fontSize, Color color,
-            bool bold, TextAnchor alignment) {
+Text& Label(GameObject& parent, std::string name, std::string text, const Place& place, int fontSize,
+            Color color, bool bold, TextAnchor alignment) {
     GameObject& o = Node(parent, std::move(name), place);
     auto* label = o.AddComponent<Text>();
     label->SetText(std::move(text));
@@ -90,14 +92,15 @@ Button& TextButton(GameObject& parent, std::string name, std::string caption, co
     }
     const float left = hasIcon ? h * 0.9f : 0.0f;
     Label(o, "Caption", std::move(caption),
-          {{0.5f, 0.5f}, {place.size.x - left - 40.0f, h}, {left * 0.5f, 0.0f}}, look.fontSize, look.text, true);
+          {{0.5f, 0.5f}, {place.size.x - left - 40.0f, h}, {left * 0.5f, 0.0f}}, look.fontSize, look.text,
+          true);
     auto* button = o.AddComponent<Button>();
     button->AddListener(std::move(onClick));
     return *button;
 }
 
-Button& IconButton(GameObject& parent, std::string name, SpriteShape icon, std::string caption, const Place& place,
-                   Color fill, Color iconColor, std::function<void()> onClick) {
+Button& IconButton(GameObject& parent, std::string name, SpriteShape icon, std::string caption,
+                   const Place& place, Color fill, Color iconColor, std::function<void()> onClick) {
     GameObject& o = Node(parent, std::move(name), place);
     auto* image = o.AddComponent<Image>();
     image->color = fill;
@@ -120,7 +123,8 @@ GameObject& PaddlePicture(GameObject& parent, std::string name, const PaddleLook
     constexpr float kOutlineWidth = 8.0f;
     GameObject& picture = Node(parent, std::move(name), place);
     if (look.outlined) {
-        Shape(picture, "Outline", {{0.5f, 0.5f}, {place.size.x + 2 * kOutlineWidth, place.size.y + 2 * kOutlineWidth}, {}},
+        Shape(picture, "Outline",
+              {{0.5f, 0.5f}, {place.size.x + 2 * kOutlineWidth, place.size.y + 2 * kOutlineWidth}, {}},
               kPaddleOutline, look.shape, look.roundness);
     }
     Shape(picture, "Face", {{0.5f, 0.5f}, place.size, {}}, look.color, look.shape, look.roundness);
@@ -144,11 +148,12 @@ Window MakeWindow(GameObject& root, Vec2 panelSize, std::string title) {
     GameObject& panel = Node(*w.content, "Panel", {{0.5f, 0.5f}, panelSize, {}});
     PanelFace(panel);
     w.panel = &panel;
-    Shape(panel, "TitleBand", {{0.5f, 1.0f}, {panelSize.x - 80.0f, 8.0f}, {0.0f, -kTitleBand}}, ScreenStyle::kAccent,
-          SpriteShape::Capsule);
-    Text& heading = Label(panel, "Title", std::move(title),
-                          {{0.5f, 1.0f}, {panelSize.x - 2.0f * kCloseSize - 40.0f, kTitleBand}, {0.0f, -kTitleBand * 0.5f}},
-                          ScreenStyle::kHeadingSize, ScreenStyle::kTitle, true);
+    Shape(panel, "TitleBand", {{0.5f, 1.0f}, {panelSize.x - 80.0f, 8.0f}, {0.0f, -kTitleBand}},
+          ScreenStyle::kAccent, SpriteShape::Capsule);
+    Text& heading = Label(
+        panel, "Title", std::move(title),
+        {{0.5f, 1.0f}, {panelSize.x - 2.0f * kCloseSize - 40.0f, kTitleBand}, {0.0f, -kTitleBand * 0.5f}},
+        ScreenStyle::kHeadingSize, ScreenStyle::kTitle, true);
     heading.wrap = false;
     heading.bestFit = true;
     w.transition = root.AddComponent<WindowTransition>();
@@ -158,8 +163,9 @@ Window MakeWindow(GameObject& root, Vec2 panelSize, std::string title) {
 }
 
 Button& CloseButton(GameObject& panel, std::string name, std::function<void()> onClick) {
-    return IconButton(panel, std::move(name), SpriteShape::Cross, "",
-                      {{1.0f, 1.0f}, {kCloseSize, kCloseSize}, {-kCloseSize * 0.5f - 30.0f, -kCloseSize * 0.5f - 35.0f}},
-                      ScreenStyle::kPanelInset, ScreenStyle::kTitle, std::move(onClick));
+    return IconButton(
+        panel, std::move(name), SpriteShape::Cross, "",
+        {{1.0f, 1.0f}, {kCloseSize, kCloseSize}, {-kCloseSize * 0.5f - 30.0f, -kCloseSize * 0.5f - 35.0f}},
+        ScreenStyle::kPanelInset, ScreenStyle::kTitle, std::move(onClick));
 }
 }  // namespace ScreenWidgets

@@ -40,8 +40,8 @@ GameObject& Node(GameObject& parent, std::string name, const Place& place);
 Image& Shape(GameObject& parent, std::string name, const Place& place, Color color,
              SpriteShape shape = SpriteShape::RoundedRect, float roundness = 0.5f);
 /// A label that lets pointers through.
-Text& Label(GameObject& parent, std::string name, std::string text, const Place& place, int fontSize, Color color,
-            bool bold = false, TextAnchor alignment = TextAnchor::MiddleCenter);
+Text& Label(GameObject& parent, std::string name, std::string text, const Place& place, int fontSize,
+            Color color, bool bold = false, TextAnchor alignment = TextAnchor::MiddleCenter);
 
 /// How a button looks.
 struct ButtonLook {
@@ -56,8 +56,8 @@ Button& TextButton(GameObject& parent, std::string name, std::string caption, co
                    const ButtonLook& look, std::function<void()> onClick);
 /// A round button with an icon (the child "Icon") and, when `caption` is not empty, a caption
 /// below it. Without `onClick` the button's own component adds its handler.
-Button& IconButton(GameObject& parent, std::string name, SpriteShape icon, std::string caption, const Place& place,
-                   Color fill, Color iconColor, std::function<void()> onClick);
+Button& IconButton(GameObject& parent, std::string name, SpriteShape icon, std::string caption,
+                   const Place& place, Color fill, Color iconColor, std::function<void()> onClick);
 
 /// A picture of a paddle look filling `place` (with its outline when the look has one).
 GameObject& PaddlePicture(GameObject& parent, std::string name, const PaddleLook& look, const Place& place);

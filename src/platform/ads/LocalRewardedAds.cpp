@@ -84,9 +84,10 @@ void LocalRewardedAds::BuildOverlay() {
 
     GameObject& screen = Element(root, "Screen", {900.0f, 560.0f}, {0.0f, 220.0f});
     Fill(screen, kScreen, SpriteShape::RoundedRect).roundness = 0.1f;
-    Fill(Element(screen, "PlayIcon", {220.0f, 220.0f}, {0.0f, 40.0f}), kMutedColor, SpriteShape::Play).raycastTarget =
-        false;
-    Caption(screen, "Label", "Your advert plays here", {860.0f, 80.0f}, {0.0f, -190.0f}, 44, kMutedColor, false);
+    Fill(Element(screen, "PlayIcon", {220.0f, 220.0f}, {0.0f, 40.0f}), kMutedColor, SpriteShape::Play)
+        .raycastTarget = false;
+    Caption(screen, "Label", "Your advert plays here", {860.0f, 80.0f}, {0.0f, -190.0f}, 44, kMutedColor,
+            false);
 
     Caption(root, "Title", "Rewarded video", {1000.0f, 110.0f}, {0.0f, 640.0f}, 80, kTextColor, true);
     countdown = &Caption(root, "Countdown", "", {1000.0f, 90.0f}, {0.0f, -170.0f}, 56, kTextColor, true);
@@ -101,7 +102,8 @@ void LocalRewardedAds::BuildOverlay() {
     Fill(skip, kSkipColor, SpriteShape::RoundedRect).roundness = 0.45f;
     Caption(skip, "Caption", "Skip video", {400.0f, 140.0f}, {}, 52, kTextColor, true);
     skip.AddComponent<Button>()->AddListener([this] { EndVideo(ShowResult::Skipped); });
-    Caption(root, "SkipNote", "Skipping gives no reward.", {1000.0f, 70.0f}, {0.0f, -640.0f}, 38, kMutedColor, false);
+    Caption(root, "SkipNote", "Skipping gives no reward.", {1000.0f, 70.0f}, {0.0f, -640.0f}, 38, kMutedColor,
+            false);
 
     overlay = &root;
     UpdateCountdown();
@@ -112,14 +114,16 @@ void LocalRewardedAds::UpdateCountdown() {
     const double left = SecondsLeft();
     const int whole = static_cast<int>(std::ceil(left));
     countdown->SetText(whole > 0 ? "Reward in " + std::to_string(whole) : "Reward earned");
-    const float done = shownLength > 0.0f ? std::clamp(1.0f - static_cast<float>(left) / shownLength, 0.0f, 1.0f) : 1.0f;
+    const float done =
+        shownLength > 0.0f ? std::clamp(1.0f - static_cast<float>(left) / shownLength, 0.0f, 1.0f) : 1.0f;
     progress->gameObject->GetComponent<RectTransform>()->sizeDelta.x = kBarWidth * done;
 }
 
 void LocalRewardedAds::PreUpdate() {
     // The back key belongs to the video while it covers the game: it skips the video.
     if (IsShowing() && Engine::HasCurrent()) {
-        if (InputSystem* input = InputSystem::Find(Engine::Current()); input != nullptr && input->KeyDown(Key::Back)) {
+        if (InputSystem* input = InputSystem::Find(Engine::Current());
+            input != nullptr && input->KeyDown(Key::Back)) {
             input->ConsumeKeyDown(Key::Back);
             EndVideo(ShowResult::Skipped);
         }

@@ -5,7 +5,9 @@
 #include "platform/Engine.h"
 #include "platform/ads/HeadlessRewardedAds.h"
 
-RewardedAds* RewardedAds::Find(const Engine& engine) { return engine.FindSystem<RewardedAds>(); }
+RewardedAds* RewardedAds::Find(const Engine& engine) {
+    return engine.FindSystem<RewardedAds>();
+}
 
 RewardedAds& RewardedAds::Of(Engine& engine) {
     if (RewardedAds* ads = Find(engine)) return *ads;
@@ -14,9 +16,12 @@ RewardedAds& RewardedAds::Of(Engine& engine) {
 
 const char* RewardedAds::ResultName(ShowResult result) {
     switch (result) {
-        case ShowResult::Failed: return "failed";
-        case ShowResult::Skipped: return "skipped";
-        case ShowResult::Finished: return "finished";
+        case ShowResult::Failed:
+            return "failed";
+        case ShowResult::Skipped:
+            return "skipped";
+        case ShowResult::Finished:
+            return "finished";
     }
     return "failed";
 }

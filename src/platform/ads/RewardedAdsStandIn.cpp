@@ -9,14 +9,21 @@
 #include "platform/automation/ServiceControls.h"
 
 namespace {
-unsigned long long Frame() { return Engine::HasCurrent() ? Engine::Current().GetClock().FrameCount() : 0; }
-double RealNow() { return Engine::HasCurrent() ? Engine::Current().GetClock().RealTime() : 0.0; }
+unsigned long long Frame() {
+    return Engine::HasCurrent() ? Engine::Current().GetClock().FrameCount() : 0;
+}
+double RealNow() {
+    return Engine::HasCurrent() ? Engine::Current().GetClock().RealTime() : 0.0;
+}
 
 ShowResult FromControl(AdsControl::Result r) {
     switch (r) {
-        case AdsControl::Result::Failed: return ShowResult::Failed;
-        case AdsControl::Result::Skipped: return ShowResult::Skipped;
-        case AdsControl::Result::Finished: return ShowResult::Finished;
+        case AdsControl::Result::Failed:
+            return ShowResult::Failed;
+        case AdsControl::Result::Skipped:
+            return ShowResult::Skipped;
+        case AdsControl::Result::Finished:
+            return ShowResult::Finished;
     }
     return ShowResult::Failed;
 }
@@ -29,7 +36,9 @@ void RewardedAdsStandIn::OnAdded(Engine& /*engine*/) {
     ServiceControls::AttachAds(this);
 }
 
-RewardedAdsStandIn::~RewardedAdsStandIn() { ServiceControls::DetachAds(this); }
+RewardedAdsStandIn::~RewardedAdsStandIn() {
+    ServiceControls::DetachAds(this);
+}
 
 void RewardedAdsStandIn::Initialize(std::string_view id, bool testMode) {
     initialized = true;
@@ -57,14 +66,23 @@ void RewardedAdsStandIn::Show(std::string_view placement, ResultHandler handler)
         Queue(std::string(placement), std::move(handler), ShowResult::Failed, Frame());
         return;
     }
-    showing = Showing{std::string(placement), std::move(handler), RealNow() + std::max(0.0f, length), Frame()};
+    showing =
+        Showing{std::string(placement), std::move(handler), RealNow() + std::max(0.0f, length), Frame()};
     OnVideoStarted();
 }
 
-void RewardedAdsStandIn::SetReady(bool on) { ready = on; }
-void RewardedAdsStandIn::SetResult(Result result) { scriptResult = result; }
-void RewardedAdsStandIn::SetLength(float seconds) { length = std::max(0.0f, seconds); }
-void RewardedAdsStandIn::SetNeverReady() { neverReady = true; }
+void RewardedAdsStandIn::SetReady(bool on) {
+    ready = on;
+}
+void RewardedAdsStandIn::SetResult(Result result) {
+    scriptResult = result;
+}
+void RewardedAdsStandIn::SetLength(float seconds) {
+    length = std::max(0.0f, seconds);
+}
+void RewardedAdsStandIn::SetNeverReady() {
+    neverReady = true;
+}
 
 ShowResult RewardedAdsStandIn::ScriptedResult() const {
     return scriptResult ? FromControl(*scriptResult) : ShowResult::Finished;

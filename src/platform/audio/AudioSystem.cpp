@@ -57,9 +57,15 @@ void AudioSystem::EndFrame() {
 
 void AudioSystem::Apply(const Deferred& d) {
     switch (d.kind) {
-        case AudioRequestKind::Play: Play(d.source, d.clip, d.loop, d.volume); break;
-        case AudioRequestKind::PlayOneShot: PlayOneShot(d.source, *d.clip, d.volume); break;
-        case AudioRequestKind::Stop: Stop(d.source); break;
+        case AudioRequestKind::Play:
+            Play(d.source, d.clip, d.loop, d.volume);
+            break;
+        case AudioRequestKind::PlayOneShot:
+            PlayOneShot(d.source, *d.clip, d.volume);
+            break;
+        case AudioRequestKind::Stop:
+            Stop(d.source);
+            break;
     }
 }
 

@@ -60,7 +60,8 @@ std::vector<std::int16_t> ResampleToPcm16(const std::vector<float>& samples, int
         // Position in the source in whole samples and a fraction, without drift over long clips.
         const std::uint64_t scaled = static_cast<std::uint64_t>(i) * static_cast<std::uint64_t>(fromRate);
         const std::size_t at = static_cast<std::size_t>(scaled / static_cast<std::uint64_t>(toRate));
-        const float frac = static_cast<float>(scaled % static_cast<std::uint64_t>(toRate)) / static_cast<float>(toRate);
+        const float frac =
+            static_cast<float>(scaled % static_cast<std::uint64_t>(toRate)) / static_cast<float>(toRate);
         const float a = samples[std::min(at, last)];
         const float b = samples[std::min(at + 1, last)];
         out[i] = ToPcm16(a + (b - a) * frac);

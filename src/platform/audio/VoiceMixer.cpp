@@ -75,7 +75,8 @@ void VoiceMixer::Start(int source, bool own, const Pcm& pcm, bool loop, float vo
         // Every voice sounds: take a fading one, else the oldest one-shot, else the oldest.
         auto rank = [](const Voice& v) { return v.fade > 0 ? 0 : (v.own ? 2 : 1); };
         for (Voice& v : voices) {
-            if (slot == nullptr || rank(v) < rank(*slot) || (rank(v) == rank(*slot) && v.serial < slot->serial))
+            if (slot == nullptr || rank(v) < rank(*slot) ||
+                (rank(v) == rank(*slot) && v.serial < slot->serial))
                 slot = &v;
         }
         if (slot->fade == 0 && slot->pcm != nullptr && slot->pcm->clipId == pcm.clipId) --same;
@@ -142,8 +143,10 @@ void VoiceMixer::Mix(std::int16_t* out, std::size_t frames) {
                 l *= gain;
                 r *= gain;
             }
-            out[2 * (done + i)] = static_cast<std::int16_t>(std::lround(std::clamp(l, -1.0f, 1.0f) * 32767.0f));
-            out[2 * (done + i) + 1] = static_cast<std::int16_t>(std::lround(std::clamp(r, -1.0f, 1.0f) * 32767.0f));
+            out[2 * (done + i)] =
+                static_cast<std::int16_t>(std::lround(std::clamp(l, -1.0f, 1.0f) * 32767.0f));
+            out[2 * (done + i) + 1] =
+                static_cast<std::int16_t>(std::lround(std::clamp(r, -1.0f, 1.0f) * 32767.0f));
         }
         done += n;
     }

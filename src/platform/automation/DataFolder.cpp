@@ -18,7 +18,8 @@ std::filesystem::path UserDataHome(std::string* error) {
     if (xdg != nullptr && xdg[0] == '/') return xdg;
     const char* home = std::getenv("HOME");
     if (home != nullptr && home[0] != '\0') return std::filesystem::path(home) / ".local" / "share";
-    if (error) *error = "no per-user data folder (neither XDG_DATA_HOME nor HOME is set); pass --data-dir DIR";
+    if (error)
+        *error = "no per-user data folder (neither XDG_DATA_HOME nor HOME is set); pass --data-dir DIR";
     return {};
 }
 #endif

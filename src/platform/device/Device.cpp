@@ -32,7 +32,9 @@ bool HasLinkHandler() {
     return false;
 }
 #else
-bool HasLinkHandler() { return true; }
+bool HasLinkHandler() {
+    return true;
+}
 #endif
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
@@ -42,7 +44,8 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
 
 namespace Device {
 bool IsOpenableUrl(std::string_view url) {
-    if (!StartsWith(url, "https://") && !StartsWith(url, "http://") && !StartsWith(url, "market://")) return false;
+    if (!StartsWith(url, "https://") && !StartsWith(url, "http://") && !StartsWith(url, "market://"))
+        return false;
     for (char c : url) {
         const auto u = static_cast<unsigned char>(c);
         if (u <= 0x20 || u == 0x7f) return false;
@@ -63,7 +66,8 @@ bool OpenUrl(std::string_view url, bool* openedBySystem) {
             std::cerr << "corvella: no link handler (xdg-open) to open " << link << "\n";
         } else {
             opened = SDL_OpenURL(link.c_str()) == 0;
-            if (!opened) std::cerr << "corvella: the system could not open " << link << ": " << SDL_GetError() << "\n";
+            if (!opened)
+                std::cerr << "corvella: the system could not open " << link << ": " << SDL_GetError() << "\n";
         }
     }
     Trace::Write(TraceEvents::kOpenUrl, [&](TraceEvent& e) {
@@ -79,5 +83,7 @@ void Quit() {
     if (Engine::HasCurrent()) Engine::Current().Quit();
 }
 
-void UseSystemUrlOpener(bool on) { systemOpener = on; }
+void UseSystemUrlOpener(bool on) {
+    systemOpener = on;
+}
 }  // namespace Device

@@ -9,9 +9,9 @@
 #include "platform/TraceEvents.h"
 #include "platform/automation/ServiceControls.h"
 #include "platform/games/Social.h"
-#include "platform/ui/Notice.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputSystem.h"
+#include "platform/ui/Notice.h"
 
 namespace fs = std::filesystem;
 
@@ -89,8 +89,8 @@ void LocalGamesService::Load() {
 bool LocalGamesService::Save() {
     if (file.empty() || !saves) return true;
     std::string error;
-    const bool ok =
-        SafeFile::WriteAtomically(file, record.Serialize(), &error, {.followLinks = true, .makeFolder = true});
+    const bool ok = SafeFile::WriteAtomically(file, record.Serialize(), &error,
+                                              {.followLinks = true, .makeFolder = true});
     if (!ok && !toldWriteFailure) {
         toldWriteFailure = true;
         std::cerr << "corvella: cannot save achievements in " << file.string() << " (" << error
@@ -176,7 +176,8 @@ void LocalGamesService::AnnounceUnlock(std::string_view achievementId) const {
     // As a phone's games service does: a short banner with the achievement's name, once.
     if (!record.IsUnlocked(achievementId)) return;
     const GamesCatalog::Entry* entry = catalog.FindAchievement(achievementId);
-    Notice::Show(std::string(kUnlockedNotice) + "\n" + (entry != nullptr ? entry->title : std::string(achievementId)));
+    Notice::Show(std::string(kUnlockedNotice) + "\n" +
+                 (entry != nullptr ? entry->title : std::string(achievementId)));
 }
 
 void LocalGamesService::ShowAchievementsUI() {

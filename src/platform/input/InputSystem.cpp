@@ -311,7 +311,8 @@ bool InputSystem::Apply(const Event& e) {
         }
         case EventKind::Window:
             windowEvents[static_cast<std::size_t>(e.window)] = true;
-            Trace::Write(TraceEvents::kWindow, [&](TraceEvent& t) { t.Field("event", Input::WindowEventName(e.window)); });
+            Trace::Write(TraceEvents::kWindow,
+                         [&](TraceEvent& t) { t.Field("event", Input::WindowEventName(e.window)); });
             if (e.window == WindowEvent::Blur || e.window == WindowEvent::Minimize) {
                 // The keys let go while the window was away would never be seen released.
                 for (KeyState& k : keys) {
@@ -412,7 +413,8 @@ void InputSystem::DrainDevices() {
                 if (Engine::HasCurrent()) Engine::Current().Quit();
                 break;
             case SDL_WINDOWEVENT:
-                if (const std::optional<WindowEvent> w = WindowEventOfSdl(ev.window.event)) InjectWindowEvent(*w);
+                if (const std::optional<WindowEvent> w = WindowEventOfSdl(ev.window.event))
+                    InjectWindowEvent(*w);
                 break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: {

@@ -50,7 +50,9 @@ public:
     /// Takes this frame's press of `key` away, so that nothing later in the frame sees it go
     /// down: a screen drawn over the game that handled the key (a service's own screen).
     void ConsumeKeyDown(Key key) { keys[Index(key)].down = false; }
-    bool WindowEventThisFrame(WindowEvent event) const { return windowEvents[static_cast<std::size_t>(event)]; }
+    bool WindowEventThisFrame(WindowEvent event) const {
+        return windowEvents[static_cast<std::size_t>(event)];
+    }
 
     // --- injection (scripts, the autopilot, tests); effective at the next ReadInput -------
     /// The first finger (the one the mouse drives) goes down at a screen pixel position.
@@ -113,9 +115,9 @@ private:
 
     bool readDevices;
     std::vector<Event> pending;
-    std::vector<Event> nextFrame;  // the releases of one-frame key presses
-    std::vector<Event> frameQueue;            // this frame's events (storage kept)
-    std::vector<std::int64_t> heldSources;    // pointers held back this frame (storage kept)
+    std::vector<Event> nextFrame;           // the releases of one-frame key presses
+    std::vector<Event> frameQueue;          // this frame's events (storage kept)
+    std::vector<std::int64_t> heldSources;  // pointers held back this frame (storage kept)
     std::vector<Touch> touches;
     std::vector<Finger> fingers;  // parallel to touches
     std::array<KeyState, kKeyCount> keys{};

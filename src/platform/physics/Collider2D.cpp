@@ -40,7 +40,9 @@ Rigidbody2D* Collider2D::AttachedRigidbody() const {
     return gameObject != nullptr ? gameObject->GetComponent<Rigidbody2D>() : nullptr;
 }
 
-bool Collider2D::IsSimulated() const { return fixture != nullptr && owner != nullptr && owner->InWorld(); }
+bool Collider2D::IsSimulated() const {
+    return fixture != nullptr && owner != nullptr && owner->InWorld();
+}
 
 Bounds2D Collider2D::Bounds() const {
     if (gameObject == nullptr) return {};
@@ -69,7 +71,8 @@ void Collider2D::SetFriction(float friction) {
     fixture->SetFriction(friction);
     // Contacts mix the two materials when they begin; mix again for those already touching.
     for (b2ContactEdge* e = fixture->GetBody()->GetContactList(); e != nullptr; e = e->next) {
-        if (e->contact->GetFixtureA() == fixture || e->contact->GetFixtureB() == fixture) e->contact->ResetFriction();
+        if (e->contact->GetFixtureA() == fixture || e->contact->GetFixtureB() == fixture)
+            e->contact->ResetFriction();
     }
 }
 
@@ -104,7 +107,9 @@ bool Collider2D::CheckSize(bool ok, const char* what) const {
 }
 
 namespace {
-bool PositiveFinite(float v) { return std::isfinite(v) && v > 0.0f; }
+bool PositiveFinite(float v) {
+    return std::isfinite(v) && v > 0.0f;
+}
 }  // namespace
 
 BoxCollider2D::BoxCollider2D(Vec2 localSize, ColliderDef d) : Collider2D(Shape::Box, d) {
@@ -113,8 +118,9 @@ BoxCollider2D::BoxCollider2D(Vec2 localSize, ColliderDef d) : Collider2D(Shape::
 }
 
 void BoxCollider2D::SetSize(Vec2 localSize) {
-    if (!CheckSize(PositiveFinite(localSize.x) && PositiveFinite(localSize.y),
-                   "BoxCollider2D::SetSize needs a finite width and height above zero; the size stays as it was")) {
+    if (!CheckSize(
+            PositiveFinite(localSize.x) && PositiveFinite(localSize.y),
+            "BoxCollider2D::SetSize needs a finite width and height above zero; the size stays as it was")) {
         return;
     }
     size = localSize;
@@ -127,8 +133,9 @@ CircleCollider2D::CircleCollider2D(float localRadius, ColliderDef d) : Collider2
 }
 
 void CircleCollider2D::SetRadius(float localRadius) {
-    if (!CheckSize(PositiveFinite(localRadius),
-                   "CircleCollider2D::SetRadius needs a finite radius above zero; the radius stays as it was")) {
+    if (!CheckSize(
+            PositiveFinite(localRadius),
+            "CircleCollider2D::SetRadius needs a finite radius above zero; the radius stays as it was")) {
         return;
     }
     radius = localRadius;

@@ -16,7 +16,9 @@ Collider2D& ColliderOf(const b2Fixture& f) {
     return *reinterpret_cast<Collider2D*>(const_cast<b2Fixture&>(f).GetUserData().pointer);
 }
 
-Vec2 FromB2(b2Vec2 v) { return {v.x, v.y}; }
+Vec2 FromB2(b2Vec2 v) {
+    return {v.x, v.y};
+}
 
 Vec2 ContactPoint(const b2Contact& contact) {
     b2WorldManifold wm;
@@ -98,11 +100,21 @@ void ContactReports::Deliver() {
     for (std::size_t i = 0; i < reports.size(); ++i) {
         const Report& r = reports[i];
         switch (r.kind) {
-            case Kind::Enter: DeliverCollision(r, &Component::OnCollisionEnter2D); break;
-            case Kind::Stay: DeliverCollision(r, &Component::OnCollisionStay2D); break;
-            case Kind::Exit: DeliverCollision(r, &Component::OnCollisionExit2D); break;
-            case Kind::TriggerEnter: DeliverTrigger(r, &Component::OnTriggerEnter2D); break;
-            case Kind::TriggerExit: DeliverTrigger(r, &Component::OnTriggerExit2D); break;
+            case Kind::Enter:
+                DeliverCollision(r, &Component::OnCollisionEnter2D);
+                break;
+            case Kind::Stay:
+                DeliverCollision(r, &Component::OnCollisionStay2D);
+                break;
+            case Kind::Exit:
+                DeliverCollision(r, &Component::OnCollisionExit2D);
+                break;
+            case Kind::TriggerEnter:
+                DeliverTrigger(r, &Component::OnTriggerEnter2D);
+                break;
+            case Kind::TriggerExit:
+                DeliverTrigger(r, &Component::OnTriggerExit2D);
+                break;
         }
     }
     reports.clear();
@@ -131,7 +143,8 @@ void ContactReports::DeliverToBothSides(const Report& r, const Call& call) {
 
 void ContactReports::DeliverCollision(const Report& r, CollisionHook hook) {
     DeliverToBothSides(r, [&](Component& c, Collider2D& own, Collider2D& other, Vec2 relativeVelocity) {
-        const Collision2D col{other.gameObject, &other, &own, other.AttachedRigidbody(), r.point, relativeVelocity};
+        const Collision2D col{other.gameObject,          &other,  &own,
+                              other.AttachedRigidbody(), r.point, relativeVelocity};
         (c.*hook)(col);
     });
 }

@@ -16,13 +16,18 @@ constexpr float kDegToRad = kPi / 180.0f;
 // collider scaled down to nothing keeps this much.
 constexpr float kMinExtent = 0.001f;
 
-b2Vec2 ToB2(Vec2 v) { return {v.x, v.y}; }
+b2Vec2 ToB2(Vec2 v) {
+    return {v.x, v.y};
+}
 
 b2BodyType ToB2(BodyType t) {
     switch (t) {
-        case BodyType::Dynamic: return b2_dynamicBody;
-        case BodyType::Kinematic: return b2_kinematicBody;
-        case BodyType::Static: return b2_staticBody;
+        case BodyType::Dynamic:
+            return b2_dynamicBody;
+        case BodyType::Kinematic:
+            return b2_kinematicBody;
+        case BodyType::Static:
+            return b2_staticBody;
     }
     return b2_staticBody;
 }
@@ -39,7 +44,8 @@ unsigned short LayerCode(int layer) {
 
 unsigned HierarchyVersion(const GameObject& object) {
     unsigned h = 0;
-    for (const GameObject* o = &object; o != nullptr; o = o->Parent()) h = h * 0x9E3779B1u + o->TransformVersion() + 1u;
+    for (const GameObject* o = &object; o != nullptr; o = o->Parent())
+        h = h * 0x9E3779B1u + o->TransformVersion() + 1u;
     return h;
 }
 
@@ -51,7 +57,9 @@ PhysicsBody::PhysicsBody(PhysicsWorld& w, GameObject& o) : world(&w), object(&o)
     body = world->Box2DWorld().CreateBody(&bd);
 }
 
-PhysicsBody::~PhysicsBody() { world->Box2DWorld().DestroyBody(body); }
+PhysicsBody::~PhysicsBody() {
+    world->Box2DWorld().DestroyBody(body);
+}
 
 void PhysicsBody::DetachComponents() {
     for (Collider2D* c : colliders) {
@@ -217,7 +225,8 @@ void PhysicsBody::EnterWorld() {
     if (object->layer != filterLayer) ApplyLayer();
     const Vec3 scale = object->LossyScale();
     if (!scale.IsFinite()) {
-        world->RefuseNonFinite("non-finite scale on an object entering the physics world; the collider keeps its old size");
+        world->RefuseNonFinite(
+            "non-finite scale on an object entering the physics world; the collider keeps its old size");
     } else if (shapesDirty || !(scale == syncedScale)) {
         RebuildShapes(scale);
     }
@@ -226,7 +235,8 @@ void PhysicsBody::EnterWorld() {
     if (pos.IsFinite() && std::isfinite(angle)) {
         body->SetTransform(ToB2(pos), angle);
     } else {
-        world->RefuseNonFinite("non-finite position on an object entering the physics world; its body stays where it was");
+        world->RefuseNonFinite(
+            "non-finite position on an object entering the physics world; its body stays where it was");
     }
     syncedPos = {body->GetPosition().x, body->GetPosition().y};
     syncedAngle = body->GetAngle();
@@ -237,7 +247,8 @@ void PhysicsBody::EnterWorld() {
     if (rigidbody != nullptr) {
         body->SetLinearVelocity(ToB2(rigidbody->pendingVelocity));
         body->SetAngularVelocity(0.0f);
-        if (!(rigidbody->pendingForce == Vec2{})) body->ApplyForceToCenter(ToB2(rigidbody->pendingForce), true);
+        if (!(rigidbody->pendingForce == Vec2{}))
+            body->ApplyForceToCenter(ToB2(rigidbody->pendingForce), true);
         rigidbody->pendingVelocity = {};
         rigidbody->pendingForce = {};
     }
@@ -294,7 +305,8 @@ bool PhysicsBody::SyncFromObject(float dt) {
         world->RefuseNonFinite("non-finite position set on a physics object; its body stays where it was");
         moved = false;
     }
-    if (reshaped && !moved) body->SetTransform(body->GetPosition(), body->GetAngle());  // refreshes contact bounds
+    if (reshaped && !moved)
+        body->SetTransform(body->GetPosition(), body->GetAngle());  // refreshes contact bounds
     const bool kinematic = body->GetType() == b2_kinematicBody;
     if (moved) {
         syncedPos = pos;

@@ -12,7 +12,9 @@
 namespace {
 constexpr std::size_t kReserveBodies = 256;
 
-bool LayerInRange(int layer) { return layer >= 0 && layer < PhysicsWorld::kLayerCount; }
+bool LayerInRange(int layer) {
+    return layer >= 0 && layer < PhysicsWorld::kLayerCount;
+}
 }  // namespace
 
 PhysicsWorld::PhysicsWorld(Scene& s)
@@ -42,7 +44,8 @@ Vec2 PhysicsWorld::Gravity() const {
 
 void PhysicsWorld::SetGravity(Vec2 g) {
     if (!g.IsFinite()) {
-        RefuseNonFinite("non-finite gravity refused by PhysicsWorld::SetGravity; the gravity stays as it was");
+        RefuseNonFinite(
+            "non-finite gravity refused by PhysicsWorld::SetGravity; the gravity stays as it was");
         return;
     }
     world->SetGravity(b2Vec2(g.x, g.y));
@@ -50,8 +53,8 @@ void PhysicsWorld::SetGravity(Vec2 g) {
 
 void PhysicsWorld::SetLayersCollide(int layerA, int layerB, bool collide) {
     if (!LayerInRange(layerA) || !LayerInRange(layerB)) {
-        std::fprintf(stderr, "PhysicsWorld::SetLayersCollide: layers %d and %d must be between 0 and %d\n", layerA,
-                     layerB, kLayerCount - 1);
+        std::fprintf(stderr, "PhysicsWorld::SetLayersCollide: layers %d and %d must be between 0 and %d\n",
+                     layerA, layerB, kLayerCount - 1);
         assert(false && "PhysicsWorld::SetLayersCollide takes layers 0..31");
         return;
     }
@@ -79,7 +82,8 @@ void PhysicsWorld::NonFiniteBodyFound(const std::string& objectName) {
     ++nonFiniteBodies;
     std::fprintf(stderr, "physics: non-finite body '%s' after a step; put back where it was, at rest\n",
                  objectName.c_str());
-    assert(!assertOnRefusal && "a body came out of a physics step with a non-finite value (see the message above)");
+    assert(!assertOnRefusal &&
+           "a body came out of a physics step with a non-finite value (see the message above)");
 }
 
 void PhysicsWorld::RefuseNonFinite(const char* what) {
@@ -95,7 +99,9 @@ PhysicsBody& PhysicsWorld::BodyFor(GameObject& object) {
     return *slot;
 }
 
-void PhysicsWorld::Release(PhysicsBody& body) { bodies.erase(&body.Object()); }
+void PhysicsWorld::Release(PhysicsBody& body) {
+    bodies.erase(&body.Object());
+}
 
 void PhysicsWorld::BodyEntered(PhysicsBody& body) {
     body.liveIndex = live.size();

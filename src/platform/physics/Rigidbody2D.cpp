@@ -10,7 +10,9 @@
 #include "platform/physics/PhysicsWorld.h"
 
 namespace {
-b2Vec2 ToB2(Vec2 v) { return {v.x, v.y}; }
+b2Vec2 ToB2(Vec2 v) {
+    return {v.x, v.y};
+}
 }  // namespace
 
 Rigidbody2D::Rigidbody2D(BodyDef d) : def(d) {}
@@ -35,9 +37,13 @@ void Rigidbody2D::OnDestroy() {
     if (owner != nullptr) owner->DetachRigidbody(*this);
 }
 
-bool Rigidbody2D::InWorld() const { return owner != nullptr && owner->InWorld(); }
+bool Rigidbody2D::InWorld() const {
+    return owner != nullptr && owner->InWorld();
+}
 
-bool Rigidbody2D::IsSimulated() const { return InWorld(); }
+bool Rigidbody2D::IsSimulated() const {
+    return InWorld();
+}
 
 bool Rigidbody2D::Refuse(const char* what) const {
     if (gameObject != nullptr) gameObject->GetScene().GetSystem<PhysicsWorld>().RefuseNonFinite(what);

@@ -39,7 +39,8 @@ std::uint8_t PaintColor::Alpha(Color c) {
 Painter::Painter(SDL_Renderer* target) : renderer(target), texts(target) {
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info{};
-    softwareTurning = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0 &&
+    softwareTurning = SDL_GetRendererInfo(renderer, &info) == 0 &&
+                      (info.flags & SDL_RENDERER_SOFTWARE) != 0 &&
                       SDL_RenderTargetSupported(renderer) == SDL_TRUE;
     turnInCache = softwareTurning;
 }
@@ -75,9 +76,9 @@ void Painter::BeginFrame(const OutputTransform& t, int w, int h) {
     ++frame;
     backgroundHeld = false;
     turnedBudget = std::max(kTurnedBudgetBytes,
-                            static_cast<std::size_t>(static_cast<double>(kTurnedBudgetBytes) *
-                                                     static_cast<double>(t.outputWidth) *
-                                                     static_cast<double>(t.outputHeight) / kTurnedBudgetPixels));
+                            static_cast<std::size_t>(
+                                static_cast<double>(kTurnedBudgetBytes) * static_cast<double>(t.outputWidth) *
+                                static_cast<double>(t.outputHeight) / kTurnedBudgetPixels));
     const bool letterboxed = t.offsetX > 0.5f || t.offsetY > 0.5f;
     if (letterboxed) {
         const SDL_Rect clip{static_cast<int>(std::lround(t.offsetX)),
@@ -285,7 +286,8 @@ Painter::Turned* Painter::TurnedCopy(SDL_Texture* texture, std::vector<Turned>& 
     if (texW > kMaxTextureSide || texH > kMaxTextureSide) return nullptr;
     const std::size_t bytes = static_cast<std::size_t>(texW) * static_cast<std::size_t>(texH) * 4;
     if (turnedBytes + bytes > turnedBudget) DropUnusedTurned();
-    SDL_Texture* made = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, texW, texH);
+    SDL_Texture* made =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, texW, texH);
     if (made == nullptr) return nullptr;
     SDL_Texture* before = SDL_GetRenderTarget(renderer);
     if (SDL_SetRenderTarget(renderer, made) != 0) {
@@ -300,7 +302,8 @@ Painter::Turned* Painter::TurnedCopy(SDL_Texture* texture, std::vector<Turned>& 
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
     const SDL_Rect inside{marginX, marginY, dst.w, dst.h};
     if (turning) {
-        SDL_RenderCopyEx(renderer, texture, nullptr, &inside, -static_cast<double>(angle), nullptr, SDL_FLIP_NONE);
+        SDL_RenderCopyEx(renderer, texture, nullptr, &inside, -static_cast<double>(angle), nullptr,
+                         SDL_FLIP_NONE);
     } else {
         SDL_RenderCopy(renderer, texture, nullptr, &inside);
     }
@@ -317,7 +320,7 @@ Painter::Turned* Painter::TurnedCopy(SDL_Texture* texture, std::vector<Turned>& 
 void Painter::DropTurned(std::vector<Turned>& turned, bool unusedOnly) {
     for (auto it = turned.begin(); it != turned.end();) {
         const bool keep = unusedOnly && (it->lastUsed == frame || (turnedBytes <= turnedBudget &&
-                                                                    it->lastUsed + kTurnedKeepFrames > frame));
+                                                                   it->lastUsed + kTurnedKeepFrames > frame));
         if (keep) {
             ++it;
             continue;

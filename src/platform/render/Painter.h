@@ -138,7 +138,7 @@ private:
     std::unordered_map<ShapeKey, ShapeTexture, ShapeKeyHash> shapes;
     std::vector<std::uint32_t> scratch;
     unsigned long long frame = 0;
-    unsigned generation = 1;  // grows whenever textures are dropped, which voids every memo
+    unsigned generation = 1;       // grows whenever textures are dropped, which voids every memo
     bool softwareTurning = false;  // turning a texture is slow there, and render targets exist
     bool turnInCache = false;
     std::size_t turnedCount = 0;

@@ -7,15 +7,15 @@
 
 namespace DesktopShare {
 bool HandOver(const ShareRequest& request, const std::filesystem::path& picturesFolder,
-              const std::function<bool(const std::string&)>& toClipboard, Outcome* outcome, std::string* error) {
+              const std::function<bool(const std::string&)>& toClipboard, Outcome* outcome,
+              std::string* error) {
     Outcome done;
     std::string problems;
     if (!request.Files().empty()) {
         const std::filesystem::path file = request.Files().back();
         done.picture = file;
         std::error_code ec;
-        if (!picturesFolder.empty() &&
-            !std::filesystem::equivalent(file.parent_path(), picturesFolder, ec)) {
+        if (!picturesFolder.empty() && !std::filesystem::equivalent(file.parent_path(), picturesFolder, ec)) {
             const std::filesystem::path copy = picturesFolder / file.filename();
             std::filesystem::copy_file(file, copy, std::filesystem::copy_options::overwrite_existing, ec);
             if (ec) {

@@ -20,7 +20,8 @@ struct Outcome {
 /// False with `error` set when the picture could not be copied or the text could not go to
 /// the clipboard; what could be done is done and said in the notice either way.
 bool HandOver(const ShareRequest& request, const std::filesystem::path& picturesFolder,
-              const std::function<bool(const std::string&)>& toClipboard, Outcome* outcome, std::string* error);
+              const std::function<bool(const std::string&)>& toClipboard, Outcome* outcome,
+              std::string* error);
 
 /// The notice's text for an outcome: "Picture saved to PATH" and, when it is,
 /// "The message is on the clipboard".

@@ -6,11 +6,11 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
+#include "platform/Trace.h"
+#include "platform/TraceEvents.h"
 #include "platform/input/InputSystem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
-#include "platform/Trace.h"
-#include "platform/TraceEvents.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/FocusScope.h"
 #include "platform/ui/RectTransform.h"
@@ -226,7 +226,8 @@ void EventSystem::UpdateFocus(const InputSystem& input) {
     }
     if (order.empty() || focused == nullptr) return;
     const bool backTab = input.KeyDownWithShift(Key::Tab);
-    const bool next = input.KeyDown(Key::Down) || input.KeyDown(Key::Right) || (input.KeyDown(Key::Tab) && !backTab);
+    const bool next =
+        input.KeyDown(Key::Down) || input.KeyDown(Key::Right) || (input.KeyDown(Key::Tab) && !backTab);
     const bool previous = input.KeyDown(Key::Up) || input.KeyDown(Key::Left) || backTab;
     const bool press = input.KeyDown(Key::Enter) || input.KeyDown(Key::Space);
     if (next || previous || press) {
@@ -234,7 +235,8 @@ void EventSystem::UpdateFocus(const InputSystem& input) {
         ringShown = true;
     }
     if (next != previous) {
-        const auto at = static_cast<std::ptrdiff_t>(std::find(order.begin(), order.end(), focused) - order.begin());
+        const auto at =
+            static_cast<std::ptrdiff_t>(std::find(order.begin(), order.end(), focused) - order.begin());
         const auto n = static_cast<std::ptrdiff_t>(order.size());
         SetFocus(order[static_cast<std::size_t>((at + (next ? 1 : n - 1)) % n)]);
     }

@@ -56,14 +56,16 @@ void Notice::Show(std::string text) {
     Trace::Write(TraceEvents::kNotice, [&](TraceEvent& e) { e.Field("text", text); });
     Scene& scene = Engine::Current().CurrentScene();
     GameObject* existing = scene.Find(kObjectName);
-    Notice* notice = existing != nullptr && !existing->IsDestroyed() ? existing->GetComponent<Notice>() : nullptr;
+    Notice* notice =
+        existing != nullptr && !existing->IsDestroyed() ? existing->GetComponent<Notice>() : nullptr;
     if (notice == nullptr) notice = &Build(scene);
     // The box grows with the lines, long ones (a file's path) counted as the lines they wrap to.
     float lines = 0.0f;
     for (std::size_t start = 0; start <= text.size();) {
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
-        lines += std::max(1.0f, std::ceil(static_cast<float>(end - start) * kCharWidth / (kWidth - kPadding)));
+        lines +=
+            std::max(1.0f, std::ceil(static_cast<float>(end - start) * kCharWidth / (kWidth - kPadding)));
         start = end + 1;
     }
     GameObject* box = notice->gameObject->FindChild("Box");

@@ -148,7 +148,8 @@ TEST(HeadlessAudio, KeepsTheNewestRequestsAndCountsAll) {
 // before it.
 TEST(AudioSource, TheFirstFramesRequestsReachTheDeviceAtTheNextFrameInOrder) {
     Engine engine;
-    AudioSystem& audio = engine.AddSystem(std::make_unique<AudioSystem>(std::make_unique<HeadlessAudio>(), false));
+    AudioSystem& audio =
+        engine.AddSystem(std::make_unique<AudioSystem>(std::make_unique<HeadlessAudio>(), false));
     audio.DeferFirstFrame();
     int prepared = 0;
     std::size_t recordedWhenPrepared = 99;
@@ -169,7 +170,8 @@ TEST(AudioSource, TheFirstFramesRequestsReachTheDeviceAtTheNextFrameInOrder) {
 
     engine.Frame(0.05);
     std::vector<std::string> got;
-    for (const AudioRequest& r : audio.Recorder()->Requests()) got.push_back(ToString(r.kind) + (" " + r.clip));
+    for (const AudioRequest& r : audio.Recorder()->Requests())
+        got.push_back(ToString(r.kind) + (" " + r.clip));
     EXPECT_EQ(got, (std::vector<std::string>{"play track", "once blip", "stop ", "once blip"}));
     EXPECT_EQ(prepared, 1);
     EXPECT_EQ(recordedWhenPrepared, 0u) << "prepared before the first request reached the device";

@@ -113,7 +113,8 @@ TEST(MixerAudio, ResamplesByStraightLinesKeepingTheLengthAndClippingOutOfRangeSa
     // A long clip keeps its length in seconds at the new rate, with no drift: a ramp stays a
     // ramp to its last sample.
     std::vector<float> ramp(22050 * 30);
-    for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<float>(i) / static_cast<float>(ramp.size());
+    for (std::size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = static_cast<float>(i) / static_cast<float>(ramp.size());
     const std::vector<std::int16_t> up = ResampleToPcm16(ramp, 22050, 48000);
     EXPECT_EQ(up.size(), 48000u * 30u);
     EXPECT_NEAR(up.back(), 32767, 2);

@@ -1,5 +1,3 @@
-#include "platform/audio/VoiceMixer.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/VoiceMixer.h"
 
 namespace {
 constexpr int kRate = 44100;
@@ -61,7 +60,8 @@ TEST(VoiceMixer, TheLimiterKeepsAPileOfEffectsBelowFullScale) {
 // A clip started while the cap's worth of it sounds takes over from the oldest, which fades
 // out instead of stopping dead; other clips and the own sound are untouched.
 TEST(VoiceMixer, OneClipSoundsAtMostTheCapAndTheOldestMakesWay) {
-    const AudioClip hit = Square("hit", 0.1f), music = Square("music", 0.1f, 5.0), other = Square("other", 0.1f);
+    const AudioClip hit = Square("hit", 0.1f), music = Square("music", 0.1f, 5.0),
+                    other = Square("other", 0.1f);
     VoiceMixer mixer(kRate, {.maxVoicesPerClip = 3});
     mixer.Start(7, true, *mixer.Prepare(music), true, 1.0f);
     mixer.Start(1, false, *mixer.Prepare(other), false, 1.0f);
@@ -78,5 +78,6 @@ TEST(VoiceMixer, OneClipSoundsAtMostTheCapAndTheOldestMakesWay) {
     mixer.Stop(7, true);
     mixer.Mix(out.data(), 512);
     EXPECT_EQ(mixer.Playing(), 0);
-    EXPECT_EQ(Peak(std::vector<std::int16_t>(out.begin() + 2 * 300, out.begin() + 2 * 512)), 0) << "faded to silence";
+    EXPECT_EQ(Peak(std::vector<std::int16_t>(out.begin() + 2 * 300, out.begin() + 2 * 512)), 0)
+        << "faded to silence";
 }

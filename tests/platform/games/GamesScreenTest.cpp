@@ -4,12 +4,12 @@
 
 #include "../../services/ServiceTestSupport.h"
 #include "content/services/GamesRegistration.h"
-#include "services/ServiceConfig.h"
 #include "platform/Engine.h"
 #include "platform/games/GamesScreen.h"
 #include "platform/games/LocalGamesService.h"
 #include "platform/input/InputSystem.h"
 #include "platform/ui/EventSystem.h"
+#include "services/ServiceConfig.h"
 
 namespace {
 struct ScreenScene {

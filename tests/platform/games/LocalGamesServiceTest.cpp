@@ -6,8 +6,8 @@
 
 #include "../../services/ServiceTestSupport.h"
 #include "platform/Engine.h"
-#include "platform/Scene.h"
 #include "platform/GameObject.h"
+#include "platform/Scene.h"
 #include "platform/games/LocalGamesService.h"
 #include "platform/ui/Notice.h"
 

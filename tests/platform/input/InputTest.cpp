@@ -131,10 +131,11 @@ TEST(Input, ControllerButtonsAndWindowEventsFromSdlReachTheGame) {
         Uint8 button;
         Key key;
     };
-    for (const Case c : {Case{SDL_CONTROLLER_BUTTON_A, Key::Enter}, Case{SDL_CONTROLLER_BUTTON_B, Key::Back},
-                         Case{SDL_CONTROLLER_BUTTON_DPAD_UP, Key::Up}, Case{SDL_CONTROLLER_BUTTON_DPAD_DOWN, Key::Down},
-                         Case{SDL_CONTROLLER_BUTTON_DPAD_LEFT, Key::Left},
-                         Case{SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Key::Right}}) {
+    for (const Case c :
+         {Case{SDL_CONTROLLER_BUTTON_A, Key::Enter}, Case{SDL_CONTROLLER_BUTTON_B, Key::Back},
+          Case{SDL_CONTROLLER_BUTTON_DPAD_UP, Key::Up}, Case{SDL_CONTROLLER_BUTTON_DPAD_DOWN, Key::Down},
+          Case{SDL_CONTROLLER_BUTTON_DPAD_LEFT, Key::Left},
+          Case{SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Key::Right}}) {
         button(c.button, true);
         engine.Frame(1.0 / 60.0);
         EXPECT_TRUE(input.KeyDown(c.key)) << int(c.button);

@@ -158,8 +158,10 @@ TEST(Physics2D, PaddleSweptIntoABallPushesItAhead) {
         paddle.SetPosition(Vec3{x, 0.25f, 0});
         s.engine.Frame(kFrame);
     }
-    EXPECT_GT(ball.Position().x, paddle.Position().x + 0.5f + kBallRadius - 0.02f) << "pushed, not passed through";
-    EXPECT_GT(ball.GetComponent<Rigidbody2D>()->Velocity().x, 1.0f) << "the paddle's motion went into the ball";
+    EXPECT_GT(ball.Position().x, paddle.Position().x + 0.5f + kBallRadius - 0.02f)
+        << "pushed, not passed through";
+    EXPECT_GT(ball.GetComponent<Rigidbody2D>()->Velocity().x, 1.0f)
+        << "the paddle's motion went into the ball";
 }
 
 TEST(Physics2D, DynamicBodyMovedByCodeKeepsItsVelocity) {

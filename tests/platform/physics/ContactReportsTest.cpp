@@ -39,10 +39,11 @@ TEST_P(BounceReadsResolvedVelocity, InTheEnterHandler) {
     EXPECT_EQ(targetLog.Count(Got::Enter, "ball"), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Physics2D, BounceReadsResolvedVelocity,
-                         ::testing::Values(BounceCase{"DroppedOntoPaddleGoesUp", {0, 1.0f}, {0, 0}, {0, 0}, +1.0f},
-                                           BounceCase{"StrikingUndersideGoesDown", {0, -1.0f}, {0, 6}, {0, 0}, -1.0f}),
-                         [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Physics2D, BounceReadsResolvedVelocity,
+    ::testing::Values(BounceCase{"DroppedOntoPaddleGoesUp", {0, 1.0f}, {0, 0}, {0, 0}, +1.0f},
+                      BounceCase{"StrikingUndersideGoesDown", {0, -1.0f}, {0, 6}, {0, 0}, -1.0f}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 // As the ball re-aims itself off the paddle: the velocity set in the handler replaces the one
 // the step computed and carries the ball from the next step on.
@@ -137,10 +138,18 @@ struct Remover final : Component {
         if (done || c.gameObject->name != by) return;
         done = true;
         switch (action) {
-            case Action::DeactivateSelf: gameObject->SetActive(false); break;
-            case Action::DeactivateOther: c.gameObject->SetActive(false); break;
-            case Action::DestroySelf: gameObject->GetScene().Destroy(*gameObject); break;
-            case Action::DestroyOther: gameObject->GetScene().Destroy(*c.gameObject); break;
+            case Action::DeactivateSelf:
+                gameObject->SetActive(false);
+                break;
+            case Action::DeactivateOther:
+                c.gameObject->SetActive(false);
+                break;
+            case Action::DestroySelf:
+                gameObject->GetScene().Destroy(*gameObject);
+                break;
+            case Action::DestroyOther:
+                gameObject->GetScene().Destroy(*c.gameObject);
+                break;
         }
     }
 };
@@ -189,7 +198,8 @@ TEST_P(HandlerRemovesAnObject, TheStrikeIsHeardAndNothingAfter) {
     if (ballRemoved) {
         EXPECT_EQ(boxLog.Count(Got::Stay, "ball") + boxLog.Count(Got::Exit, "ball"), boxHeardOfBall)
             << "nothing about the removed ball reaches the box";
-        EXPECT_GT(boxLog.Count(Got::Stay, "other"), boxHeardOfOther) << "the box goes on hearing of what still touches it";
+        EXPECT_GT(boxLog.Count(Got::Stay, "other"), boxHeardOfOther)
+            << "the box goes on hearing of what still touches it";
     } else {
         EXPECT_EQ(ballLog.Count(Got::Stay, "box") + ballLog.Count(Got::Exit, "box"), 0);
         EXPECT_LT(ball.Position().y, 0.0f) << "the ball falls once the box is gone";
@@ -233,7 +243,9 @@ TEST(Physics2D, BallReleasedInsideATriggerGetsItsEnter) {
 // ball would count a second strike.
 TEST(Physics2D, ScalingInAHandlerKeepsTheContactGoing) {
     struct Grower final : Component {
-        void OnCollisionEnter2D(const Collision2D&) override { gameObject->SetLocalScale(gameObject->LocalScale() * 1.4f); }
+        void OnCollisionEnter2D(const Collision2D&) override {
+            gameObject->SetLocalScale(gameObject->LocalScale() * 1.4f);
+        }
     };
     Log log;  // outlive the scene
     PhysicsScene s;

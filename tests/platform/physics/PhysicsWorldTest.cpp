@@ -170,13 +170,32 @@ TEST(Physics2D, ABodyThatAStepLeavesNonFiniteIsPutBackAtRestAndCounted) {
 
 INSTANTIATE_TEST_SUITE_P(
     Physics2D, NonFiniteValue,
-    ::testing::Values(NonFiniteCase{"Velocity", [](GameObject& b) { b.GetComponent<Rigidbody2D>()->SetVelocity({kNaN, 0}); }},
-                      NonFiniteCase{"Impulse", [](GameObject& b) { b.GetComponent<Rigidbody2D>()->AddImpulse({0, kInf}); }},
-                      NonFiniteCase{"Force", [](GameObject& b) { b.GetComponent<Rigidbody2D>()->AddForce({kNaN, kNaN}); }},
-                      NonFiniteCase{"Position", [](GameObject& b) { b.SetPosition(Vec3{kNaN, 0, 0}); }},
-                      NonFiniteCase{"Scale", [](GameObject& b) { b.SetLocalScale(Vec3{kInf, 1, 1}); }},
-                      NonFiniteCase{"Gravity", [](GameObject& b) { b.GetScene().GetSystem<PhysicsWorld>().SetGravity({0, kNaN}); }},
-                      NonFiniteCase{"Radius", [](GameObject& b) { b.GetComponent<CircleCollider2D>()->SetRadius(kNaN); }}),
+    ::testing::Values(
+        NonFiniteCase{"Velocity",
+                      [](GameObject& b) {
+                          b.GetComponent<Rigidbody2D>()->SetVelocity({kNaN, 0});
+                      }},
+        NonFiniteCase{"Impulse",
+                      [](GameObject& b) {
+                          b.GetComponent<Rigidbody2D>()->AddImpulse({0, kInf});
+                      }},
+        NonFiniteCase{"Force",
+                      [](GameObject& b) {
+                          b.GetComponent<Rigidbody2D>()->AddForce({kNaN, kNaN});
+                      }},
+        NonFiniteCase{"Position",
+                      [](GameObject& b) {
+                          b.SetPosition(Vec3{kNaN, 0, 0});
+                      }},
+        NonFiniteCase{"Scale",
+                      [](GameObject& b) {
+                          b.SetLocalScale(Vec3{kInf, 1, 1});
+                      }},
+        NonFiniteCase{"Gravity",
+                      [](GameObject& b) {
+                          b.GetScene().GetSystem<PhysicsWorld>().SetGravity({0, kNaN});
+                      }},
+        NonFiniteCase{"Radius", [](GameObject& b) { b.GetComponent<CircleCollider2D>()->SetRadius(kNaN); }}),
     [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace

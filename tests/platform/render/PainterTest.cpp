@@ -1,11 +1,10 @@
-#include "platform/render/Painter.h"
-
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
+#include "platform/render/Painter.h"
 #include "platform/video/Letterbox.h"
 
 namespace {
@@ -122,7 +121,8 @@ TEST(Painter, ScaledShapesPastTheEdgeAreKeptAndLookTheSame) {
         Frame(painter);
         painter.Clear(Color::Rgb8(30, 30, 36));
         // Wider than the picture, and stretched by a passing animation.
-        painter.DrawShape(style, Color::Rgb8(90, 200, 250, alpha), {32, 80}, {90, 12}, 0.0f, 0.0f, {1.0f, 1.3f});
+        painter.DrawShape(style, Color::Rgb8(90, 200, 250, alpha), {32, 80}, {90, 12}, 0.0f, 0.0f,
+                          {1.0f, 1.3f});
         painter.EndFrame();
         SDL_RenderFlush(canvas.renderer);
         return canvas.Pixels();
@@ -130,6 +130,7 @@ TEST(Painter, ScaledShapesPastTheEdgeAreKeptAndLookTheSame) {
     Canvas kept, direct;
     Painter cached(kept.renderer), plain(direct.renderer);
     plain.KeepTurnedCopies(false);
-    for (int alpha : {255, 255, 100}) EXPECT_EQ(draw(cached, kept, alpha), draw(plain, direct, alpha)) << alpha;
+    for (int alpha : {255, 255, 100})
+        EXPECT_EQ(draw(cached, kept, alpha), draw(plain, direct, alpha)) << alpha;
     EXPECT_EQ(cached.TurnedTextureCount(), 1u);
 }

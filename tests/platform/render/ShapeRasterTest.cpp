@@ -1,6 +1,6 @@
-#include "platform/render/ShapeRaster.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/render/ShapeRaster.h"
 
 // The off switches: the speaker and the note struck through, with a gap either side of the
 // stroke, so "off" reads from the shape and not only from a dimmer colour.
@@ -9,7 +9,8 @@ TEST(ShapeRaster, OffIconsAreTheIconStruckThroughWithAGap) {
     struct Case {
         SpriteShape on, off;
     };
-    for (const Case c : {Case{SpriteShape::Speaker, SpriteShape::SpeakerOff}, Case{SpriteShape::Note, SpriteShape::NoteOff}}) {
+    for (const Case c : {Case{SpriteShape::Speaker, SpriteShape::SpeakerOff},
+                         Case{SpriteShape::Note, SpriteShape::NoteOff}}) {
         const auto at = [&](SpriteShape s, float x, float y) {
             return ShapeRaster::Distance(ShapeStyle{s}, kSize, kSize, x, y);
         };

@@ -13,8 +13,9 @@ namespace {
 struct Folder {
     std::filesystem::path path;
     explicit Folder(const std::string& name)
-        : path(std::filesystem::temp_directory_path() / ("corvella-desktopshare-" + name + "-" +
-                                                         std::to_string(::testing::UnitTest::GetInstance()->random_seed()))) {
+        : path(std::filesystem::temp_directory_path() /
+               ("corvella-desktopshare-" + name + "-" +
+                std::to_string(::testing::UnitTest::GetInstance()->random_seed()))) {
         std::filesystem::remove_all(path);
         std::filesystem::create_directories(path);
     }
@@ -37,7 +38,7 @@ TEST(PicturesFolder, ReadsTheDesktopsUserDirsAsItWritesThem) {
         {"XDG_PICTURES_DIR=\"$HOME/Bilder\"\nXDG_PICTURES_DIR=\"$HOME/Fotos\"\n", "/home/ana/Fotos"},
         {"XDG_PICTURES_DIR=\"$HOME/\"\n", ""},  // the home folder itself: there is none
         {"XDG_PICTURES_DIR=\"$HOME\"\n", ""},
-        {"XDG_PICTURES_DIR=\"Pictures\"\n", ""},  // relative: not a folder the desktop names
+        {"XDG_PICTURES_DIR=\"Pictures\"\n", ""},    // relative: not a folder the desktop names
         {"XDG_PICTURES_DIR=$HOME/Pictures\n", ""},  // unquoted is not the file's form
         {"XDG_MUSIC_DIR=\"$HOME/Music\"\n", ""},
         {"", ""},

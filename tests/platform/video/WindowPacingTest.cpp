@@ -33,7 +33,6 @@ private:
     std::optional<std::string> previous;
 };
 
-
 /// Runs frames, each after waiting for the X server's next event (at most a second), until
 /// `done` holds or 50 frames have run.
 template <typename Done>
