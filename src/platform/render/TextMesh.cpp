@@ -39,6 +39,13 @@ const TextBlock& TextMesh::LaidOut(int fontPx, Painter& painter) {
     for (Laid& l : laid) {
         if (l.px == fontPx) return l.block;
     }
+    Laid& slot = laid[nextLaid];
+    nextLaid = (nextLaid + 1) % kLayoutsKept;
+    slot.px = fontPx;
+    if (!richText && text.find('\n') == std::string::npos) {
+        LayOutLine(slot.block, fontPx, opaque, painter.Texts());
+        return slot.block;
+    }
     if (richText) {
         spans = TextLayout::ParseRich(text, opaque, bold);
     } else {
@@ -47,10 +54,31 @@ const TextBlock& TextMesh::LaidOut(int fontPx, Painter& painter) {
         spans[0].bold = bold;
         spans[0].color = opaque;
     }
-    Laid& slot = laid[nextLaid];
-    nextLaid = (nextLaid + 1) % kLayoutsKept;
-    slot.px = fontPx;
     slot.block = TextLayout::LayOut(spans, fontPx, 0.0f, 1.0f, 0.0f, TextAnchors::Horizontal(alignment),
                                     painter.Texts());
     return slot.block;
+}
+
+void TextMesh::LayOutLine(TextBlock& block, int fontPx, Color opaque, TextCache& cache) const {
+    // What TextLayout::LayOut gives for one plain line with no width limit (one piece at x 0,
+    // as wide as the whole text, so no alignment shift), written into the kept block so that
+    // its storage is reused when the count on the box changes.
+    block.lineHeight = static_cast<float>(cache.LineSkip(fontPx, false));
+    block.lines.resize(1);
+    TextLine& line = block.lines[0];
+    if (text.empty()) {
+        line.pieces.clear();
+        line.width = 0.0f;
+        block.width = 0.0f;
+        return;
+    }
+    line.pieces.resize(1);
+    TextPiece& piece = line.pieces[0];
+    piece.text = text;
+    piece.bold = bold;
+    piece.color = opaque;
+    piece.x = 0.0f;
+    piece.width = static_cast<float>(cache.Measure(text, fontPx, bold));
+    line.width = piece.width;
+    block.width = piece.width;
 }

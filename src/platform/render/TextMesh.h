@@ -37,6 +37,7 @@ private:
         TextBlock block;
     };
     const TextBlock& LaidOut(int fontPx, Painter& painter);
+    void LayOutLine(TextBlock& block, int fontPx, Color opaque, TextCache& cache) const;
     std::string laidText;
     bool laidBold = false;
     bool laidRich = false;
