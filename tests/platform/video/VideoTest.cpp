@@ -14,6 +14,8 @@
 
 #include "SampleScene.h"
 #include "platform/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/render/TextMesh.h"
 #include "platform/video/Letterbox.h"
 #include "platform/video/Video.h"
 
@@ -78,6 +80,49 @@ TEST(Video, HeadlessScreenshotOfTheSampleSceneIsAPngOfTheWindowSize) {
     EXPECT_EQ(cw, 540);
     EXPECT_EQ(ch, 960);
     EXPECT_EQ(rgb, png);
+}
+
+// A plain one-line label is laid out in place (its storage kept as the count changes); it must
+// draw what the general layout, taken for rich text, draws for the same words.
+TEST(Video, APlainLabelDrawsAsTheGeneralLayoutDoesAsItsTextChanges) {
+    Engine engine;
+    std::string error;
+    std::unique_ptr<VideoSystem> made = CreateVideo({.headless = true}, &error);
+    ASSERT_TRUE(made) << error;
+    VideoSystem* video = &engine.AddSystem(std::move(made));
+    Scene& scene = engine.CurrentScene();
+    GameObject& camera = scene.CreateObject("Main Camera");
+    camera.SetPosition({0.0f, 0.0f, -10.0f});
+    camera.AddComponent<Camera>();
+    auto* label = scene.CreateObject("Count").AddComponent<TextMesh>();
+    label->characterSize = 1.2f;
+    label->color = Color{1.0f, 0.9f, 0.2f, 1.0f};
+    engine.Frame(1.0 / 60);
+
+    std::vector<unsigned char> empty, rich, plain;
+    int w = 0, h = 0;
+    ASSERT_TRUE(video->CaptureRgb(empty, w, h));
+    struct Case {
+        const char* text;
+        TextAnchor alignment;
+        bool bold;
+    };
+    const Case cases[] = {
+        {"224", TextAnchor::MiddleCenter, false},          {"8", TextAnchor::MiddleCenter, true},
+        {"1 024  x", TextAnchor::MiddleLeft, false},       {"17", TextAnchor::MiddleRight, true},
+        {"Level 30 best", TextAnchor::UpperCenter, false}, {"9", TextAnchor::LowerRight, false},
+    };
+    for (const Case& c : cases) {
+        label->SetText(c.text);
+        label->alignment = c.alignment;
+        label->bold = c.bold;
+        label->richText = true;
+        ASSERT_TRUE(video->CaptureRgb(rich, w, h));
+        label->richText = false;
+        ASSERT_TRUE(video->CaptureRgb(plain, w, h));
+        EXPECT_NE(rich, empty) << c.text;  // the label is drawn
+        EXPECT_EQ(plain, rich) << c.text;
+    }
 }
 
 TEST(Video, ScreenSizeFollowsTheVideoAndFallsBackWithoutOne) {
