@@ -127,8 +127,9 @@ bool KeyValueStore::SetInt(std::string_view key, std::int32_t value) {
 
 bool KeyValueStore::WriteFile() {
     std::string error;
+    SerializeInto(values, serialized);
     lastWriteOk =
-        SafeFile::WriteAtomically(file, Serialize(values), &error, {.followLinks = true, .makeFolder = true});
+        SafeFile::WriteAtomically(file, serialized, &error, {.followLinks = true, .makeFolder = true});
     if (!lastWriteOk && !toldWriteFailure) {
         toldWriteFailure = true;
         std::cerr << "corvella: cannot save progress in " << folder.string() << " (" << error
@@ -138,16 +139,31 @@ bool KeyValueStore::WriteFile() {
 }
 
 std::string KeyValueStore::Serialize(const std::map<std::string, std::int32_t, std::less<>>& vals) {
-    std::string out(kHeader);
+    std::string out;
+    SerializeInto(vals, out);
+    return out;
+}
+
+void KeyValueStore::SerializeInto(const std::map<std::string, std::int32_t, std::less<>>& vals,
+                                  std::string& out) {
+    // Numbers through a stack buffer: the store's own write, kept in `out`, makes no new string.
+    char number[24];
+    auto append = [&](long long n) {
+        const auto end = std::to_chars(number, number + sizeof number, n).ptr;
+        out.append(number, end);
+    };
+    out.assign(kHeader);
     out += '\n';
     for (const auto& [k, v] : vals) {
         out += k;
         out += ' ';
-        out += std::to_string(v);
+        append(v);
         out += '\n';
     }
-    out += std::string(kEndWord) + " " + std::to_string(vals.size()) + "\n";
-    return out;
+    out += kEndWord;
+    out += ' ';
+    append(static_cast<long long>(vals.size()));
+    out += '\n';
 }
 
 std::optional<std::map<std::string, std::int32_t, std::less<>>> KeyValueStore::Parse(std::string_view text) {

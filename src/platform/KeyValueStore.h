@@ -44,6 +44,9 @@ public:
     /// Parses a store file's text; nullopt when it is not a well-formed store.
     static std::optional<std::map<std::string, std::int32_t, std::less<>>> Parse(std::string_view text);
     static std::string Serialize(const std::map<std::string, std::int32_t, std::less<>>& values);
+    /// Serialize into `out`, reusing its storage.
+    static void SerializeInto(const std::map<std::string, std::int32_t, std::less<>>& values,
+                              std::string& out);
 
     const std::filesystem::path& FilePath() const { return file; }
     /// True after the last write reached the disk (or when there is no file).
@@ -65,6 +68,8 @@ private:
     std::filesystem::path file;
     std::filesystem::path backup;
     std::map<std::string, std::int32_t, std::less<>> values;
+    /// The file's text as last written, kept so that a write makes no new string.
+    std::string serialized;
     std::uintmax_t maxFileBytes = kMaxFileBytes;
     /// The length of the file the values make (SerializedSize, kept up to date by SetInt).
     std::uintmax_t fileBytes = SerializedSize({});

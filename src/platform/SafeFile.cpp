@@ -9,7 +9,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
-#include <vector>
+#include <string>
 
 namespace fs = std::filesystem;
 
@@ -39,31 +39,50 @@ const char* KindOf(mode_t mode) {
     return "not a plain file";
 }
 
-/// The file a chain of links ends at; `path` itself when it is no link. Empty with `error`
-/// set when the chain is too long to be followed.
-fs::path FollowLinks(fs::path path, std::string* error) {
+// The paths of a write, kept per thread so that a write (the store's, once a level) makes no
+// new strings once they have grown to its paths' lengths.
+struct WritePaths {
+    std::string target, temp, folder;
+};
+thread_local WritePaths paths;
+
+/// Sets `target` to the file a chain of links from `path` ends at; `path` itself when it is
+/// no link. False with `error` set when the chain is too long to be followed.
+bool FollowLinks(const fs::path& path, std::string& target, std::string* error) {
+    target.assign(path.native());
     for (int hop = 0; hop < kMaxLinkHops; ++hop) {
         struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
         std::error_code ec;
-        const fs::path next = fs::read_symlink(path, ec);
-        if (ec) return path;  // gone meanwhile: written as a plain file
-        path = next.is_absolute() ? next : path.parent_path() / next;
+        const fs::path here(target);
+        const fs::path next = fs::read_symlink(here, ec);
+        if (ec) return true;  // gone meanwhile: written as a plain file
+        target = (next.is_absolute() ? next : here.parent_path() / next).native();
     }
-    if (error) *error = "'" + path.string() + "' ends a chain of too many symbolic links";
-    return {};
+    if (error) *error = "'" + target + "' ends a chain of too many symbolic links";
+    return false;
+}
+
+/// The folder holding `target` (as fs::path::parent_path gives it, "." for a bare name).
+void FolderOf(const std::string& target, std::string& folder) {
+    const std::size_t slash = target.rfind('/');
+    if (slash == std::string::npos) {
+        folder.assign(".");
+        return;
+    }
+    std::size_t end = slash;
+    while (end > 0 && target[end - 1] == '/') --end;  // "a//b" is in "a"
+    folder.assign(target, 0, end == 0 ? 1 : end);     // "/b" is in "/"
 }
 
 /// Creates the temporary file next to `target`; -1 with errno set when it cannot.
-int CreateTemporary(const fs::path& target, std::string& tempPath) {
-    tempPath = target.string() + std::string(SafeFile::kTempMarker) + "XXXXXX";
-    std::vector<char> name(tempPath.begin(), tempPath.end());
-    name.push_back('\0');
+int CreateTemporary(const std::string& target, std::string& tempPath) {
+    tempPath.assign(target);
+    tempPath.append(SafeFile::kTempMarker);
+    tempPath.append("XXXXXX");
     // mkostemp opens with O_CREAT | O_EXCL under a random name: nothing planted there, link
-    // or file, is ever opened in its place.
-    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    tempPath = name.data();
-    return fd;
+    // or file, is ever opened in its place. It fills in the X's where they are.
+    return ::mkostemp(tempPath.data(), O_CLOEXEC);
 }
 }  // namespace
 
@@ -73,25 +92,27 @@ bool WriteAtomically(const fs::path& path, std::string_view data, std::string* e
         if (error) *error = what + ": " + std::strerror(errno);
         return false;
     };
-    fs::path target = path;
+    std::string& target = paths.target;
     if (options.followLinks) {
-        target = FollowLinks(path, error);
-        if (target.empty()) return false;
+        if (!FollowLinks(path, target, error)) return false;
+    } else {
+        target.assign(path.native());
     }
     struct stat existing {};
     const bool exists = ::lstat(target.c_str(), &existing) == 0;
     if (exists && !S_ISREG(existing.st_mode)) {
         if (error)
-            *error = "'" + target.string() + "' is " + KindOf(existing.st_mode) +
-                     ", not a regular file; left as it is";
+            *error =
+                "'" + target + "' is " + KindOf(existing.st_mode) + ", not a regular file; left as it is";
         return false;
     }
-    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-    std::string temp;
+    std::string& folder = paths.folder;
+    FolderOf(target, folder);
+    std::string& temp = paths.temp;
     int fd = CreateTemporary(target, temp);
     if (fd < 0 && errno == ENOENT && options.makeFolder) {
         std::error_code ec;
-        fs::create_directories(folder, ec);
+        fs::create_directories(fs::path(folder), ec);
         fd = CreateTemporary(target, temp);
     }
     if (fd < 0) return fail("cannot create a temporary file");

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,42 @@ TEST(SafeFile, WritesThroughALinkOnlyWhenAskedAndKeepsTheFilesMode) {
     std::string error;
     EXPECT_FALSE(SafeFile::WriteAtomically(dir.path / "a", "x", &error, {.followLinks = true}));
     EXPECT_NE(error.find("too many symbolic links"), std::string::npos) << error;
+}
+
+// Writes keep their paths' storage from one write to the next: a long path after a short one,
+// a short one after a long one, doubled slashes and a link into another folder all land in
+// the right file and leave no temporary file behind.
+TEST(SafeFile, SuccessiveWritesOfPathsOfManyShapesLandInTheirOwnFiles) {
+    Folder dir;
+    fs::create_directories(dir.path / "elsewhere");
+    fs::create_symlink("elsewhere/kept-under-a-much-longer-name.txt", dir.path / "l");
+    struct Case {
+        fs::path path;
+        fs::path lands;  // the file written
+    };
+    const Case cases[] = {
+        {dir.path / "a", dir.path / "a"},
+        {dir.path / "sub" / "a-rather-longer-file-name-than-the-first.txt",
+         dir.path / "sub" / "a-rather-longer-file-name-than-the-first.txt"},
+        {fs::path(dir.path.string() + "//b"), dir.path / "b"},
+        {dir.path / "l", dir.path / "elsewhere" / "kept-under-a-much-longer-name.txt"},
+        {dir.path / "c", dir.path / "c"},
+    };
+    for (const Case& c : cases) {
+        const std::string data = "written to " + c.path.string() + "\n";
+        std::string error;
+        ASSERT_TRUE(
+            SafeFile::WriteAtomically(c.path, data, &error, {.followLinks = true, .makeFolder = true}))
+            << c.path << ": " << error;
+        std::ifstream in(c.lands, std::ios::binary);
+        const std::string read((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(read, data) << c.path;
+    }
+    EXPECT_TRUE(fs::is_symlink(dir.path / "l"));
+    for (const auto& entry : fs::recursive_directory_iterator(dir.path)) {
+        EXPECT_EQ(entry.path().filename().string().find(SafeFile::kTempMarker), std::string::npos)
+            << entry.path();
+    }
 }
 
 TEST(SafeFile, MakesAFolderThatWentAwayAgainOnlyWhenAsked) {
