@@ -13,8 +13,8 @@
 // exactly N balls for the whole run. The paddle is parked beside the field.
 // Then a real game: the autopilot plays from the menu with the input system and the UI, as a
 // headless run does, and the heap allocations of its frames are counted (malloc and operator
-// new, the libraries' own included; the autopilot's own choosing of its input, which stands
-// for a player's finger, is left out), without and then with every frame drawn at 540 × 960:
+// new, the libraries' own included, and the autopilot's choosing of its input, which stands
+// for a player's finger, with them), without and then with every frame drawn at 540 × 960:
 //   scene=game frames=… level=… allocs_per_frame=… allocs_per_frame_drawn=…
 #include <box2d/box2d.h>
 
@@ -155,13 +155,13 @@ void Run(int balls) {
 constexpr int kGameWarmupFrames = 60 * 60;  // a minute of play: first levels, textures, pools
 constexpr int kGameFrames = 60 * 120;
 
-/// Heap allocations per frame of `frames` frames of the rig's game, drawn or not. What the
-/// autopilot does to choose its input stands for a player's finger and is not counted.
+/// Heap allocations per frame of `frames` frames of the rig's game, drawn or not, the
+/// autopilot's choosing of its input included.
 double AllocationsPerFrame(bench::GameRig& rig, int frames, bool draw) {
     long long counted = 0;
     for (int i = 0; i < frames; ++i) {
-        rig.Steer();
         const long long before = bench::allocations.load();
+        rig.Steer();
         rig.Step();
         if (draw) rig.Draw();
         counted += bench::allocations.load() - before;

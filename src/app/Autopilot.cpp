@@ -61,11 +61,23 @@ float FoldBetween(float x, float minX, float maxX) {
     return u <= width ? minX + u : maxX - (u - width);
 }
 
+/// The first enabled collider on the object or its active children, depth first, this object
+/// first; walked in place, as it is asked every frame.
+const Collider2D* FirstLiveCollider(const GameObject& object) {
+    if (!object.ActiveInHierarchy()) return nullptr;
+    for (const auto& component : object.Components()) {
+        const auto* c = dynamic_cast<const Collider2D*>(component.get());
+        if (c != nullptr && c->IsActiveAndEnabled()) return c;
+    }
+    for (const GameObject* child : object.Children()) {
+        if (const Collider2D* c = FirstLiveCollider(*child)) return c;
+    }
+    return nullptr;
+}
+
 /// The world bounds a collider on the object or its active children covers, if any.
 std::optional<Bounds2D> BoundsOf(const GameObject& object) {
-    for (const Collider2D* c : object.GetComponentsInChildren<Collider2D>()) {
-        if (c->IsActiveAndEnabled()) return c->Bounds();
-    }
+    if (const Collider2D* c = FirstLiveCollider(object)) return c->Bounds();
     return std::nullopt;
 }
 }  // namespace
