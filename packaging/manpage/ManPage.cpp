@@ -28,7 +28,7 @@ bool Blank(const std::string& s) {
 }
 
 // An option's name and argument, e.g. "--script FILE|-": names bold, arguments italic.
-std::string Spec(const std::string& spec) {
+std::string OptionRoff(const std::string& option) {
     std::string out;
     std::string word;
     auto flush = [&] {
@@ -41,7 +41,7 @@ std::string Spec(const std::string& spec) {
         out += (word[0] == '-' ? "\\fB" : "\\fI") + ManPage::Escape(word) + "\\fR" + tail;
         word.clear();
     };
-    for (const char c : spec) {
+    for (const char c : option) {
         if (c == ' ' || c == '|') {
             flush();
             out += c;
@@ -126,7 +126,7 @@ ManPage::HelpParts ManPage::FromHelp(std::string_view help) {
         if (depth == 0 && (c == ' ' || c == ']') && !Trim(group).empty()) {
             const std::string g = Trim(group);
             const bool optional = g.front() == '[' && g.back() == ']';
-            std::string line = optional ? "[" + Spec(g.substr(1, g.size() - 2)) + "]" : Spec(g);
+            std::string line = optional ? "[" + OptionRoff(g.substr(1, g.size() - 2)) + "]" : OptionRoff(g);
             // A group is never broken across lines.
             for (std::size_t at = line.find(' '); at != std::string::npos; at = line.find(' ', at + 2))
                 line.replace(at, 1, "\\ ");
@@ -134,7 +134,7 @@ ManPage::HelpParts ManPage::FromHelp(std::string_view help) {
             group.clear();
         }
     }
-    if (!Trim(group).empty()) parts.synopsis += Spec(Trim(group)) + "\n";
+    if (!Trim(group).empty()) parts.synopsis += OptionRoff(Trim(group)) + "\n";
 
     // An option line: two spaces or more, the option, two spaces or more, what it does.
     static const std::regex option(R"(^ +(-[^ ]+(?: [^ ]+)*?) {2,}(\S.*)$)");
@@ -151,7 +151,7 @@ ManPage::HelpParts ManPage::FromHelp(std::string_view help) {
         const std::string& line = lines[i];
         if (Blank(line)) break;
         if (std::regex_match(line, m, option) || std::regex_match(line, m, bare)) {
-            parts.options += ".TP\n" + Spec(m[1].str()) + "\n";
+            parts.options += ".TP\n" + OptionRoff(m[1].str()) + "\n";
             if (m.size() > 2 && m[2].matched) parts.options += Escape(m[2].str()) + "\n";
         } else {
             parts.options += Escape(Trim(line)) + "\n";  // a wrapped line of the last option
