@@ -31,9 +31,11 @@ using wholegame::OurLines;
 /// The game on `data`, its script on standard input, its trace on standard output, started
 /// and read until its first trace line: from there on it holds the folder (or knows it
 /// cannot) and waits for script lines.
-std::unique_ptr<ChildProcess> StartedGame(const fs::path& data, const ChildProcess::Options& options = {}) {
+std::unique_ptr<ChildProcess> StartedGame(const fs::path& data, const ChildProcess::Options& options = {},
+                                          const std::string& program = CORVELLA_BINARY) {
     auto game =
-        std::make_unique<ChildProcess>(std::vector<std::string>{"--headless", "--seed", "1", "--script", "-",
+        std::make_unique<ChildProcess>(program,
+                                       std::vector<std::string>{"--headless", "--seed", "1", "--script", "-",
                                                                 "--trace", "-", "--data-dir", data.string()},
                                        options);
     EXPECT_TRUE(game->ReadUntil("\"ev\":\"start\"")) << game->Errors();
@@ -162,8 +164,14 @@ TEST(DataFolderClosed, AFolderTheGameCannotLookIntoIsSaidInOneLineAtStart) {
     const fs::path data = root.path / "data";
     KeyValueStore(data).SetInt("HighScore", 600);
     fs::permissions(data, fs::perms::owner_all);  // root's alone: another user may not look in
+    // The build folder may sit where the other user cannot reach (a clone in a private
+    // temporary folder), so that user runs a copy of the game beside the data folder.
+    const fs::path program = root.path / "corvella";
+    fs::copy_file(CORVELLA_BINARY, program);
+    fs::permissions(program, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                 fs::perms::others_read | fs::perms::others_exec);
 
-    const auto game = StartedGame(data, {.user = kNobody});
+    const auto game = StartedGame(data, {.user = kNobody}, program.string());
     const std::vector<std::string> atStart = OurLines(game->Errors());
     game->Send("store HighScore 700\ndump\nquit\n");
     EXPECT_EQ(game->Wait(), 0) << game->Errors();
