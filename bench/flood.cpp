@@ -27,6 +27,7 @@
 #include "platform/input/InputSystem.h"
 #include "playfield/LevelPlayController.h"
 #include "screens/GameManager.h"
+#include "screens/ScreenKinds.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -97,7 +98,7 @@ private:
         }
         const GameObject* screen =
             GameManager::instance != nullptr ? GameManager::instance->lastScreen : nullptr;
-        if (backAtFlood < 0 || screen == nullptr || screen->name != GameManager::kQuitScreen) return;
+        if (backAtFlood < 0 || screen == nullptr || screen->name != ScreenNames::kQuitScreen) return;
         if (const std::optional<Vec2> yes = ScreenLookup::FindClickableButton("YesClicked")) {
             input.InjectTouchDown(*yes);
             yesDown = true;

@@ -16,8 +16,8 @@
 #include "platform/physics/Rigidbody2D.h"
 #include "playfield/LevelPlayController.h"
 #include "playfield/Paddle.h"
-#include "screens/ButtonNames.h"
 #include "screens/GameManager.h"
+#include "screens/ScreenKinds.h"
 
 namespace {
 /// The names of the buttons the autopilot presses (the handlers they call).
@@ -165,7 +165,7 @@ bool Autopilot::AnswerScreens(InputSystem& input) {
     if (manager != nullptr) {
         if (manager->lastScreen == nullptr) return false;
         screen = manager->lastScreen->name;
-        if (screen == GameManager::kGamePlayScreen) {
+        if (screen == ScreenNames::kGamePlayScreen) {
             askedForVideo = false;
             return false;
         }
@@ -179,9 +179,9 @@ bool Autopilot::AnswerScreens(InputSystem& input) {
         return true;
     }
 
-    if (on(GameManager::kTutorial) && Press(input, kTutorialClose)) return true;
+    if (on(ScreenNames::kTutorial) && Press(input, kTutorialClose)) return true;
 
-    if (on(GameManager::kRewardScreen) && ScreenLookup::FindClickableButton(kYesReward)) {
+    if (on(ScreenNames::kRewardScreen) && ScreenLookup::FindClickableButton(kYesReward)) {
         // A player who does not play does not sit through a video for another go.
         if (skill <= 0.0) return Press(input, kNoReward);
         if (!askedForVideo) {
@@ -200,8 +200,8 @@ bool Autopilot::AnswerScreens(InputSystem& input) {
     }
     askedForVideo = false;
 
-    if (on(GameManager::kGameOverScreen) && Press(input, kRestartButton)) return true;
-    return on(GameManager::kMenuScreen) && Press(input, kPlayButton);
+    if (on(ScreenNames::kGameOverScreen) && Press(input, kRestartButton)) return true;
+    return on(ScreenNames::kMenuScreen) && Press(input, kPlayButton);
 }
 
 std::optional<float> Autopilot::PaddleTarget(float& paddleY, float& paddleX) {

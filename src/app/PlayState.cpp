@@ -5,6 +5,7 @@
 #include "playfield/GamePlayController.h"
 #include "playfield/LevelPlayController.h"
 #include "screens/GameManager.h"
+#include "screens/ScreenKinds.h"
 
 namespace {
 /// The screens of the manager that are active, in the order they are drawn: the canvas
@@ -51,9 +52,9 @@ PlayState PlayState::Read() {
         p.screens = ActiveScreens(*manager);
     }
     const bool hasGameOverScreen =
-        manager != nullptr && Resources::Load(std::string(GameManager::kScreenTemplatePrefix) +
-                                              GameManager::kGameOverScreen) != nullptr;
+        manager != nullptr &&
+        Resources::Load(std::string(ScreenNames::kTemplatePrefix) + ScreenNames::kGameOverScreen) != nullptr;
     p.gameOverShown =
-        hasGameOverScreen ? p.screen == GameManager::kGameOverScreen : (p.isGameOver && p.level > 0);
+        hasGameOverScreen ? p.screen == ScreenNames::kGameOverScreen : (p.isGameOver && p.level > 0);
     return p;
 }

@@ -39,6 +39,11 @@ bool Slides(std::string_view name) {
     return kind != nullptr && kind->transition == Transition::Slide;
 }
 
+/// The row of one of the table's own screens (a name of `ScreenNames`).
+const ScreenKind& RowOf(std::string_view name) {
+    return *ScreenKinds::Find(name);
+}
+
 std::string_view NameOf(const GameObject* screen) {
     return screen != nullptr ? std::string_view(screen->name) : "";
 }
@@ -81,7 +86,7 @@ void GameManager::OnDisable() {
 }
 
 void GameManager::Start() {
-    SpawnUIScreen(kMenuScreen);
+    SpawnUIScreen(ScreenNames::kMenuScreen);
     InitalizeAds();
 }
 
@@ -95,7 +100,7 @@ void GameManager::Update() {
 void GameManager::OnWindowAway() {
     // As a phone sends the game to the background: a game being played pauses through its
     // pause button; every other screen stays as it is, and nothing resumes by itself.
-    if (NameOf(lastScreen) != kGamePlayScreen) return;
+    if (NameOf(lastScreen) != ScreenNames::kGamePlayScreen) return;
     if (GamePlayController::instance != nullptr && !GamePlayController::instance->isGameOver)
         GamePlayController::instance->Pause();
 }
@@ -106,12 +111,12 @@ void GameManager::OnDestroy() {
 }
 
 bool GameManager::CanShowRewardScreen() const {
-    return GetUIScreen(kRewardScreen) != nullptr ||
-           Resources::Load(std::string(kScreenTemplatePrefix) + kRewardScreen) != nullptr;
+    return GetUIScreen(ScreenNames::kRewardScreen) != nullptr ||
+           Resources::Load(std::string(ScreenNames::kTemplatePrefix) + ScreenNames::kRewardScreen) != nullptr;
 }
 
 bool GameManager::RewardScreenIsCurrent() const {
-    return lastScreen != nullptr && lastScreen == GetUIScreen(kRewardScreen);
+    return lastScreen != nullptr && lastScreen == GetUIScreen(ScreenNames::kRewardScreen);
 }
 
 // --- finding and showing screens -------------------------------------------------------------
@@ -123,11 +128,12 @@ GameObject* GameManager::GetUIScreen(std::string_view name) const {
 }
 
 GameObject* GameManager::CreateScreen(std::string_view name) {
-    const std::string path = std::string(kScreenTemplatePrefix) + std::string(name);
+    const std::string path = std::string(ScreenNames::kTemplatePrefix) + std::string(name);
     const Template* screenTemplate = Resources::Load(path);
     if (screenTemplate == nullptr) {
         std::cerr << "corvella: no template named '" << path
-                  << "'; screen templates are registered by RegisterScreenTemplates in content/screens/\n";
+                  << "'; a screen's recipe is listed at the end of its file in content/screens/ (see "
+                     "ScreenRecipes.h)\n";
         return nullptr;
     }
     GameObject* parent = UICanvas != nullptr ? UICanvas->gameObject : nullptr;
@@ -203,20 +209,15 @@ void GameManager::OnBackButtonPressed() {
     if (kind == nullptr) return;
     switch (kind->back) {
         case BackKey::ShowQuit:
-            SpawnUIScreen(kQuitScreen);
+            SpawnUIScreen(ScreenNames::kQuitScreen);
             break;
         case BackKey::Close:
-            if (kind->transition == Transition::Slide) {
-                SlideOut(lastScreen);
-            } else {
-                ScaleOut(lastScreen);
-            }
-            MakeCurrent(kind->backTo);
+            Close(lastScreen, *kind);
             break;
         case BackKey::Resume:
             PlayFreeze::Release(Freeze::Pause);
             ScaleOut(lastScreen);
-            MakeCurrent(kGamePlayScreen);
+            MakeCurrent(ScreenNames::kGamePlayScreen);
             break;
         case BackKey::DeclineOffer:
             PlayFreeze::Release(Freeze::SecondChance);
@@ -232,10 +233,30 @@ void GameManager::OnBackButtonPressed() {
         case BackKey::CloseTutorial:
             // Leaves without storing that the tutorial was seen: it comes again next game.
             ScaleOut(lastScreen);
-            MakeCurrent(kGamePlayScreen);
+            MakeCurrent(ScreenNames::kGamePlayScreen);
             PlayFreeze::Release(Freeze::Tutorial);
             break;
     }
+}
+
+void GameManager::OpenScreen(std::string_view name) {
+    PlayButtonClickSound();
+    SpawnUIScreen(name);
+}
+
+void GameManager::CloseScreen(GameObject* screen) {
+    PlayButtonClickSound();
+    const ScreenKind* kind = ScreenKinds::Find(NameOf(screen));
+    if (kind != nullptr && kind->back == BackKey::Close) Close(screen, *kind);
+}
+
+void GameManager::Close(GameObject* screen, const ScreenKind& kind) {
+    if (kind.transition == Transition::Slide) {
+        SlideOut(screen);
+    } else {
+        ScaleOut(screen);
+    }
+    MakeCurrent(kind.backTo);
 }
 
 // --- the road of a game ----------------------------------------------------------------------
@@ -244,35 +265,35 @@ void GameManager::PauseGame() {
     if (GamePlayController::instance == nullptr || !GamePlayController::instance->isGameOver) {
         // The pause screen freezes play when shown (see SpawnUIScreen), also when it is shown
         // again while still closing and so is not enabled again.
-        SpawnUIScreen(kPauseScreen);
+        SpawnUIScreen(ScreenNames::kPauseScreen);
     }
 }
 
 void GameManager::StartGamePlay(GameObject* callingScreen) {
     Deactivate(callingScreen);
-    SpawnUIScreen(kGamePlayScreen);
+    SpawnUIScreen(ScreenNames::kGamePlayScreen);
     if (Prefs::GetInt(StoredKeys::kTut, StoredKeys::kTutDefault) == 0) {
-        SpawnUIScreen(kTutorial);  // freezes play until it is closed
+        SpawnUIScreen(ScreenNames::kTutorial);  // freezes play until it is closed
     }
     EventManager::GetInstance()->CallGameStart();
 }
 
 void GameManager::OnGameOver(GameObject* currentScreen) {
     Deactivate(currentScreen);
-    SpawnUIScreen(kGameOverScreen);
+    SpawnUIScreen(ScreenNames::kGameOverScreen);
 }
 
 void GameManager::ExitToMainScreenFromGameOver(GameObject* callingScreen) {
     LeaveGame();
     Deactivate(callingScreen);
-    SpawnUIScreen(kMenuScreen);
+    SpawnUIScreen(ScreenNames::kMenuScreen);
 }
 
 void GameManager::ExitToMainScreenFromPause(GameObject* callingScreen) {
     LeaveGame();
     Deactivate(callingScreen);
-    Deactivate(GetUIScreen(kGamePlayScreen));
-    SpawnUIScreen(kMenuScreen);
+    Deactivate(GetUIScreen(ScreenNames::kGamePlayScreen));
+    SpawnUIScreen(ScreenNames::kMenuScreen);
 }
 
 void GameManager::LeaveGame() {
@@ -284,74 +305,70 @@ void GameManager::LeaveGame() {
 void GameManager::Restart(bool isFromPause) {
     PlayButtonClickSound();
     if (isFromPause) {
-        ScaleOut(GetUIScreen(kPauseScreen));
+        ScaleOut(GetUIScreen(ScreenNames::kPauseScreen));
     } else {
-        Deactivate(GetUIScreen(kGameOverScreen));
+        Deactivate(GetUIScreen(ScreenNames::kGameOverScreen));
     }
-    SpawnUIScreen(kGamePlayScreen);
+    SpawnUIScreen(ScreenNames::kGamePlayScreen);
 }
 
 void GameManager::OnRestartGameFromPause(GameObject* callingScreen) {
     ScaleOut(callingScreen);
-    SpawnUIScreen(kGamePlayScreen);
+    SpawnUIScreen(ScreenNames::kGamePlayScreen);
 }
 
 void GameManager::OnRestartGameFromGameOver(GameObject* callingScreen) {
     PlayButtonClickSound();
     Deactivate(callingScreen);
-    SpawnUIScreen(kGamePlayScreen);
+    SpawnUIScreen(ScreenNames::kGamePlayScreen);
 }
 
 void GameManager::OnResume(GameObject* callingScreen) {
     ScaleOut(callingScreen);
-    MakeCurrent(kGamePlayScreen);
+    MakeCurrent(ScreenNames::kGamePlayScreen);
 }
 
 // --- menu, settings, help, paddle selection, tutorial, quit, second chance --------------------
 
 void GameManager::OnSetting() {
-    SpawnUIScreen(kSetting);
+    SpawnUIScreen(ScreenNames::kSetting);
 }
 void GameManager::OnHelp() {
-    SpawnUIScreen(kHelpScreen);
+    SpawnUIScreen(ScreenNames::kHelpScreen);
 }
 void GameManager::OnShop() {
-    SpawnUIScreen(kShop);
+    SpawnUIScreen(ScreenNames::kShop);
 }
 
 void GameManager::OnHelpClose(GameObject* callingScreen) {
-    SlideOut(callingScreen);
-    MakeCurrent(kSetting);
+    Close(callingScreen, RowOf(ScreenNames::kHelpScreen));
 }
 
 void GameManager::OnSettingsClose(GameObject* callingScreen) {
-    ScaleOut(callingScreen);
-    MakeCurrent(kMenuScreen);
+    Close(callingScreen, RowOf(ScreenNames::kSetting));
 }
 
 void GameManager::OnShopScreenClose(GameObject* callingScreen) {
-    SlideOut(callingScreen);
-    MakeCurrent(kMenuScreen);
+    Close(callingScreen, RowOf(ScreenNames::kShop));
 }
 
 void GameManager::TutorialClose() {
     Prefs::SetInt(StoredKeys::kTut, 1);
     ScaleOut(lastScreen);
-    MakeCurrent(kGamePlayScreen);
+    MakeCurrent(ScreenNames::kGamePlayScreen);
 }
 
 void GameManager::QuitScreenNoClicked() {
-    ScaleOut(lastScreen);
-    MakeCurrent(kMenuScreen);
+    Close(lastScreen, RowOf(ScreenNames::kQuitScreen));
 }
 
 void GameManager::RewardScreen() {
-    SpawnUIScreen(kRewardScreen);
+    SpawnUIScreen(ScreenNames::kRewardScreen);
 }
 
 void GameManager::RewardScreenDisable() {
-    ScaleOut(GetUIScreen(kRewardScreen));
-    MakeCurrent(kGamePlayScreen);
+    ScaleOut(GetUIScreen(ScreenNames::kRewardScreen));
+    MakeCurrent(ScreenNames::kGamePlayScreen);
 }
 
 void GameManager::PlayButtonClickSound() {

@@ -9,6 +9,7 @@
 
 class Canvas;
 class GameObject;
+struct ScreenKind;
 
 /// The screen manager: owns every UI screen, creates a screen from its template on first use
 /// and finds it again by name, remembers the current screen and answers the back key for it,
@@ -20,19 +21,6 @@ class GameObject;
 class GameManager final : public Component, public ScreenRequests {
 public:
     static GameManager* instance;
-
-    // The ten screens, by object name; templates live under "UIScreens/<name>".
-    static constexpr const char* kMenuScreen = "MenuScreen";
-    static constexpr const char* kGamePlayScreen = "GamePlayScreen";
-    static constexpr const char* kPauseScreen = "PauseScreen";
-    static constexpr const char* kSetting = "Setting";
-    static constexpr const char* kHelpScreen = "HelpScreen";
-    static constexpr const char* kShop = "Shop";
-    static constexpr const char* kTutorial = "Tutorial";
-    static constexpr const char* kQuitScreen = "QuitScreen";
-    static constexpr const char* kRewardScreen = "RewardScreen";
-    static constexpr const char* kGameOverScreen = "GameOverScreen";
-    static constexpr const char* kScreenTemplatePrefix = "UIScreens/";
 
     /// The canvas every created screen is placed under.
     Canvas* UICanvas = nullptr;
@@ -53,6 +41,14 @@ public:
     GameObject* GetUIScreen(std::string_view name) const;
     /// Answers the back key for the current screen; called by the per-frame check.
     void OnBackButtonPressed();
+    /// Handler of a button that opens the screen named `name` (a row of screens/ScreenKinds.h):
+    /// the click, then the screen is shown.
+    void OpenScreen(std::string_view name);
+    /// Handler of a window's close button: the click, then `screen` leaves as the back key on
+    /// it does (a row of screens/ScreenKinds.h whose back key closes it: the window goes by its
+    /// transition and the screen it returns to becomes current). Does nothing but the click
+    /// for a screen whose back key does something else.
+    void CloseScreen(GameObject* screen);
 
     // --- the road of a game -------------------------------------------------------------------
     /// Shows the pause screen unless the game is over.
@@ -115,6 +111,8 @@ private:
     /// `lastScreen` = the known screen of that name (null when none); traces a change.
     void MakeCurrent(std::string_view name);
     void SetCurrent(GameObject* screen);
+    /// `screen` leaves by its transition and the row's `backTo` becomes current.
+    void Close(GameObject* screen, const ScreenKind& kind);
     static void Deactivate(GameObject* screen);
     static void ScaleOut(GameObject* screen);
     static void SlideOut(GameObject* screen);

@@ -19,6 +19,7 @@
 #include "playfield/PowerUpKinds.h"
 #include "playfield/SpriteOutline.h"
 #include "playfield/Wind.h"
+#include "screens/ScreenKinds.h"
 
 namespace {
 using gamescene::GameScene;
@@ -124,7 +125,7 @@ TEST_F(GameScene, SceneWiresThePlayField) {
     EXPECT_EQ(game->helperPaddle->tag, Tags::kHelperPaddle);
     EXPECT_EQ(game->helperPaddle->GetComponent<HelperPaddle>()->points.size(), 2u);
     ASSERT_NE(game->GamePlayScreen, nullptr);
-    EXPECT_EQ(game->GamePlayScreen, GameManager::instance->GetUIScreen(GameManager::kGamePlayScreen));
+    EXPECT_EQ(game->GamePlayScreen, GameManager::instance->GetUIScreen(ScreenNames::kGamePlayScreen));
     // The spawn point above the box, the floor below the paddle, the bridge between them.
     EXPECT_GT(level->ballSpawnPos->Position().y, level->boxParent->Position().y);
     const float paddleY = level->paddle->gameObject->Position().y;

@@ -6,6 +6,7 @@
 
 #include "GameSceneFixture.h"
 #include "content/screens/ScreenParts.h"
+#include "content/screens/ScreenRecipes.h"
 #include "platform/Template.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
@@ -25,7 +26,7 @@ using gamescene::PhoneGameScene;
 
 TEST_F(GameScene, HelpShowsEveryThrownThingWithTheColourAndMarkItCarriesInPlay) {
     GameManager::instance->OnHelp();
-    GameObject* help = GameManager::instance->GetUIScreen(GameManager::kHelpScreen);
+    GameObject* help = GameManager::instance->GetUIScreen(ScreenNames::kHelpScreen);
     ASSERT_NE(help, nullptr);
     Scene& scene = engine.CurrentScene();
     ASSERT_EQ(level->powerupsPrefabs.size(), PowerUpKinds::kAll.size());
@@ -63,7 +64,7 @@ TEST_F(GameScene, GameOverScreenCoversThePlayFieldWithAnOpaquePanel) {
     StartGame();
     EventManager::GetInstance()->CallGameOver();
     Run(1.5);
-    GameObject* over = GameManager::instance->GetUIScreen(GameManager::kGameOverScreen);
+    GameObject* over = GameManager::instance->GetUIScreen(ScreenNames::kGameOverScreen);
     ASSERT_NE(over, nullptr);
     ASSERT_TRUE(over->ActiveInHierarchy());
     const Image* panel = over->GetComponent<Image>();
@@ -114,9 +115,9 @@ TEST_F(GameScene, EveryScreenOfTheTableHasATemplateAMainButtonAndABackKeyThatLea
     Scene& scene = engine.CurrentScene();
     for (const ScreenKind& kind : ScreenKinds::kAll) {
         SCOPED_TRACE(kind.name);
-        const Template* recipe = Resources::Load(std::string(GameManager::kScreenTemplatePrefix) + kind.name);
+        const Template* recipe = Resources::Load(std::string(ScreenNames::kTemplatePrefix) + kind.name);
         ASSERT_NE(recipe, nullptr)
-            << "no template; screens are registered in content/screens/ScreenTemplates.cpp";
+            << "no template; a screen's recipe is listed at the end of its file in content/screens/";
         GameObject& screen = scene.Instantiate(*recipe, nullptr);
         GameObject* button = screen.FindInSubtree(kind.mainButton);
         ASSERT_NE(button, nullptr) << "no main button " << kind.mainButton;
@@ -128,4 +129,20 @@ TEST_F(GameScene, EveryScreenOfTheTableHasATemplateAMainButtonAndABackKeyThatLea
         scene.Destroy(screen);
     }
     EXPECT_EQ(ScreenKinds::Find("NoSuchScreen"), nullptr);
+}
+
+TEST(ScreenRecipes, EveryRowOfTheScreenTableHasExactlyOneRecipeAndEveryRecipeARow) {
+    const std::vector<ScreenRecipes::Entry> recipes = ScreenRecipes::All();
+    for (const ScreenKind& kind : ScreenKinds::kAll) {
+        const auto count = std::count_if(recipes.begin(), recipes.end(), [&](const ScreenRecipes::Entry& e) {
+            return std::string(e.screen) == kind.name;
+        });
+        EXPECT_EQ(count, 1) << kind.name
+                            << ": list its recipe once, at the end of its file in content/screens/";
+    }
+    for (const ScreenRecipes::Entry& e : recipes) {
+        EXPECT_NE(ScreenKinds::Find(e.screen), nullptr)
+            << e.screen << " has a recipe but no row in screens/ScreenKinds.h";
+        EXPECT_NE(e.recipe, nullptr) << e.screen;
+    }
 }

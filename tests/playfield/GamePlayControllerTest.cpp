@@ -6,6 +6,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "playfield/HelperPaddle.h"
+#include "screens/ScreenKinds.h"
 #include "services/GPGSIds.h"
 
 namespace {
@@ -82,7 +83,7 @@ TEST_F(GameState, PauseStopsTheClockAndShowsThePauseScreenUnlessTheGameIsOver) {
     game->Pause();
     EXPECT_EQ(Time::timeScale(), 0.0f);
     EXPECT_EQ(trace.Last("sfx", "clip"), "\"tick\"");
-    EXPECT_EQ(GameManager::instance->lastScreen->name, GameManager::kPauseScreen);
+    EXPECT_EQ(GameManager::instance->lastScreen->name, ScreenNames::kPauseScreen);
 
     engine.SetTimeScale(1.0f);
     StartGame();
@@ -105,10 +106,10 @@ TEST_F(GameState, GameOverReportsTheLevelAndHandsOverOneSecondLater) {
     EXPECT_EQ(trace.Last("games", "id"), "\"" + std::string(GPGSIds::leaderboard_best_score) + "\"");
     EXPECT_EQ(trace.Last("games", "score"), "37");
     Run(0.95);
-    EXPECT_NE(GameManager::instance->lastScreen->name, GameManager::kGameOverScreen);
+    EXPECT_NE(GameManager::instance->lastScreen->name, ScreenNames::kGameOverScreen);
     EXPECT_TRUE(game->bridge->ActiveSelf());
     Run(0.1);
-    EXPECT_EQ(GameManager::instance->lastScreen->name, GameManager::kGameOverScreen);
+    EXPECT_EQ(GameManager::instance->lastScreen->name, ScreenNames::kGameOverScreen);
     EXPECT_FALSE(game->bridge->ActiveSelf());
     EXPECT_FALSE(game->helperPaddle->ActiveSelf());
     EXPECT_FALSE(game->GamePlayScreen->ActiveSelf());

@@ -12,6 +12,7 @@
 #include "platform/ui/RichText.h"
 #include "platform/ui/Text.h"
 #include "playfield/Paddle.h"
+#include "screens/ScreenKinds.h"
 
 namespace {
 using gamescene::GameScene;
@@ -270,7 +271,7 @@ TEST_F(GameScene, LosingTheLastBallWithoutAVideoEndsTheGameAndStoresNothingOnLev
     EXPECT_FALSE(store.HasKey(StoredKeys::kHighScore)) << "10 is not greater than the default 10";
     Run(1.0);
     ASSERT_NE(GameManager::instance->lastScreen, nullptr);
-    EXPECT_EQ(GameManager::instance->lastScreen->name, GameManager::kGameOverScreen);
+    EXPECT_EQ(GameManager::instance->lastScreen->name, ScreenNames::kGameOverScreen);
 }
 
 TEST_F(GameScene, APowerUpInPlayKeepsTheLevelUntilItGoesToo) {
@@ -297,7 +298,7 @@ TEST_F(GameScene, FirstLossWithAVideoOffersTheSecondChanceAndTheNextLossEndsTheG
     Frames(2);
     EXPECT_FALSE(game->isGameOver);
     EXPECT_EQ(Time::timeScale(), 0.0f);
-    EXPECT_EQ(GameManager::instance->lastScreen->name, GameManager::kRewardScreen);
+    EXPECT_EQ(GameManager::instance->lastScreen->name, ScreenNames::kRewardScreen);
 
     level->GiveReward();  // the video was watched to the end
     ASSERT_TRUE(RunUntil([&] { return !level->IsSecondChance() && !level->IsLevelComplete(); }, 1.0));

@@ -6,6 +6,7 @@
 
 #include "../screens/ScreenScene.h"
 #include "core/Prefs.h"
+#include "screens/ScreenKinds.h"
 
 namespace screens {
 namespace {
@@ -31,7 +32,7 @@ protected:
     }
     void Offer() {
         LoseLevel();
-        ASSERT_EQ(Current(), GameManager::kRewardScreen);
+        ASSERT_EQ(Current(), ScreenNames::kRewardScreen);
         Run(kSettle);
     }
     void WatchToTheEnd() {
@@ -49,8 +50,8 @@ TEST_F(SecondChance, NoVideoReadyEndsTheGame) {
     EXPECT_EQ(Raised(), std::vector<std::string>{"OnGameOver"});
     EXPECT_EQ(Time::timeScale(), 1.0f);
     Run(1.1);
-    EXPECT_EQ(Current(), GameManager::kGameOverScreen);
-    EXPECT_FALSE(Shown(GameManager::kRewardScreen));
+    EXPECT_EQ(Current(), ScreenNames::kGameOverScreen);
+    EXPECT_FALSE(Shown(ScreenNames::kRewardScreen));
 }
 
 TEST_F(SecondChance, FirstLossWithAVideoFreezesTheGameBehindTheOffer) {
@@ -61,18 +62,18 @@ TEST_F(SecondChance, FirstLossWithAVideoFreezesTheGameBehindTheOffer) {
     EXPECT_EQ(Time::time(), frozenAt);
     EXPECT_TRUE(Raised().empty()) << "no game over while the offer waits";
     EXPECT_FALSE(GamePlayController::instance->isGameOver);
-    EXPECT_TRUE(Shown(GameManager::kRewardScreen));
+    EXPECT_TRUE(Shown(ScreenNames::kRewardScreen));
 }
 
 TEST_F(SecondChance, ASkippedOrFailedVideoLeavesTheOfferUpAndTheGameFrozen) {
     for (AdsControl::Result result : {AdsControl::Result::Skipped, AdsControl::Result::Failed}) {
         SCOPED_TRACE(result == AdsControl::Result::Skipped ? "skipped" : "failed");
-        if (Current() != GameManager::kRewardScreen) Offer();
+        if (Current() != ScreenNames::kRewardScreen) Offer();
         ServiceControls::SetAdsResult(result);
         ASSERT_TRUE(Click("YesReward"));
         Run(1.0);
-        EXPECT_EQ(Current(), GameManager::kRewardScreen);
-        EXPECT_TRUE(Shown(GameManager::kRewardScreen));
+        EXPECT_EQ(Current(), ScreenNames::kRewardScreen);
+        EXPECT_TRUE(Shown(ScreenNames::kRewardScreen));
         EXPECT_EQ(Time::timeScale(), 0.0f);
         EXPECT_FALSE(level->IsSecondChanceOver());
         EXPECT_TRUE(Raised().empty());
@@ -98,15 +99,15 @@ TEST_F(SecondChance, AWatchedVideoRebuildsTheSameLevelWithEveryBallAndTheCountKe
     EXPECT_EQ(level->levelBalls.size(), pool);
     EXPECT_TRUE(level->IsSecondChanceOver());
     EXPECT_FALSE(level->IsSecondChance());
-    EXPECT_EQ(Current(), GameManager::kGamePlayScreen);
-    EXPECT_FALSE(Shown(GameManager::kRewardScreen));
+    EXPECT_EQ(Current(), ScreenNames::kGamePlayScreen);
+    EXPECT_FALSE(Shown(ScreenNames::kRewardScreen));
     EXPECT_EQ(Time::timeScale(), 1.0f);
 
     log.Clear();
     LoseLevel();
     EXPECT_EQ(Raised(), std::vector<std::string>{"OnGameOver"})
         << "a second loss in that game ends it at once";
-    EXPECT_NE(Current(), GameManager::kRewardScreen);
+    EXPECT_NE(Current(), ScreenNames::kRewardScreen);
 }
 
 TEST_F(SecondChance, DecliningClosesTheOfferBeforeTheGameEnds) {
@@ -125,10 +126,10 @@ TEST_F(SecondChance, DecliningClosesTheOfferBeforeTheGameEnds) {
         }
         EXPECT_EQ(Raised(), (std::vector<std::string>{"OnDisableRewardScreen", "OnGameOver"}));
         EXPECT_EQ(Time::timeScale(), 1.0f);
-        EXPECT_EQ(Current(), GameManager::kGamePlayScreen);
+        EXPECT_EQ(Current(), ScreenNames::kGamePlayScreen);
         Run(1.1);
-        EXPECT_EQ(Current(), GameManager::kGameOverScreen);
-        EXPECT_FALSE(Shown(GameManager::kRewardScreen));
+        EXPECT_EQ(Current(), ScreenNames::kGameOverScreen);
+        EXPECT_FALSE(Shown(ScreenNames::kRewardScreen));
         ASSERT_TRUE(Click("OnRestart"));
         Run(kSettle);
         level->levelTarget = 1000000;
@@ -145,7 +146,7 @@ TEST_F(SecondChance, ARestartAfterAGrantedSecondChanceOffersItAgain) {
     Run(kSettle);
     level->levelTarget = 1000000;
     LoseLevel();
-    EXPECT_EQ(Current(), GameManager::kRewardScreen);
+    EXPECT_EQ(Current(), ScreenNames::kRewardScreen);
     EXPECT_EQ(Time::timeScale(), 0.0f);
 }
 
@@ -158,6 +159,6 @@ TEST_F(SecondChance, AVideoThatEndsAfterTheOfferWasDeclinedGrantsNothing) {
     Run(1.5);
     EXPECT_TRUE(Raised().empty()) << "the finished video must not revive the ended game";
     EXPECT_FALSE(level->IsSecondChanceOver());
-    EXPECT_EQ(Current(), GameManager::kGameOverScreen);
+    EXPECT_EQ(Current(), ScreenNames::kGameOverScreen);
 }
 }  // namespace screens

@@ -11,6 +11,7 @@
 #include "platform/ui/Text.h"
 #include "playfield/Paddle.h"
 #include "screens/GameOver.h"
+#include "screens/ScreenKinds.h"
 #include "screens/ShopScreen.h"
 
 namespace screens {
@@ -30,7 +31,7 @@ protected:
         ServiceControls::SetAdsReady(false);
         LoseLevel();
         std::vector<int> shown;
-        for (int i = 0; i < 600 && !Shown(GameManager::kGameOverScreen); ++i) engine.Frame(kFrame);
+        for (int i = 0; i < 600 && !Shown(ScreenNames::kGameOverScreen); ++i) engine.Frame(kFrame);
         GameOver* over = Over();
         if (over == nullptr) return shown;
         for (int i = 0; i < 2000; ++i) {
@@ -42,13 +43,13 @@ protected:
         return shown;
     }
     GameOver* Over() const {
-        GameObject* s = screens->GetUIScreen(GameManager::kGameOverScreen);
+        GameObject* s = screens->GetUIScreen(ScreenNames::kGameOverScreen);
         return s != nullptr ? s->GetComponent<GameOver>() : nullptr;
     }
     std::vector<std::string> Labels() const {
         std::vector<std::string> out;
         for (const Text* t :
-             screens->GetUIScreen(GameManager::kShop)->GetComponent<ShopScreen>()->statusLabels) {
+             screens->GetUIScreen(ScreenNames::kShop)->GetComponent<ShopScreen>()->statusLabels) {
             out.push_back(t->GetText());
         }
         return out;
@@ -99,7 +100,7 @@ TEST_F(ScreenFlow, LeavingDuringTheCountUpStopsItAndTheNextStartsFromZero) {
     ServiceControls::SetAdsReady(false);
     LoseLevel();
     Run(1.2);
-    ASSERT_TRUE(Shown(GameManager::kGameOverScreen));
+    ASSERT_TRUE(Shown(ScreenNames::kGameOverScreen));
     ASSERT_TRUE(Click("OnHomeClicked"));
     const std::string stopped = Over()->scoreTxt->GetText();
     Run(0.5);
@@ -127,7 +128,7 @@ TEST_F(ScreenFlow, PaddleSelectionStoresItsIndexAndTheNextGameShowsThatLook) {
         EXPECT_EQ(Labels(), expected);
     }
     // "Selected" wears its own colours, on the label and on its button, unlike every "Select".
-    const ShopScreen* shop = screens->GetUIScreen(GameManager::kShop)->GetComponent<ShopScreen>();
+    const ShopScreen* shop = screens->GetUIScreen(ScreenNames::kShop)->GetComponent<ShopScreen>();
     EXPECT_NE(shop->selectedLook.fill, shop->selectLook.fill);
     for (std::size_t i = 0; i < shop->statusLabels.size(); ++i) {
         const Text* label = shop->statusLabels[i];
@@ -173,7 +174,7 @@ TEST_F(ScreenFlow, ClosingThePaddleSelectionClicksOnlyWithTheButton) {
         for (const TraceEvent& e : log.events)
             ticks += e.Name() == "sfx" && *e.Find("clip") == "\"tick\"" ? 1 : 0;
         EXPECT_EQ(ticks, c.ticks);
-        EXPECT_EQ(Current(), GameManager::kMenuScreen);
+        EXPECT_EQ(Current(), ScreenNames::kMenuScreen);
         Run(kSettle);
     }
 }

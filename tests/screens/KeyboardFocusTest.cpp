@@ -7,6 +7,7 @@
 #include "ScreenScene.h"
 #include "core/Prefs.h"
 #include "platform/ui/Button.h"
+#include "screens/ScreenKinds.h"
 
 namespace screens {
 namespace {
@@ -52,7 +53,7 @@ protected:
         ASSERT_EQ(Focused(), "OnPlayButtonClicked");
         Press(Key::Enter);
         Run(kSettle);
-        ASSERT_EQ(Current(), GameManager::kGamePlayScreen);
+        ASSERT_EQ(Current(), ScreenNames::kGamePlayScreen);
         LevelPlayController::instance->levelTarget = 1000000;  // no stray hit completes the level
     }
     void Lose() {
@@ -66,15 +67,15 @@ TEST_F(KeyboardFocus, TheOfferAndTheGameOverScreenAnswerTheKeysAlone) {
     ServiceControls::SetAdsReady(true);
     StartGame();
     Lose();
-    ASSERT_EQ(Current(), GameManager::kRewardScreen);
+    ASSERT_EQ(Current(), ScreenNames::kRewardScreen);
     EXPECT_EQ(Focused(), "YesReward") << "the offer opens on watching the video";
     Press(Key::Enter);
     Run(1.0);
-    EXPECT_EQ(Current(), GameManager::kGamePlayScreen) << "the video was watched";
+    EXPECT_EQ(Current(), ScreenNames::kGamePlayScreen) << "the video was watched";
     LevelPlayController::instance->levelTarget = 1000000;
     Lose();
     Run(1.1);  // the second chance is used: the game ends
-    ASSERT_EQ(Current(), GameManager::kGameOverScreen);
+    ASSERT_EQ(Current(), ScreenNames::kGameOverScreen);
     EXPECT_EQ(Focused(), "OnRestart") << "game over opens on playing again";
     Press(Key::Tab);
     EXPECT_EQ(Focused(), "ShareButton");
@@ -86,22 +87,22 @@ TEST_F(KeyboardFocus, TheOfferAndTheGameOverScreenAnswerTheKeysAlone) {
     EXPECT_EQ(Focused(), "OnRestart");
     Press(Key::Enter);
     Run(kSettle);
-    ASSERT_EQ(Current(), GameManager::kGamePlayScreen);
+    ASSERT_EQ(Current(), ScreenNames::kGamePlayScreen);
 
     LevelPlayController::instance->levelTarget = 1000000;
     Lose();
-    ASSERT_EQ(Current(), GameManager::kRewardScreen) << "a new game offers a second chance again";
+    ASSERT_EQ(Current(), ScreenNames::kRewardScreen) << "a new game offers a second chance again";
     Press(Key::Down);
     EXPECT_EQ(Focused(), "NoReward");
     Press(Key::Enter);
     Run(1.1);
-    ASSERT_EQ(Current(), GameManager::kGameOverScreen);
+    ASSERT_EQ(Current(), ScreenNames::kGameOverScreen);
     input->SetKeyHeld(Key::Shift, true);
     Press(Key::Tab);
     input->SetKeyHeld(Key::Shift, false);
     EXPECT_EQ(Focused(), "OnHomeClicked") << "Shift+Tab goes back, round to the last button";
     Press(Key::Enter);
-    EXPECT_EQ(Current(), GameManager::kMenuScreen);
+    EXPECT_EQ(Current(), ScreenNames::kMenuScreen);
     Run(kSettle);
     EXPECT_EQ(Focused(), "OnPlayButtonClicked");
 }
@@ -148,11 +149,11 @@ TEST_F(KeyboardFocus, LosingTheWindowPausesOnlyAGameBeingPlayed) {
     const auto play = &KeyboardFocus::Play;
     const auto over = &KeyboardFocus::GameOver;
     const Case cases[] = {
-        {"menu", nullptr, GameManager::kMenuScreen, 1.0f},
-        {"settings", settings, GameManager::kSetting, 1.0f},
-        {"tutorial", tutorial, GameManager::kTutorial, 0.0f},
-        {"game over", over, GameManager::kGameOverScreen, 1.0f},
-        {"playing", play, GameManager::kPauseScreen, 0.0f},
+        {"menu", nullptr, ScreenNames::kMenuScreen, 1.0f},
+        {"settings", settings, ScreenNames::kSetting, 1.0f},
+        {"tutorial", tutorial, ScreenNames::kTutorial, 0.0f},
+        {"game over", over, ScreenNames::kGameOverScreen, 1.0f},
+        {"playing", play, ScreenNames::kPauseScreen, 0.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -166,21 +167,21 @@ TEST_F(KeyboardFocus, LosingTheWindowPausesOnlyAGameBeingPlayed) {
         EXPECT_EQ(Current(), c.screen);
         EXPECT_EQ(Time::timeScale(), c.timeScale);
         // Back to the menu for the next case.
-        if (Current() == GameManager::kPauseScreen) {
+        if (Current() == ScreenNames::kPauseScreen) {
             ASSERT_TRUE(Click("OnExit"));
-        } else if (Current() == GameManager::kGameOverScreen) {
+        } else if (Current() == ScreenNames::kGameOverScreen) {
             ASSERT_TRUE(Click("OnHomeClicked"));
-        } else if (Current() == GameManager::kTutorial) {
+        } else if (Current() == ScreenNames::kTutorial) {
             Back();
             Run(kSettle);
             ASSERT_TRUE(Click("Pause"));
             Run(kSettle);
             ASSERT_TRUE(Click("OnExit"));
-        } else if (Current() == GameManager::kSetting) {
+        } else if (Current() == ScreenNames::kSetting) {
             Back();
         }
         Run(kSettle);
-        ASSERT_EQ(Current(), GameManager::kMenuScreen);
+        ASSERT_EQ(Current(), ScreenNames::kMenuScreen);
     }
 }
 }  // namespace screens

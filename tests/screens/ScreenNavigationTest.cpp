@@ -3,10 +3,13 @@
 #include <string>
 
 #include "ScreenScene.h"
+#include "audio/ClipNames.h"
 #include "core/Prefs.h"
+#include "platform/TraceEvents.h"
 #include "platform/anim/Animator.h"
 #include "platform/ui/CanvasGroup.h"
 #include "screens/MenuScreen.h"
+#include "screens/ScreenKinds.h"
 
 namespace screens {
 namespace {
@@ -53,27 +56,27 @@ protected:
 }  // namespace
 
 TEST_F(ScreenNavigation, EveryControlAndTheBackKeyLeadWhereTheTableSays) {
-    const char* menu = GameManager::kMenuScreen;
-    const char* play = GameManager::kGamePlayScreen;
+    const char* menu = ScreenNames::kMenuScreen;
+    const char* play = ScreenNames::kGamePlayScreen;
     EXPECT_EQ(Current(), menu);
     Walk({
-        {Act::Back, "", GameManager::kQuitScreen, 1},
+        {Act::Back, "", ScreenNames::kQuitScreen, 1},
         {Act::Back, "", menu, 1},
-        {Act::Back, "", GameManager::kQuitScreen, 1},
+        {Act::Back, "", ScreenNames::kQuitScreen, 1},
         {Act::Click, "NoClicked", menu, 1},
-        {Act::Click, "OnSettingButtonClicked", GameManager::kSetting, 1},
-        {Act::Click, "SoundButton", GameManager::kSetting, 1},
-        {Act::Click, "MusicButton", GameManager::kSetting, 1},
-        {Act::Click, "OnHelpClicked", GameManager::kHelpScreen, 1},
-        {Act::Back, "", GameManager::kSetting, 1},
-        {Act::Click, "OnHelpClicked", GameManager::kHelpScreen, 1},
-        {Act::Click, "OnClose", GameManager::kSetting, 1},
+        {Act::Click, "OnSettingButtonClicked", ScreenNames::kSetting, 1},
+        {Act::Click, "SoundButton", ScreenNames::kSetting, 1},
+        {Act::Click, "MusicButton", ScreenNames::kSetting, 1},
+        {Act::Click, "OnHelpClicked", ScreenNames::kHelpScreen, 1},
+        {Act::Back, "", ScreenNames::kSetting, 1},
+        {Act::Click, "OnHelpClicked", ScreenNames::kHelpScreen, 1},
+        {Act::Click, "OnClose", ScreenNames::kSetting, 1},
         {Act::Back, "", menu, 1},
-        {Act::Click, "OnSettingButtonClicked", GameManager::kSetting, 1},
+        {Act::Click, "OnSettingButtonClicked", ScreenNames::kSetting, 1},
         {Act::Click, "OnCloseClicked", menu, 1},
-        {Act::Click, "OnShopClicked", GameManager::kShop, 1},
+        {Act::Click, "OnShopClicked", ScreenNames::kShop, 1},
         {Act::Back, "", menu, 1},
-        {Act::Click, "OnShopClicked", GameManager::kShop, 1},
+        {Act::Click, "OnShopClicked", ScreenNames::kShop, 1},
         {Act::Click, "OnCloseClicked", menu, 1},
         {Act::Click, "ShowAchievemnet", menu, 1},
         {Act::Click, "GamesScreenClose", menu, 1},  // the games service's own screen
@@ -81,30 +84,30 @@ TEST_F(ScreenNavigation, EveryControlAndTheBackKeyLeadWhereTheTableSays) {
         {Act::Back, "", menu, 1},  // taken by the games service's screen, not by the menu
         {Act::Click, "RateUS", menu, 1},
         // The first game: the tutorial over the game with the clock stopped.
-        {Act::Click, "OnPlayButtonClicked", GameManager::kTutorial, 0},
+        {Act::Click, "OnPlayButtonClicked", ScreenNames::kTutorial, 0},
         {Act::Back, "", play, 1},
-        {Act::Click, "Pause", GameManager::kPauseScreen, 0},
+        {Act::Click, "Pause", ScreenNames::kPauseScreen, 0},
         {Act::Back, "", play, 1},
-        {Act::Click, "Pause", GameManager::kPauseScreen, 0},
+        {Act::Click, "Pause", ScreenNames::kPauseScreen, 0},
         {Act::Click, "OnResume", play, 1},
-        {Act::Click, "Pause", GameManager::kPauseScreen, 0},
+        {Act::Click, "Pause", ScreenNames::kPauseScreen, 0},
         {Act::Click, "OnClose", play, 1},
-        {Act::Click, "Pause", GameManager::kPauseScreen, 0},
+        {Act::Click, "Pause", ScreenNames::kPauseScreen, 0},
         {Act::Click, "Restart", play, 1},
-        {Act::Click, "Pause", GameManager::kPauseScreen, 0},
+        {Act::Click, "Pause", ScreenNames::kPauseScreen, 0},
         {Act::Click, "OnExit", menu, 1},
         // The back key stored nothing, so the tutorial comes again; its button stores it.
-        {Act::Click, "OnPlayButtonClicked", GameManager::kTutorial, 0},
+        {Act::Click, "OnPlayButtonClicked", ScreenNames::kTutorial, 0},
         {Act::Click, "Close", play, 1},
-        {Act::LoseGame, "", GameManager::kGameOverScreen, 1},
-        {Act::Click, "ShareButton", GameManager::kGameOverScreen, 1},
+        {Act::LoseGame, "", ScreenNames::kGameOverScreen, 1},
+        {Act::Click, "ShareButton", ScreenNames::kGameOverScreen, 1},
         {Act::Back, "", menu, 1},
         {Act::Click, "OnPlayButtonClicked", play, 1},
-        {Act::Back, "", GameManager::kPauseScreen, 0},
+        {Act::Back, "", ScreenNames::kPauseScreen, 0},
         {Act::Back, "", play, 1},
-        {Act::LoseGame, "", GameManager::kGameOverScreen, 1},
+        {Act::LoseGame, "", ScreenNames::kGameOverScreen, 1},
         {Act::Click, "OnRestart", play, 1},
-        {Act::LoseGame, "", GameManager::kGameOverScreen, 1},
+        {Act::LoseGame, "", ScreenNames::kGameOverScreen, 1},
         {Act::Click, "OnHomeClicked", menu, 1},
     });
     EXPECT_EQ(Prefs::GetInt(StoredKeys::kTut, 0), 1);
@@ -119,10 +122,10 @@ TEST_F(ScreenNavigation, PaddleSelectionOverTheSettingsLeavesTheMenuCurrent) {
     Run(kSettle);
     ASSERT_TRUE(Click("OnCloseClicked"));
     Run(kSettle);
-    EXPECT_EQ(Current(), GameManager::kMenuScreen);
-    EXPECT_TRUE(Shown(GameManager::kSetting)) << "the settings stay shown below";
+    EXPECT_EQ(Current(), ScreenNames::kMenuScreen);
+    EXPECT_TRUE(Shown(ScreenNames::kSetting)) << "the settings stay shown below";
     Back();
-    EXPECT_EQ(Current(), GameManager::kQuitScreen) << "the next back key acts as on the menu";
+    EXPECT_EQ(Current(), ScreenNames::kQuitScreen) << "the next back key acts as on the menu";
 }
 
 TEST_F(ScreenNavigation, QuitAnswersYesEndsTheRun) {
@@ -143,11 +146,11 @@ TEST_F(ScreenNavigation, ScreensAreMadeOnceAndTracedAsTheyChange) {
         Run(kSettle);
     }
     int settings = 0;
-    for (GameObject* s : screens->GameScreens) settings += s->name == GameManager::kSetting ? 1 : 0;
+    for (GameObject* s : screens->GameScreens) settings += s->name == ScreenNames::kSetting ? 1 : 0;
     EXPECT_EQ(settings, 1) << "a screen shown again is found, not copied again";
     EXPECT_EQ(log.Names("screen"),
-              (std::vector<std::string>{GameManager::kSetting, GameManager::kMenuScreen,
-                                        GameManager::kSetting, GameManager::kMenuScreen}));
+              (std::vector<std::string>{ScreenNames::kSetting, ScreenNames::kMenuScreen,
+                                        ScreenNames::kSetting, ScreenNames::kMenuScreen}));
     std::vector<std::string> activity;
     for (const TraceEvent& e : log.events) {
         if (e.Name() == "active") {
@@ -183,16 +186,16 @@ TEST_F(ScreenNavigation, BackKeyDuringTheSecondBeforeGameOverDoesNothing) {
     LoseLevel();
     Run(0.2);
     Back();
-    EXPECT_EQ(Current(), GameManager::kGamePlayScreen);
-    EXPECT_FALSE(Shown(GameManager::kPauseScreen));
+    EXPECT_EQ(Current(), ScreenNames::kGamePlayScreen);
+    EXPECT_FALSE(Shown(ScreenNames::kPauseScreen));
     Run(1.0);
-    EXPECT_EQ(Current(), GameManager::kGameOverScreen);
+    EXPECT_EQ(Current(), ScreenNames::kGameOverScreen);
 }
 }  // namespace screens
 
 namespace screens {
 TEST_F(ScreenNavigation, MenuRaisesItsFlagOnTheFirstShowingAndEveryLaterOne) {
-    GameObject* menu = screens->GetUIScreen(GameManager::kMenuScreen);
+    GameObject* menu = screens->GetUIScreen(ScreenNames::kMenuScreen);
     auto* anim = menu->GetComponent<Animator>();
     ASSERT_NE(anim, nullptr);
     EXPECT_TRUE(anim->GetBool(MenuScreen::kMenuParameter)) << "set when first started";
@@ -209,5 +212,48 @@ TEST_F(ScreenNavigation, MenuRaisesItsFlagOnTheFirstShowingAndEveryLaterOne) {
     EXPECT_LT(menu->GetComponent<CanvasGroup>()->alpha, 0.5f) << "the menu fades in again";
     Run(kSettle);
     EXPECT_NEAR(menu->GetComponent<CanvasGroup>()->alpha, 1.0f, 1e-3f);
+}
+}  // namespace screens
+
+namespace screens {
+namespace {
+/// How many times the button click was asked for.
+int Clicks(const EventLog& log) {
+    int clicks = 0;
+    for (const TraceEvent& e : log.events) {
+        const std::string* clip = e.Find("clip");
+        if (e.Name() == TraceEvents::kSfx && clip != nullptr && EventLog::Unquote(*clip) == ClipNames::kTick)
+            ++clicks;
+    }
+    return clicks;
+}
+}  // namespace
+
+TEST_F(ScreenNavigation, AButtonOpensAScreenByNameAndItsCloseButtonLeavesAsTheBackKeyDoes) {
+    for (const ScreenKind& kind : ScreenKinds::kAll) {
+        if (kind.back != BackKey::Close) continue;
+        SCOPED_TRACE(kind.name);
+        screens->SpawnUIScreen(kind.backTo);  // the screen it is opened from
+        Run(kSettle);
+        log.Clear();
+        screens->OpenScreen(kind.name);
+        EXPECT_EQ(Current(), kind.name);
+        Run(kSettle);
+        screens->CloseScreen(screens->GetUIScreen(kind.name));
+        EXPECT_EQ(Current(), kind.backTo);
+        Run(kSettle);
+        EXPECT_FALSE(Shown(kind.name));
+        EXPECT_TRUE(Shown(kind.backTo));
+        EXPECT_EQ(Clicks(log), 2);
+    }
+    // On a screen whose back key does something else, a close button only clicks.
+    screens->SpawnUIScreen(ScreenNames::kMenuScreen);
+    Run(kSettle);
+    log.Clear();
+    screens->CloseScreen(screens->GetUIScreen(ScreenNames::kMenuScreen));
+    Run(kSettle);
+    EXPECT_EQ(Current(), ScreenNames::kMenuScreen);
+    EXPECT_TRUE(Shown(ScreenNames::kMenuScreen));
+    EXPECT_EQ(Clicks(log), 1);
 }
 }  // namespace screens

@@ -4,6 +4,7 @@
 
 #include "ScreenScene.h"
 #include "core/Prefs.h"
+#include "screens/ScreenKinds.h"
 
 namespace screens {
 namespace {
@@ -28,7 +29,7 @@ TEST_F(ScreenStack, PaddleSelectionOpenedAgainFromTheSettingsComesToTheFront) {
     ClickAndSettle("OnCloseClicked");
     ClickAndSettle("OnSettingButtonClicked");
     ClickAndSettle("OnShopClicked");
-    EXPECT_GT(DrawnAt(GameManager::kShop), DrawnAt(GameManager::kSetting));
+    EXPECT_GT(DrawnAt(ScreenNames::kShop), DrawnAt(ScreenNames::kSetting));
     ClickAndSettle("ChoosePaddle2");
     EXPECT_EQ(Prefs::GetInt(StoredKeys::kSelectedIndex, 0), 2) << "the look buttons take the pointer";
 }
@@ -42,10 +43,10 @@ TEST_F(ScreenStack, TheQuitQuestionOpensAboveTheSettingsAndTheMenu) {
     ClickAndSettle("OnCloseClicked");  // the menu is current, the settings stay shown
     Back();
     Run(kSettle);
-    ASSERT_EQ(Current(), GameManager::kQuitScreen);
-    EXPECT_GT(DrawnAt(GameManager::kQuitScreen), DrawnAt(GameManager::kSetting));
+    ASSERT_EQ(Current(), ScreenNames::kQuitScreen);
+    EXPECT_GT(DrawnAt(ScreenNames::kQuitScreen), DrawnAt(ScreenNames::kSetting));
     ClickAndSettle("NoClicked");
-    EXPECT_EQ(Current(), GameManager::kMenuScreen);
+    EXPECT_EQ(Current(), ScreenNames::kMenuScreen);
 }
 
 TEST_F(ScreenStack, AnOfferSoonAfterAResumeIsInFrontAndAnswers) {
@@ -57,21 +58,21 @@ TEST_F(ScreenStack, AnOfferSoonAfterAResumeIsInFrontAndAnswers) {
     Run(kSettle);
     ClickAndSettle("NoReward");
     Run(1.1);
-    ASSERT_EQ(Current(), GameManager::kGameOverScreen);
+    ASSERT_EQ(Current(), ScreenNames::kGameOverScreen);
     ClickAndSettle("OnRestart");
     ClickAndSettle("Pause");
     ASSERT_TRUE(Click("OnResume"));
     Frames(6);  // a tenth of a second into the pause screen's removal
     LoseLevel();
     Frames(1);
-    ASSERT_EQ(Current(), GameManager::kRewardScreen);
+    ASSERT_EQ(Current(), ScreenNames::kRewardScreen);
     EXPECT_EQ(Time::timeScale(), 0.0f);
-    EXPECT_FALSE(Shown(GameManager::kPauseScreen)) << "the closing pause screen went when the offer came";
+    EXPECT_FALSE(Shown(ScreenNames::kPauseScreen)) << "the closing pause screen went when the offer came";
     Run(2.0);
     EXPECT_EQ(Time::timeScale(), 0.0f) << "the offer keeps the game clock stopped";
     ASSERT_TRUE(Click("YesReward"));
     Run(kSettle);
-    EXPECT_EQ(Current(), GameManager::kGamePlayScreen) << "the video was watched and play goes on";
+    EXPECT_EQ(Current(), ScreenNames::kGamePlayScreen) << "the video was watched and play goes on";
     EXPECT_EQ(Time::timeScale(), 1.0f);
 }
 
@@ -80,9 +81,9 @@ TEST_F(ScreenStack, AWindowClosedWithTheClockStoppedStillGoes) {
     ClickAndSettle("OnPlayButtonClicked");
     ClickAndSettle("Pause");
     Time::SetTimeScale(0.0f);  // as if something else froze the game meanwhile
-    screens->OnResume(screens->GetUIScreen(GameManager::kPauseScreen));
+    screens->OnResume(screens->GetUIScreen(ScreenNames::kPauseScreen));
     Run(kSettle);
-    EXPECT_FALSE(Shown(GameManager::kPauseScreen));
+    EXPECT_FALSE(Shown(ScreenNames::kPauseScreen));
 }
 
 TEST_F(ScreenStack, PausingAgainDuringTheResumeKeepsThePauseScreen) {
@@ -92,9 +93,9 @@ TEST_F(ScreenStack, PausingAgainDuringTheResumeKeepsThePauseScreen) {
     ASSERT_TRUE(Click("OnResume"));
     Frames(6);
     ASSERT_TRUE(Click("Pause")) << "a closing window lets presses through";
-    ASSERT_EQ(Current(), GameManager::kPauseScreen);
+    ASSERT_EQ(Current(), ScreenNames::kPauseScreen);
     Run(2.0);
-    EXPECT_TRUE(Shown(GameManager::kPauseScreen)) << "the earlier removal must not take the new pause away";
+    EXPECT_TRUE(Shown(ScreenNames::kPauseScreen)) << "the earlier removal must not take the new pause away";
     EXPECT_EQ(Time::timeScale(), 0.0f) << "the game stays paused";
     ClickAndSettle("OnResume");
     EXPECT_EQ(Time::timeScale(), 1.0f);

@@ -11,6 +11,7 @@
 #include "platform/games/LocalGamesService.h"
 #include "platform/input/InputSystem.h"
 #include "platform/ui/EventSystem.h"
+#include "screens/ScreenKinds.h"
 #include "services/GPGSIds.h"
 #include "services/ServiceConfig.h"
 
@@ -63,7 +64,7 @@ TEST_F(GamesInPlay, ThePlayerIsSignedInAtStartUpAndTheLeaderboardGetsTheLevelOfE
     Frames(2);
     level->level = 37;
     GameOver();
-    EXPECT_EQ(GameManager::instance->lastScreen->name, GameManager::kGameOverScreen);
+    EXPECT_EQ(GameManager::instance->lastScreen->name, ScreenNames::kGameOverScreen);
 
     EventManager::GetInstance()->CallRestart(false);
     EventManager::GetInstance()->CallGameStart();
@@ -120,7 +121,7 @@ TEST_F(GamesInPlay, TheMenuButtonsOpenTheServicesOwnScreensOverTheMenu) {
     input->InjectKeyDown(Key::Back);
     Frames(2);
     EXPECT_EQ(games->OpenScreen(), nullptr);
-    EXPECT_EQ(GameManager::instance->lastScreen->name, GameManager::kMenuScreen);
+    EXPECT_EQ(GameManager::instance->lastScreen->name, ScreenNames::kMenuScreen);
 }
 
 TEST_F(GamesSignedOut, EveryRequestIsRefusedAndPlayGameOverAndTheMenuGoOnAsUsual) {
@@ -129,17 +130,17 @@ TEST_F(GamesSignedOut, EveryRequestIsRefusedAndPlayGameOverAndTheMenuGoOnAsUsual
     Frames(2);
     ReachLevel(25);
     GameOver();
-    EXPECT_EQ(GameManager::instance->lastScreen->name, GameManager::kGameOverScreen);
+    EXPECT_EQ(GameManager::instance->lastScreen->name, ScreenNames::kGameOverScreen);
     EXPECT_EQ(store.GetInt(StoredKeys::kHighScore, 0), 250)
         << "the best is stored whether or not the service takes it";
 
     Click("OnHomeClicked");
     Frames(30);
-    EXPECT_EQ(GameManager::instance->lastScreen->name, GameManager::kMenuScreen);
+    EXPECT_EQ(GameManager::instance->lastScreen->name, ScreenNames::kMenuScreen);
     Click("ShowAchievemnet");
     Click("showLeaderBoard");
     EXPECT_EQ(games->OpenScreen(), nullptr);
-    EXPECT_EQ(GameManager::instance->lastScreen->name, GameManager::kMenuScreen);
+    EXPECT_EQ(GameManager::instance->lastScreen->name, ScreenNames::kMenuScreen);
 
     EXPECT_EQ(GamesEvents("signin", "ok"), std::vector<std::string>{"false"});
     for (const char* action : {"achievement", "leaderboard", "showAchievements", "showLeaderboard"}) {

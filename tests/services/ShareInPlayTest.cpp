@@ -12,6 +12,7 @@
 #include "platform/ui/Text.h"
 #include "platform/video/Video.h"
 #include "screens/GameOver.h"
+#include "screens/ScreenKinds.h"
 #include "services/ShareScreenScript.h"
 
 namespace {
@@ -46,7 +47,7 @@ TEST_F(ShareInPlay, TheGameOverShareButtonWritesTheScreenWithTheBestAsStoredNotA
     Frames(2);
     EventManager::GetInstance()->CallGameOver();  // a game lost on level 1
     Run(3.0);                                     // the hand-over and the count-up
-    GameObject* screen = GameManager::instance->GetUIScreen(GameManager::kGameOverScreen);
+    GameObject* screen = GameManager::instance->GetUIScreen(ScreenNames::kGameOverScreen);
     ASSERT_NE(screen, nullptr);
     ASSERT_EQ(GameManager::instance->lastScreen, screen);
     EXPECT_EQ(screen->GetComponent<GameOver>()->highScoreTxt->GetText(), "10");

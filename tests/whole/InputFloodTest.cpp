@@ -8,6 +8,7 @@
 #include "platform/input/Input.h"
 #include "platform/input/InputSystem.h"
 #include "screens/GameManager.h"
+#include "screens/ScreenKinds.h"
 
 namespace {
 constexpr double kStep = 1.0 / 60;
@@ -90,7 +91,7 @@ protected:
 
 TEST_F(InputFlood, TheQuitAskedForInTheMiddleIsHonouredAndTheStormLeavesNoBacklog) {
     InputSystem& input = InputSystem::Of(engine);
-    ASSERT_EQ(CurrentScreen(), GameManager::kMenuScreen);
+    ASSERT_EQ(CurrentScreen(), ScreenNames::kMenuScreen);
     int quitScreenAt = -1;
     int quitAt = -1;
     bool yesDown = false;
@@ -107,7 +108,7 @@ TEST_F(InputFlood, TheQuitAskedForInTheMiddleIsHonouredAndTheStormLeavesNoBacklo
             }
         }
         engine.Frame(kStep);
-        if (quitScreenAt < 0 && CurrentScreen() == GameManager::kQuitScreen) quitScreenAt = f;
+        if (quitScreenAt < 0 && CurrentScreen() == ScreenNames::kQuitScreen) quitScreenAt = f;
         if (engine.QuitRequested()) quitAt = f;
     }
     EXPECT_EQ(quitScreenAt, kFrames / 3) << "the back key waited behind the storm";

@@ -33,6 +33,7 @@
 #include "playfield/SpriteOutline.h"
 #include "playfield/Tags.h"
 #include "screens/GameManager.h"
+#include "screens/ScreenKinds.h"
 #include "services/ShareScreenScript.h"
 #include "services/googlePlayScript.h"
 
@@ -160,11 +161,11 @@ void BuildBackgrounds(Scene& scene, GamePlayController& game) {
 /// yet shown) so that the level flow can write its labels and the game-state controller can
 /// hand it over at game over.
 GameObject* PlaceGamePlayScreen(GameObject& uiCanvas, GameManager& manager, LevelPlayController& level) {
-    const std::string path = std::string(GameManager::kScreenTemplatePrefix) + GameManager::kGamePlayScreen;
+    const std::string path = std::string(ScreenNames::kTemplatePrefix) + ScreenNames::kGamePlayScreen;
     const Template* screenTemplate = uiCanvas.GetScene().GetEngine().Templates().Find(path);
     if (screenTemplate == nullptr) return nullptr;
     GameObject& screen = uiCanvas.GetScene().Instantiate(*screenTemplate, &uiCanvas);
-    screen.name = GameManager::kGamePlayScreen;
+    screen.name = ScreenNames::kGamePlayScreen;
     if (auto* rect = screen.GetComponent<RectTransform>()) rect->sizeDelta = {0.0f, 0.0f};
     if (GameObject* o = screen.FindInSubtree(ScreenParts::kLevelNum))
         level.levelNum = o->GetComponent<Text>();

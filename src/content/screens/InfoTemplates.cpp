@@ -12,8 +12,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "playfield/PowerUpKinds.h"
-#include "screens/ButtonNames.h"
 #include "screens/HelpScreen.h"
+#include "screens/ScreenKinds.h"
 #include "screens/ShopScreen.h"
 
 using namespace ScreenWidgets;
@@ -57,7 +57,9 @@ void PickupPicture(GameObject& parent, const PowerUpKind& look, Vec2 at) {
 }
 }  // namespace
 
-void ScreenRecipes::HelpScreen(GameObject& root) {
+namespace ScreenRecipes {
+namespace {
+void HelpScreen(GameObject& root) {
     Window w = MakeWindow(root, kHelpPanel, "How to play");
     auto* help = root.AddComponent<::HelpScreen>();
     CloseButton(*w.panel, ButtonNames::kClose, [help] { help->OnClose(); });
@@ -83,7 +85,7 @@ void ScreenRecipes::HelpScreen(GameObject& root) {
     }
 }
 
-void ScreenRecipes::Shop(GameObject& root) {
+void Shop(GameObject& root) {
     Window w = MakeWindow(root, {980.0f, 1560.0f}, "Paddles");
     auto* shop = root.AddComponent<ShopScreen>();
     shop->selectLook = {ScreenStyle::kSecondary, ScreenStyle::kTitle};
@@ -110,3 +112,13 @@ void ScreenRecipes::Shop(GameObject& root) {
         y -= kLookRow;
     }
 }
+}  // namespace
+
+std::span<const Entry> InfoScreens() {
+    static constexpr Entry kScreens[] = {
+        {ScreenNames::kHelpScreen, HelpScreen},
+        {ScreenNames::kShop, Shop},
+    };
+    return kScreens;
+}
+}  // namespace ScreenRecipes

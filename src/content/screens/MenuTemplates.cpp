@@ -13,9 +13,9 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "screens/ButtonNames.h"
 #include "screens/MenuScreen.h"
 #include "screens/QuitScreen.h"
+#include "screens/ScreenKinds.h"
 #include "screens/Setting.h"
 
 using namespace ScreenWidgets;
@@ -63,7 +63,9 @@ void AddMenuArt(GameObject& root) {
 }
 }  // namespace
 
-void ScreenRecipes::MenuScreen(GameObject& root) {
+namespace ScreenRecipes {
+namespace {
+void MenuScreen(GameObject& root) {
     ScreenRoot(root, ScreenStyle::kMenuBackground);
     auto* menu = root.AddComponent<::MenuScreen>();
     menu->storeLink = ScreenConfig::kStoreLink;
@@ -101,7 +103,7 @@ void ScreenRecipes::MenuScreen(GameObject& root) {
     }
 }
 
-void ScreenRecipes::Setting(GameObject& root) {
+void Setting(GameObject& root) {
     Window w = MakeWindow(root, {900.0f, 1040.0f}, "Settings");
     auto* setting = root.AddComponent<::Setting>();
     CloseButton(*w.panel, ButtonNames::kCloseClicked, [setting] { setting->OnCloseClicked(); });
@@ -140,7 +142,7 @@ void ScreenRecipes::Setting(GameObject& root) {
                [setting] { setting->OnShopClicked(); });
 }
 
-void ScreenRecipes::QuitScreen(GameObject& root) {
+void QuitScreen(GameObject& root) {
     Window w = MakeWindow(root, {860.0f, 640.0f}, "Leave Corvella?");
     auto* quit = root.AddComponent<::QuitScreen>();
     Label(*w.panel, "Question", "Your best score stays saved.",
@@ -150,3 +152,14 @@ void ScreenRecipes::QuitScreen(GameObject& root) {
     TextButton(*w.panel, ButtonNames::kQuitYes, "Quit", {{0.5f, 0.0f}, {340.0f, 150.0f}, {190.0f, 150.0f}},
                {ScreenStyle::kNegative, ScreenStyle::kTitle}, [quit] { quit->YesClicked(); });
 }
+}  // namespace
+
+std::span<const Entry> MenuScreens() {
+    static constexpr Entry kScreens[] = {
+        {ScreenNames::kMenuScreen, MenuScreen},
+        {ScreenNames::kSetting, Setting},
+        {ScreenNames::kQuitScreen, QuitScreen},
+    };
+    return kScreens;
+}
+}  // namespace ScreenRecipes

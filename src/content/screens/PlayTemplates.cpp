@@ -16,10 +16,10 @@
 #include "platform/ui/Text.h"
 #include "playfield/GamePlayController.h"
 #include "playfield/LevelPlayController.h"
-#include "screens/ButtonNames.h"
 #include "screens/GameOver.h"
 #include "screens/GreetingText.h"
 #include "screens/PauseScreen.h"
+#include "screens/ScreenKinds.h"
 #include "screens/Tutorial.h"
 
 using namespace ScreenWidgets;
@@ -78,7 +78,9 @@ Text& Counter(GameObject& parent, const char* caption, const char* name, const P
 }
 }  // namespace
 
-void ScreenRecipes::GamePlayScreen(GameObject& root) {
+namespace ScreenRecipes {
+namespace {
+void GamePlayScreen(GameObject& root) {
     OpenScreenRoot(root);
     // A dim band behind the level and best labels and the pause button: balls fly up there,
     // and the HUD stays readable over them.
@@ -115,7 +117,7 @@ void ScreenRecipes::GamePlayScreen(GameObject& root) {
     greeting.SetActive(false);
 }
 
-void ScreenRecipes::PauseScreen(GameObject& root) {
+void PauseScreen(GameObject& root) {
     Window w = MakeWindow(root, {860.0f, 960.0f}, "Paused");
     auto* pause = root.AddComponent<::PauseScreen>();
     CloseButton(*w.panel, ButtonNames::kClose, [pause] { pause->OnClose(); });
@@ -143,7 +145,7 @@ void ScreenRecipes::PauseScreen(GameObject& root) {
     }
 }
 
-void ScreenRecipes::Tutorial(GameObject& root) {
+void Tutorial(GameObject& root) {
     Window w = MakeWindow(root, {920.0f, 1220.0f}, "Drag to play");
     auto* tutorial = root.AddComponent<::Tutorial>();
     GameObject& panel = *w.panel;
@@ -178,7 +180,7 @@ void ScreenRecipes::Tutorial(GameObject& root) {
                [tutorial] { tutorial->Close(); });
 }
 
-void ScreenRecipes::RewardScreen(GameObject& root) {
+void RewardScreen(GameObject& root) {
     Window w = MakeWindow(root, {900.0f, 1080.0f}, "Second chance?");
     GameObject& panel = *w.panel;
     Shape(panel, "VideoBadge", {{0.5f, 0.5f}, {200.0f, 200.0f}, {0.0f, 230.0f}}, ScreenStyle::kAccent,
@@ -199,7 +201,7 @@ void ScreenRecipes::RewardScreen(GameObject& root) {
                });
 }
 
-void ScreenRecipes::GameOverScreen(GameObject& root) {
+void GameOverScreen(GameObject& root) {
     ScreenRoot(root, ScreenStyle::kGameOverBackground);
     auto* over = root.AddComponent<GameOver>();
     GameObject& content = Fill(root, ScreenParts::kContent);
@@ -226,3 +228,16 @@ void ScreenRecipes::GameOverScreen(GameObject& root) {
                {{0.5f, 0.5f}, {170.0f, 170.0f}, {300.0f, -560.0f}}, ScreenStyle::kSecondary,
                ScreenStyle::kTitle, [over] { over->ShareButton(); });
 }
+}  // namespace
+
+std::span<const Entry> PlayScreens() {
+    static constexpr Entry kScreens[] = {
+        {ScreenNames::kGamePlayScreen, GamePlayScreen},
+        {ScreenNames::kPauseScreen, PauseScreen},
+        {ScreenNames::kTutorial, Tutorial},
+        {ScreenNames::kRewardScreen, RewardScreen},
+        {ScreenNames::kGameOverScreen, GameOverScreen},
+    };
+    return kScreens;
+}
+}  // namespace ScreenRecipes

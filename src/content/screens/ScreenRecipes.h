@@ -1,33 +1,28 @@
 #pragma once
 
-#include "screens/GameManager.h"
+#include <span>
+#include <vector>
 
 class GameObject;
 
-/// The recipes of the screen templates; each fills a fresh root named after its template.
-/// Every row of `kAll` is registered as "UIScreens/" and the screen's name.
+/// The recipes of the screen templates; each fills a fresh root named after its template. Each
+/// file of recipes lists its own at its end, and every entry is registered as "UIScreens/" and
+/// the screen's name (content/screens/ScreenTemplates.cpp). A screen's row is in
+/// screens/ScreenKinds.h; a test checks that every row has exactly one recipe and every recipe
+/// a row.
 namespace ScreenRecipes {
-void MenuScreen(GameObject& root);
-void Setting(GameObject& root);
-void QuitScreen(GameObject& root);
-void HelpScreen(GameObject& root);
-void Shop(GameObject& root);
-void GamePlayScreen(GameObject& root);
-void PauseScreen(GameObject& root);
-void Tutorial(GameObject& root);
-void RewardScreen(GameObject& root);
-void GameOverScreen(GameObject& root);
-
-/// The recipe of each screen of `ScreenKinds::kAll` (screens/ScreenKinds.h).
 struct Entry {
     const char* screen;
     void (*recipe)(GameObject&);
 };
-inline constexpr Entry kAll[] = {
-    {GameManager::kMenuScreen, MenuScreen},     {GameManager::kGamePlayScreen, GamePlayScreen},
-    {GameManager::kPauseScreen, PauseScreen},   {GameManager::kSetting, Setting},
-    {GameManager::kHelpScreen, HelpScreen},     {GameManager::kShop, Shop},
-    {GameManager::kTutorial, Tutorial},         {GameManager::kQuitScreen, QuitScreen},
-    {GameManager::kRewardScreen, RewardScreen}, {GameManager::kGameOverScreen, GameOverScreen},
-};
+
+/// The menu, settings and the quit question (MenuTemplates.cpp).
+std::span<const Entry> MenuScreens();
+/// Help and the paddle selection (InfoTemplates.cpp).
+std::span<const Entry> InfoScreens();
+/// The game-play screen, pause, the tutorial, the second-chance offer and game over
+/// (PlayTemplates.cpp).
+std::span<const Entry> PlayScreens();
+/// Every recipe, of every file.
+std::vector<Entry> All();
 }  // namespace ScreenRecipes

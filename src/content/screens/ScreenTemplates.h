@@ -2,5 +2,6 @@
 
 class Engine;
 
-/// Registers the ten screen templates under "UIScreens/" followed by the screen's name.
+/// Registers every screen recipe (content/screens/ScreenRecipes.h) under "UIScreens/" followed
+/// by the screen's name.
 void RegisterScreenTemplates(Engine& engine);

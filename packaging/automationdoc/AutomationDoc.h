@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+/// The parts of docs/automation.md that are written from the game's own tables, so that the
+/// document names what the game has. Each part stands between a line
+/// `<!-- begin NAME: … -->` and a line `<!-- end NAME -->`; what lies between is rewritten,
+/// the rest of the document is kept as it is.
+namespace AutomationDoc {
+/// The table of screens of screens/ScreenKinds.h: each screen's name, what it is, its buttons,
+/// the button the focus opens on, what the back key does and whether the game clock stops.
+std::string ScreenTable();
+
+struct Rewritten {
+    std::string text;   ///< the document with every part written anew
+    std::string error;  ///< why it could not be (a part's begin or end line missing); else empty
+};
+/// `doc` with each part written from the tables.
+Rewritten Rewrite(std::string_view doc);
+}  // namespace AutomationDoc
