@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "screens/ScreenKinds.h"
-
 namespace {
 constexpr std::string_view kScreensPart = "screens";
 
@@ -71,11 +69,11 @@ std::string EndLine(std::string_view part) {
 }
 }  // namespace
 
-std::string AutomationDoc::ScreenTable() {
+std::string AutomationDoc::ScreenTable(std::span<const ScreenKind> kinds) {
     std::string out =
         "| screen | what it is | buttons | focus opens on | back key | game clock |\n"
         "|---|---|---|---|---|---|\n";
-    for (const ScreenKind& kind : ScreenKinds::kAll) {
+    for (const ScreenKind& kind : kinds) {
         out += "| " + Code(kind.name) + " | " + kind.what + " | " + Buttons(kind) + " | " +
                Code(kind.mainButton) + " | " + BackKeyText(kind) + " | " + ClockText(kind) + " |\n";
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -29,27 +30,34 @@ TEST(AutomationDoc, TheScriptInterfaceDocumentNamesTheScreensAndButtonsOfTheTabl
            "automation-doc writes it";
 }
 
-TEST(AutomationDoc, EachScreenIsARowWithItsButtonsItsMainButtonAndItsBackKey) {
+TEST(AutomationDoc, EachScreenIsARowWithItsButtonsItsMainButtonItsBackKeyAndTheClock) {
+    const ScreenKind kinds[] = {
+        {.name = "Cards",
+         .what = "the cards",
+         .transition = Transition::Slide,
+         .back = BackKey::Close,
+         .backTo = "Table",
+         .mainButton = "OnDone",
+         .buttons = {"Deal", ButtonNames::kChoosePaddlePrefix, "OnDone"}},
+        {.name = "Table",
+         .what = "the table",
+         .back = BackKey::Resume,
+         .mainButton = "Go",
+         .freezes = Freeze::Pause,
+         .buttons = {"Go"}},
+    };
+    EXPECT_EQ(
+        AutomationDoc::ScreenTable(kinds),
+        "| screen | what it is | buttons | focus opens on | back key | game clock |\n"
+        "|---|---|---|---|---|---|\n"
+        "| `Cards` | the cards | `Deal`, `ChoosePaddle0` … `ChoosePaddleN`, `OnDone` | `OnDone` | closes "
+        "it; `Table` becomes current | runs |\n"
+        "| `Table` | the table | `Go` | `Go` | resumes play; `GamePlayScreen` becomes current | stops "
+        "while it is shown |\n");
+    // The game's own table: one row per screen under the header and its rule.
     const std::string table = AutomationDoc::ScreenTable();
-    EXPECT_NE(table.find("| `Setting` | the settings | `OnCloseClicked`, `OnHelpClicked`, `OnShopClicked`, "
-                         "`SoundButton`, `MusicButton` | `OnCloseClicked` | closes it; `MenuScreen` becomes "
-                         "current | runs |\n"),
-              std::string::npos)
-        << table;
-    EXPECT_NE(
-        table.find("| `Shop` | the paddle selection | `ChoosePaddle0` … `ChoosePaddleN`, `OnCloseClicked` |"),
-        std::string::npos)
-        << table;
-    EXPECT_NE(
-        table.find(
-            "| `PauseScreen` | the pause screen | `OnResume`, `OnClose`, `OnExit`, `Restart` | `OnResume` | "
-            "resumes play; `GamePlayScreen` becomes current | stops while it is shown |"),
-        std::string::npos)
-        << table;
-    // A header, its rule and one row per screen.
-    std::size_t lines = 0;
-    for (char c : table) lines += c == '\n' ? 1 : 0;
-    EXPECT_EQ(lines, 2 + std::size(ScreenKinds::kAll));
+    EXPECT_EQ(static_cast<std::size_t>(std::count(table.begin(), table.end(), '\n')),
+              2 + std::size(ScreenKinds::kAll));
 }
 
 TEST(AutomationDoc, ARewriteKeepsTheRestOfTheDocumentAndRefusesOneWithoutItsMarks) {
