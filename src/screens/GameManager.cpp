@@ -251,6 +251,8 @@ void GameManager::CloseScreen(GameObject* screen) {
 }
 
 void GameManager::Close(GameObject* screen, const ScreenKind& kind) {
+    // A window that froze play while shown lets go of its reason as it closes.
+    if (kind.freezes) PlayFreeze::Release(*kind.freezes);
     if (kind.transition == Transition::Slide) {
         SlideOut(screen);
     } else {

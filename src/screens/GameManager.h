@@ -111,7 +111,8 @@ private:
     /// `lastScreen` = the known screen of that name (null when none); traces a change.
     void MakeCurrent(std::string_view name);
     void SetCurrent(GameObject* screen);
-    /// `screen` leaves by its transition and the row's `backTo` becomes current.
+    /// `screen` leaves by its transition and the row's `backTo` becomes current; a screen that
+    /// freezes play lets go of its reason.
     void Close(GameObject* screen, const ScreenKind& kind);
     static void Deactivate(GameObject* screen);
     static void ScaleOut(GameObject* screen);
