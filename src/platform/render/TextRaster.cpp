@@ -1,0 +1,260 @@
+#include "platform/render/TextRaster.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_GLYPH_H
+#include FT_STROKER_H
+#include <hb-ft.h>
+#include <hb.h>
+
+#include <algorithm>
+#include <cstring>
+
+// Every step below is the one SDL_ttf 2.20 takes for a blended line with light hinting, so
+// that the pictures are the same to the byte; the tests compare the two.
+namespace {
+constexpr int kLoadFlags = FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT;
+// Glyphs of all sizes are kept up to this many bytes of coverage, then all are dropped.
+constexpr std::size_t kMaxGlyphBytes = 4u << 20;
+
+int Floor26(long v) { return static_cast<int>((v & -64) / 64); }
+int Ceil26(long v) { return Floor26(v + 63); }
+
+std::uint64_t GlyphKey(bool bold, int px, int outlinePx, unsigned index) {
+    return (static_cast<std::uint64_t>(index) << 32) | (static_cast<std::uint64_t>(px) << 12) |
+           (static_cast<std::uint64_t>(outlinePx) << 1) | (bold ? 1u : 0u);
+}
+
+/// The charmap SDL_ttf chooses: UCS-4, then the other Unicode ones, else the face's default.
+void ChooseCharmap(FT_Face face) {
+    FT_CharMap found = nullptr;
+    for (int i = 0; i < face->num_charmaps && found == nullptr; ++i) {
+        const FT_CharMap c = face->charmaps[i];
+        if (c->platform_id == 3 && c->encoding_id == 10) found = c;
+    }
+    for (int i = 0; i < face->num_charmaps && found == nullptr; ++i) {
+        const FT_CharMap c = face->charmaps[i];
+        if ((c->platform_id == 3 && c->encoding_id == 1) || (c->platform_id == 3 && c->encoding_id == 0) ||
+            (c->platform_id == 2 && c->encoding_id == 1) || c->platform_id == 0)
+            found = c;
+    }
+    if (found != nullptr) FT_Set_Charmap(face, found);
+}
+
+/// One row of a FreeType bitmap as 8-bit coverage, the way SDL_ttf widens its modes.
+void CopyRow(const FT_Bitmap& src, const unsigned char* s, std::uint8_t* d) {
+    const unsigned w = src.width;
+    switch (src.pixel_mode) {
+        case FT_PIXEL_MODE_MONO:
+            for (unsigned k = 0; k < w; ++k) d[k] = (s[k / 8] & (0x80 >> (k % 8))) ? 255 : 0;
+            break;
+        case FT_PIXEL_MODE_GRAY2:
+            for (unsigned k = 0; k < w; ++k) {
+                const unsigned c = static_cast<unsigned>(s[k / 4] << (2 * (k % 4))) & 0xFFu;
+                const unsigned v = (c & 0xA0) >> 6;
+                d[k] = v ? static_cast<std::uint8_t>(256 * v / 3 - 1) : 0;
+            }
+            break;
+        case FT_PIXEL_MODE_GRAY4:
+            for (unsigned k = 0; k < w; ++k) {
+                const unsigned c = static_cast<unsigned>(s[k / 2] << (4 * (k % 2))) & 0xFFu;
+                const unsigned v = (c & 0xF0) >> 4;
+                d[k] = v ? static_cast<std::uint8_t>(256 * v / 15 - 1) : 0;
+            }
+            break;
+        default:
+            std::memcpy(d, s, w);
+            break;
+    }
+}
+}  // namespace
+
+TextRaster::TextRaster(const std::vector<unsigned char>& regular, const std::vector<unsigned char>& bold) {
+    if (regular.empty() || bold.empty() || FT_Init_FreeType(&library) != 0) return;
+    const std::vector<unsigned char>* data[2] = {&regular, &bold};
+    for (int i = 0; i < 2; ++i) {
+        if (FT_New_Memory_Face(library, data[i]->data(), static_cast<FT_Long>(data[i]->size()), 0,
+                               &faces[i].face) != 0)
+            return;
+        ChooseCharmap(faces[i].face);
+        faces[i].shaper = hb_ft_font_create(faces[i].face, nullptr);
+        if (faces[i].shaper == nullptr) return;
+        hb_ft_font_set_load_flags(faces[i].shaper, kLoadFlags);
+    }
+    buffer = hb_buffer_create();
+    placed.reserve(256);
+    picture.reserve(64 * 1024);
+    ok = hb_buffer_allocation_successful(buffer) != 0;
+}
+
+TextRaster::~TextRaster() {
+    if (buffer != nullptr) hb_buffer_destroy(buffer);
+    for (Face& f : faces) {
+        if (f.shaper != nullptr) hb_font_destroy(f.shaper);
+        if (f.face != nullptr) FT_Done_Face(f.face);
+    }
+    if (library != nullptr) FT_Done_FreeType(library);
+}
+
+TextRaster::Face& TextRaster::Use(bool bold, int px) {
+    Face& f = faces[bold ? 1 : 0];
+    if (f.px != px) {
+        FT_Set_Char_Size(f.face, 0, static_cast<FT_F26Dot6>(px) * 64, 0, 0);
+        hb_ft_font_changed(f.shaper);
+        f.px = px;
+    }
+    return f;
+}
+
+int TextRaster::LineSkip(int px, bool bold) {
+    if (!ok) return px;
+    const FT_Face face = Use(bold, px).face;
+    return Ceil26(FT_MulFix(face->height, face->size->metrics.y_scale));
+}
+
+TextRaster::Glyph* TextRaster::Find(Face& face, bool bold, int px, int outlinePx, unsigned index) {
+    const std::uint64_t key = GlyphKey(bold, px, outlinePx, index);
+    if (auto it = glyphs.find(key); it != glyphs.end()) return &it->second;
+    if (FT_Load_Glyph(face.face, index, kLoadFlags) != 0) return nullptr;
+    const FT_GlyphSlot slot = face.face->glyph;
+    Glyph g;
+    g.boxLeft = slot->bitmap_left;
+    g.boxTop = slot->bitmap_top;
+    g.boxRows = static_cast<int>(slot->bitmap.rows);
+    g.boxWidth = static_cast<int>(slot->bitmap.width);
+    if (g.boxLeft == 0 && g.boxTop == 0 && g.boxRows == 0 && g.boxWidth == 0) {
+        const FT_Glyph_Metrics& m = slot->metrics;
+        const int minx = Floor26(m.horiBearingX), maxx = Ceil26(m.horiBearingX + m.width);
+        const int maxy = Floor26(m.horiBearingY), miny = maxy - Ceil26(m.height);
+        g.boxLeft = minx;
+        g.boxTop = maxy;
+        g.boxRows = maxy - miny;
+        g.boxWidth = maxx - minx;
+    }
+    return &glyphs.emplace(key, std::move(g)).first->second;
+}
+
+bool TextRaster::DrawGlyph(Face& face, int outlinePx, Glyph& g, unsigned index) {
+    if (FT_Load_Glyph(face.face, index, kLoadFlags | FT_LOAD_COLOR) != 0) return false;
+    const FT_GlyphSlot slot = face.face->glyph;
+    FT_Glyph made = nullptr;
+    const FT_Bitmap* src = nullptr;
+    if ((outlinePx > 0 && slot->format == FT_GLYPH_FORMAT_OUTLINE) || slot->format == FT_GLYPH_FORMAT_BITMAP) {
+        if (FT_Get_Glyph(slot, &made) != 0) return false;
+        if (outlinePx > 0) {
+            FT_Stroker stroker = nullptr;
+            if (FT_Stroker_New(library, &stroker) != 0) {
+                FT_Done_Glyph(made);
+                return false;
+            }
+            FT_Stroker_Set(stroker, outlinePx * 64, FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
+            FT_Glyph_Stroke(&made, stroker, 1);
+            FT_Stroker_Done(stroker);
+        }
+        if (FT_Glyph_To_Bitmap(&made, FT_RENDER_MODE_NORMAL, nullptr, 1) != 0) {
+            FT_Done_Glyph(made);
+            return false;
+        }
+        const auto* bitmap = reinterpret_cast<FT_BitmapGlyph>(made);
+        src = &bitmap->bitmap;
+        g.left = bitmap->left;
+        g.top = bitmap->top;
+    } else {
+        if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return false;
+        src = &slot->bitmap;
+        g.left = slot->bitmap_left;
+        g.top = slot->bitmap_top;
+    }
+    g.width = static_cast<int>(src->width);
+    g.rows = g.width == 0 ? 0 : static_cast<int>(src->rows);
+    g.coverage.assign(static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.rows), 0);
+    for (int r = 0; r < g.rows; ++r) {
+        CopyRow(*src, src->buffer + static_cast<std::ptrdiff_t>(r) * src->pitch,
+                g.coverage.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(g.width));
+    }
+    glyphBytes += g.coverage.size() + sizeof(Glyph);
+    g.drawn = true;
+    if (made != nullptr) FT_Done_Glyph(made);
+    return true;
+}
+
+bool TextRaster::Lay(std::string_view text, int px, bool bold, int outlinePx) {
+    if (!ok) return false;
+    // SDL_ttf reads its text up to the first zero byte.
+    if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) text = text.substr(0, nul);
+    if (glyphBytes > kMaxGlyphBytes) {
+        glyphs.clear();
+        glyphBytes = 0;
+    }
+    Face& face = Use(bold, px);
+    const FT_Fixed yScale = face.face->size->metrics.y_scale;
+    const int ascent = Ceil26(FT_MulFix(face.face->ascender, yScale));
+    const int height = Ceil26(FT_MulFix(face.face->ascender - face.face->descender, yScale));
+
+    hb_buffer_reset(buffer);
+    hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);
+    hb_buffer_set_script(buffer, HB_SCRIPT_UNKNOWN);
+    hb_buffer_add_utf8(buffer, text.data(), static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
+    hb_shape(face.shaper, buffer, nullptr, 0);
+    unsigned count = 0;
+    const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
+    const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
+
+    placed.clear();
+    int x = 0, y = 0;
+    int minx = 0, maxx = 0, miny = 0, maxy = height;
+    for (unsigned i = 0; i < count; ++i) {
+        Glyph* g = Find(face, bold, px, outlinePx, info[i].codepoint);
+        if (g == nullptr) return false;
+        Placed p;
+        p.x = x + pos[i].x_offset;
+        p.y = y + ascent * 64 - pos[i].y_offset;
+        p.index = info[i].codepoint;
+        p.glyph = g;
+        x += pos[i].x_advance;
+        y += pos[i].y_advance;
+        placed.push_back(p);
+        const int bx = Floor26(p.x) + g->boxLeft, by = Floor26(p.y) - g->boxTop;
+        minx = std::min(minx, bx);
+        maxx = std::max(maxx, bx + g->boxWidth);
+        miny = std::min(miny, by);
+        maxy = std::max(maxy, by + g->boxRows);
+    }
+    maxx = std::max(maxx, Floor26(x));
+    startX = (minx < 0 ? -minx : 0) + outlinePx;
+    startY = (miny < 0 ? -miny : 0) + outlinePx;
+    lineWidth = maxx - minx;
+    if (lineWidth != 0) lineWidth += 2 * outlinePx;
+    lineHeight = maxy - miny + 2 * outlinePx;
+    return true;
+}
+
+bool TextRaster::Measure(std::string_view text, int px, bool bold, int outlinePx, Extent& out) {
+    if (!Lay(text, px, bold, outlinePx)) return false;
+    out.width = lineWidth;
+    out.height = lineHeight;
+    return true;
+}
+
+bool TextRaster::Draw(std::string_view text, int px, bool bold, int outlinePx, std::uint32_t rgb) {
+    if (!Lay(text, px, bold, outlinePx) || lineWidth == 0) return false;
+    const int w = lineWidth, h = lineHeight;
+    picture.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), rgb & 0xFFFFFFu);
+    Face& face = faces[bold ? 1 : 0];
+    for (const Placed& p : placed) {
+        Glyph& g = *p.glyph;
+        if (!g.drawn && !DrawGlyph(face, outlinePx, g, p.index)) return false;
+        const int gx = startX + Floor26(p.x) + g.left, gy = startY + Floor26(p.y) - g.top;
+        // The part of the glyph inside the line.
+        const int x0 = std::max(0, -gx), y0 = std::max(0, -gy);
+        const int x1 = std::min(g.width, w - gx), y1 = std::min(g.rows, h - gy);
+        for (int r = y0; r < y1; ++r) {
+            const std::uint8_t* s = g.coverage.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(g.width);
+            std::uint32_t* d = picture.data() + static_cast<std::size_t>(gy + r) * static_cast<std::size_t>(w) + gx;
+            for (int c = x0; c < x1; ++c) d[c] |= static_cast<std::uint32_t>(s[c]) << 24;
+        }
+    }
+    lastWidth = w;
+    lastHeight = h;
+    return true;
+}
