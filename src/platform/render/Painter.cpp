@@ -410,7 +410,7 @@ void Painter::DrawText(const TextBlock& block, int fontPx, Vec2 origin, float sc
         const int dh = std::max(1, static_cast<int>(std::lround(h * transform.scale)));
         const SDL_Rect dst{static_cast<int>(std::lround(out.x - static_cast<float>(dw) * 0.5f)),
                            static_cast<int>(std::lround(out.y - static_cast<float>(dh) * 0.5f)), dw, dh};
-        Copy(r->texture, r->alphaMod, Byte(a), dst, angle);
+        CopyText(*r, Byte(a), dst, angle);
     };
     for (std::size_t i = 0; i < block.lines.size(); ++i) {
         const float y = static_cast<float>(i) * block.lineHeight;
@@ -423,5 +423,20 @@ void Painter::DrawText(const TextBlock& block, int fontPx, Vec2 origin, float sc
             place(texts.Get(piece.text, fontPx, piece.bold, PaintColor::Rgb(piece.color), 0), piece.x, y,
                   piece.color.a * alpha);
         }
+    }
+}
+
+void Painter::CopyText(TextCache::Rendered& text, std::uint8_t alpha, const SDL_Rect& dst, float angle) {
+    Flush();
+    if (std::fabs(angle) >= 360.0f) angle = std::fmod(angle, 360.0f);
+    if (alpha != text.alphaMod) {
+        SDL_SetTextureAlphaMod(text.texture, alpha);
+        text.alphaMod = alpha;
+    }
+    if (std::fabs(angle) < 0.01f) {
+        SDL_RenderCopy(renderer, text.texture, &text.source, &dst);
+    } else {
+        SDL_RenderCopyEx(renderer, text.texture, &text.source, &dst, -static_cast<double>(angle), nullptr,
+                         SDL_FLIP_NONE);
     }
 }

@@ -114,6 +114,8 @@ private:
                         ShapeMemo* memo);
     void Copy(SDL_Texture* texture, std::uint8_t& currentAlpha, std::uint8_t alpha, const SDL_Rect& dst,
               float angle, std::vector<Turned>* turned = nullptr);
+    /// A string's part of its texture drawn into `dst`, turned `angle` degrees.
+    void CopyText(TextCache::Rendered& text, std::uint8_t alpha, const SDL_Rect& dst, float angle);
     /// The texture turned `angle` degrees about the centre of `dst` as two textured triangles.
     void CopyTurnedFree(SDL_Texture* texture, std::uint8_t alpha, const SDL_Rect& dst, float angle);
     Turned* TurnedCopy(SDL_Texture* texture, std::vector<Turned>& turned, const SDL_Rect& dst, float angle);

@@ -5,9 +5,15 @@
 #include <fstream>
 
 namespace {
-constexpr std::size_t kMaxTextures = 768;
-constexpr unsigned long long kKeepFrames = 120;
-constexpr std::size_t kMaxFonts = 128;
+constexpr int kSlots = 512;
+constexpr std::uint32_t kIndexMask = 1023;  // an index twice the slots, so probes stay short
+constexpr std::size_t kMaxSpares = 256;
+// A string not drawn for this many frames gives its texture back; a spare texture not
+// taken for as long is destroyed.
+constexpr unsigned long long kKeepFrames = 600;
+constexpr unsigned long long kSweepEvery = 30;
+// Textures of strings and spares together are kept under this many bytes.
+constexpr std::size_t kMaxBytes = 16u << 20;
 
 bool ReadFile(const char* path, std::vector<unsigned char>& out) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
@@ -18,116 +24,253 @@ bool ReadFile(const char* path, std::vector<unsigned char>& out) {
     in.seekg(0);
     return static_cast<bool>(in.read(reinterpret_cast<char*>(out.data()), size));
 }
+
+std::size_t Bytes(int w, int h) { return static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4u; }
 }  // namespace
 
 TextCache::TextCache(SDL_Renderer* target) : renderer(target) {
-    if (TTF_Init() != 0) {
-        std::fprintf(stderr, "text: SDL_ttf failed to start (%s); labels will not be drawn\n",
-                     TTF_GetError());
-        return;
-    }
     const bool regular = ReadFile(kRegularFont, regularData);
     const bool bold = ReadFile(kBoldFont, boldData);
-    fontsOk = regular && bold;
-    if (!fontsOk) {
+    if (!regular || !bold) {
         std::fprintf(stderr, "text: cannot read %s; install the fonts-dejavu-core package to see labels\n",
                      regular ? kBoldFont : kRegularFont);
+        return;
     }
+    raster = std::make_unique<TextRaster>(regularData, boldData);
+    fontsOk = raster->Ok();
+    if (!fontsOk) {
+        std::fprintf(stderr, "text: FreeType or HarfBuzz could not open the fonts; labels will not be drawn\n");
+        return;
+    }
+    entries.resize(kSlots);
+    for (Entry& e : entries) e.text.reserve(32);
+    index.assign(kIndexMask + 1, -1);
+    spares.reserve(kMaxSpares);
 }
 
 TextCache::~TextCache() {
-    for (auto& [k, r] : textures) SDL_DestroyTexture(r.texture);
-    textures.clear();
-    for (auto& [k, f] : fonts) TTF_CloseFont(f);
-    fonts.clear();
-    if (TTF_WasInit() > 0) TTF_Quit();
+    for (Entry& e : entries) {
+        if (e.r.texture != nullptr) SDL_DestroyTexture(e.r.texture);
+    }
+    for (Spare& s : spares) SDL_DestroyTexture(s.texture);
 }
 
-TTF_Font* TextCache::Font(int px, bool bold, int outlinePx) {
-    if (!fontsOk) return nullptr;
-    px = std::clamp(px, kMinPx, kMaxPx);
-    outlinePx = std::clamp(outlinePx, 0, 64);
-    const std::uint64_t k = (static_cast<std::uint64_t>(px) << 16) |
-                            (static_cast<std::uint64_t>(outlinePx) << 1) | (bold ? 1u : 0u);
-    auto it = fonts.find(k);
-    if (it != fonts.end()) return it->second;
-    if (fonts.size() >= kMaxFonts) {
-        // Fonts are cheap to open again from memory; textures made with them stay valid.
-        for (auto& [fk, f] : fonts) TTF_CloseFont(f);
-        fonts.clear();
-    }
-    const std::vector<unsigned char>& data = bold ? boldData : regularData;
-    SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
-    TTF_Font* font = TTF_OpenFontRW(rw, 1, px);
-    if (font == nullptr) return nullptr;
-    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-    if (outlinePx > 0) TTF_SetFontOutline(font, outlinePx);
-    fonts.emplace(k, font);
-    return font;
+int TextCache::SizeClass(int n) {
+    int top = 1;
+    while (top * 2 <= n) top *= 2;
+    const int step = std::max(4, top / 8);
+    return (std::max(n, 1) + step - 1) / step * step;
 }
 
 int TextCache::Measure(std::string_view text, int px, bool bold) {
     if (!fontsOk || text.empty()) return 0;
-    // Measured once per text and size: measuring shapes the text again, which allocates.
-    measureKey.assign(text);
-    measureKey.push_back('\x1f');
-    measureKey.append(std::to_string(px)).push_back(bold ? 'b' : 'r');
-    if (auto it = widths.find(measureKey); it != widths.end()) return it->second;
-    TTF_Font* font = Font(px, bold, 0);
-    if (font == nullptr) return 0;
-    int w = 0, h = 0;
-    TTF_SizeUTF8(font, std::string(text).c_str(), &w, &h);
-    if (widths.size() >= kMaxWidths) widths.clear();
-    widths.emplace(measureKey, w);
-    return w;
+    TextRaster::Extent e;
+    return raster->Measure(text, std::clamp(px, kMinPx, kMaxPx), bold, 0, e) ? e.width : 0;
 }
 
 int TextCache::LineSkip(int px, bool bold) {
-    TTF_Font* font = Font(px, bold, 0);
-    return font ? TTF_FontLineSkip(font) : px;
+    return fontsOk ? raster->LineSkip(std::clamp(px, kMinPx, kMaxPx), bold) : px;
+}
+
+std::uint64_t TextCache::Hash(std::string_view text, int px, bool bold, std::uint32_t rgb, int outlinePx) {
+    std::uint64_t h = 0xCBF29CE484222325ull;
+    for (const char c : text) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001B3ull;
+    h ^= (static_cast<std::uint64_t>(px) << 40) ^ (static_cast<std::uint64_t>(outlinePx) << 33) ^
+         (static_cast<std::uint64_t>(bold) << 32) ^ rgb;
+    h *= 0x9E3779B97F4A7C15ull;
+    return h ^ (h >> 29);
+}
+
+TextCache::Entry* TextCache::Find(std::string_view text, int px, bool bold, std::uint32_t rgb, int outlinePx,
+                                  std::uint64_t hash) {
+    for (std::uint32_t i = static_cast<std::uint32_t>(hash) & kIndexMask; index[i] >= 0; i = (i + 1) & kIndexMask) {
+        Entry& e = entries[static_cast<std::size_t>(index[i])];
+        if (e.hash == hash && e.px == px && e.bold == bold && e.rgb == rgb && e.outlinePx == outlinePx &&
+            e.text == text)
+            return &e;
+    }
+    return nullptr;
+}
+
+void TextCache::Insert(int slot) {
+    std::uint32_t i = static_cast<std::uint32_t>(entries[static_cast<std::size_t>(slot)].hash) & kIndexMask;
+    while (index[i] >= 0) i = (i + 1) & kIndexMask;
+    index[i] = slot;
+}
+
+void TextCache::Remove(int slot) {
+    Entry& gone = entries[static_cast<std::size_t>(slot)];
+    std::uint32_t hole = static_cast<std::uint32_t>(gone.hash) & kIndexMask;
+    while (index[hole] != slot) hole = (hole + 1) & kIndexMask;
+    index[hole] = -1;
+    // Entries after the hole that probed past it move back into it.
+    for (std::uint32_t j = (hole + 1) & kIndexMask; index[j] >= 0; j = (j + 1) & kIndexMask) {
+        const std::uint32_t home =
+            static_cast<std::uint32_t>(entries[static_cast<std::size_t>(index[j])].hash) & kIndexMask;
+        const bool stays = hole <= j ? (home > hole && home <= j) : (home > hole || home <= j);
+        if (!stays) {
+            index[hole] = index[j];
+            index[j] = -1;
+            hole = j;
+        }
+    }
+    gone.used = false;
+    --live;
+}
+
+void TextCache::DestroySpare(std::size_t i) {
+    bytes -= Bytes(spares[i].w, spares[i].h);
+    --made;
+    SDL_DestroyTexture(spares[i].texture);
+    spares[i] = spares.back();
+    spares.pop_back();
+}
+
+void TextCache::Release(Entry& e) {
+    if (e.r.texture == nullptr) return;
+    if (spares.size() < kMaxSpares) {
+        spares.push_back({e.r.texture, e.textureW, e.textureH, frame});
+    } else {
+        bytes -= Bytes(e.textureW, e.textureH);
+        --made;
+        SDL_DestroyTexture(e.r.texture);
+    }
+    e.r.texture = nullptr;
+}
+
+int TextCache::FreeSlot() {
+    int oldest = -1;
+    for (int i = 0; i < kSlots; ++i) {
+        const Entry& e = entries[static_cast<std::size_t>(i)];
+        if (!e.used) return i;
+        if (oldest < 0 || e.r.lastUsed < entries[static_cast<std::size_t>(oldest)].r.lastUsed) oldest = i;
+    }
+    Release(entries[static_cast<std::size_t>(oldest)]);
+    Remove(oldest);
+    return oldest;
+}
+
+SDL_Texture* TextCache::TextureFor(int w, int h, int keepSlot) {
+    for (std::size_t i = 0; i < spares.size(); ++i) {
+        if (spares[i].w == w && spares[i].h == h) {
+            SDL_Texture* t = spares[i].texture;
+            spares[i] = spares.back();
+            spares.pop_back();
+            return t;
+        }
+    }
+    // The string of this size drawn longest ago, unless it was drawn in this frame or the last.
+    int from = -1;
+    for (int i = 0; i < kSlots; ++i) {
+        const Entry& e = entries[static_cast<std::size_t>(i)];
+        if (!e.used || i == keepSlot || e.textureW != w || e.textureH != h || e.r.lastUsed + 1 >= frame) continue;
+        if (from < 0 || e.r.lastUsed < entries[static_cast<std::size_t>(from)].r.lastUsed) from = i;
+    }
+    if (from >= 0) {
+        Entry& e = entries[static_cast<std::size_t>(from)];
+        SDL_Texture* t = e.r.texture;
+        e.r.texture = nullptr;
+        Remove(from);
+        return t;
+    }
+    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (t == nullptr) return nullptr;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    ++made;
+    bytes += Bytes(w, h);
+    // Over the budget: spares go first, oldest first, then strings not drawn in this frame.
+    while (bytes > kMaxBytes && !spares.empty()) {
+        std::size_t oldest = 0;
+        for (std::size_t i = 1; i < spares.size(); ++i) {
+            if (spares[i].since < spares[oldest].since) oldest = i;
+        }
+        DestroySpare(oldest);
+    }
+    for (int i = 0; i < kSlots && bytes > kMaxBytes; ++i) {
+        Entry& e = entries[static_cast<std::size_t>(i)];
+        if (!e.used || i == keepSlot || e.r.lastUsed >= frame) continue;
+        bytes -= Bytes(e.textureW, e.textureH);
+        --made;
+        SDL_DestroyTexture(e.r.texture);
+        e.r.texture = nullptr;
+        Remove(i);
+    }
+    return t;
 }
 
 TextCache::Rendered* TextCache::Get(std::string_view text, int px, bool bold, std::uint32_t rgb,
                                     int outlinePx) {
     if (text.empty() || !fontsOk) return nullptr;
-    key.assign(text);
-    key.push_back('\x1f');
-    key.append(std::to_string(px)).push_back(bold ? 'b' : 'r');
-    key.append(std::to_string(rgb & 0xFFFFFFu)).push_back('o');
-    key.append(std::to_string(outlinePx));
-    auto it = textures.find(key);
-    if (it != textures.end()) {
-        it->second.lastUsed = frame;
-        return &it->second;
+    px = std::clamp(px, kMinPx, kMaxPx);
+    outlinePx = std::clamp(outlinePx, 0, 64);
+    rgb &= 0xFFFFFFu;
+    const std::uint64_t hash = Hash(text, px, bold, rgb, outlinePx);
+    if (Entry* e = Find(text, px, bold, rgb, outlinePx, hash)) {
+        e->r.lastUsed = frame;
+        return &e->r;
     }
-    TTF_Font* font = Font(px, bold, outlinePx);
-    if (font == nullptr) return nullptr;
-    const SDL_Color c{static_cast<Uint8>((rgb >> 16) & 0xFF), static_cast<Uint8>((rgb >> 8) & 0xFF),
-                      static_cast<Uint8>(rgb & 0xFF), 255};
-    const std::string s(text);
-    SDL_Surface* surface = TTF_RenderUTF8_Blended(font, s.c_str(), c);
-    if (surface == nullptr) return nullptr;
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
-    Rendered r;
-    r.width = surface->w;
-    r.height = surface->h;
-    SDL_FreeSurface(surface);
+    if (!raster->Draw(text, px, bold, outlinePx, rgb)) return nullptr;
+    const int w = raster->Width(), h = raster->Height();
+    const int slot = FreeSlot();
+    const int tw = SizeClass(w), th = SizeClass(h);
+    SDL_Texture* texture = TextureFor(tw, th, slot);
     if (texture == nullptr) return nullptr;
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    r.texture = texture;
-    r.lastUsed = frame;
-    return &textures.emplace(key, r).first->second;
+    // The text in the top-left corner; its last column and row once more beside it, so that a
+    // renderer that filters past the edge of the part it draws reads what it would at the
+    // edge of a texture of the text's own size.
+    const std::uint32_t* pixels = raster->Pixels();
+    const int pitch = w * 4;
+    const SDL_Rect whole{0, 0, w, h};
+    SDL_UpdateTexture(texture, &whole, pixels, pitch);
+    if (tw > w) {
+        const SDL_Rect column{w, 0, 1, h};
+        SDL_UpdateTexture(texture, &column, pixels + (w - 1), pitch);
+    }
+    if (th > h) {
+        const SDL_Rect row{0, h, w, 1};
+        SDL_UpdateTexture(texture, &row, pixels + static_cast<std::ptrdiff_t>(h - 1) * w, pitch);
+        if (tw > w) {
+            const SDL_Rect corner{w, h, 1, 1};
+            SDL_UpdateTexture(texture, &corner, pixels + static_cast<std::ptrdiff_t>(h - 1) * w + (w - 1), pitch);
+        }
+    }
+    SDL_SetTextureAlphaMod(texture, 255);
+    Entry& e = entries[static_cast<std::size_t>(slot)];
+    e.text.assign(text);
+    e.hash = hash;
+    e.px = px;
+    e.bold = bold;
+    e.rgb = rgb;
+    e.outlinePx = outlinePx;
+    e.used = true;
+    e.textureW = tw;
+    e.textureH = th;
+    e.r.texture = texture;
+    e.r.source = whole;
+    e.r.width = w;
+    e.r.height = h;
+    e.r.alphaMod = 255;
+    e.r.lastUsed = frame;
+    Insert(slot);
+    ++live;
+    return &e.r;
 }
 
 void TextCache::EndFrame(unsigned long long now) {
-    frame = now;
-    if (textures.size() <= kMaxTextures) return;
-    for (auto it = textures.begin(); it != textures.end();) {
-        if (it->second.lastUsed + kKeepFrames < now || textures.size() > 2 * kMaxTextures) {
-            SDL_DestroyTexture(it->second.texture);
-            it = textures.erase(it);
+    frame = now + 1;
+    if (frame % kSweepEvery != 0) return;
+    for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
+        Entry& e = entries[static_cast<std::size_t>(i)];
+        if (e.used && e.r.lastUsed + kKeepFrames < frame) {
+            Release(e);
+            Remove(i);
+        }
+    }
+    for (std::size_t i = 0; i < spares.size();) {
+        if (spares[i].since + kKeepFrames < frame) {
+            DestroySpare(i);
         } else {
-            ++it;
+            ++i;
         }
     }
 }

@@ -1,22 +1,26 @@
 #pragma once
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 
 #include <cstdint>
-#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
+
+#include "platform/render/TextRaster.h"
 
 /// Engine-internal: DejaVu Sans (regular and bold) at any pixel size, and the textures of
 /// rendered strings, kept while they are drawn so per-frame labels render only when their
-/// text, size or colour changes.
+/// text, size or colour changes. A new string is drawn by TextRaster into a texture that a
+/// string no longer drawn gave back (textures come in a few sizes and hold their string in
+/// the top-left corner), and its entry takes the place of such a string's, so once the
+/// labels of a game have been seen, a changing count draws without making anything new.
 class TextCache {
 public:
     struct Rendered {
         SDL_Texture* texture = nullptr;
+        SDL_Rect source{0, 0, 0, 0};  // the part of the texture that holds the text
         int width = 0;
         int height = 0;
         std::uint8_t alphaMod = 255;
@@ -40,26 +44,63 @@ public:
     /// Distance in pixels from one line to the next.
     int LineSkip(int px, bool bold);
     /// The texture of one line of text in colour `rgb` (0xRRGGBB), drawn with an outline of
-    /// `outlinePx` around the glyphs when above 0 (the texture then is that much larger on
-    /// every side). Null for empty text or when the fonts are missing.
+    /// `outlinePx` around the glyphs when above 0 (the text then is that much larger on
+    /// every side). Null for empty text or when the fonts are missing. Valid until the next
+    /// call; the text is the `source` part of the texture.
     Rendered* Get(std::string_view text, int px, bool bold, std::uint32_t rgb, int outlinePx);
 
-    /// Drops textures that have not been drawn for a while; call once a frame.
+    /// Ages the kept strings; call once a frame.
     void EndFrame(unsigned long long frame);
-    std::size_t TextureCount() const { return textures.size(); }
+    /// Strings kept, and the textures made for them (in use or spare) and their bytes.
+    std::size_t TextureCount() const { return live; }
+    std::size_t TexturesMade() const { return made; }
+    std::size_t TextureBytes() const { return bytes; }
+    /// The texture size that holds `n` pixels: exact up to 16, then in eighths of a power of two.
+    static int SizeClass(int n);
 
 private:
-    TTF_Font* Font(int px, bool bold, int outlinePx);
+    struct Entry {
+        Rendered r;
+        std::string text;
+        std::uint64_t hash = 0;
+        int px = 0;
+        int outlinePx = 0;
+        std::uint32_t rgb = 0;
+        bool bold = false;
+        bool used = false;
+        int textureW = 0;
+        int textureH = 0;
+    };
+    struct Spare {
+        SDL_Texture* texture = nullptr;
+        int w = 0;
+        int h = 0;
+        unsigned long long since = 0;
+    };
+
+    static std::uint64_t Hash(std::string_view text, int px, bool bold, std::uint32_t rgb, int outlinePx);
+    Entry* Find(std::string_view text, int px, bool bold, std::uint32_t rgb, int outlinePx, std::uint64_t hash);
+    void Insert(int slot);
+    void Remove(int slot);
+    /// A texture of the class w × h: a spare one, one taken from a string not drawn lately,
+    /// or a new one.
+    SDL_Texture* TextureFor(int w, int h, int keepSlot);
+    /// Gives a string's texture back as a spare (or destroys it when there are too many).
+    void Release(Entry& e);
+    void DestroySpare(std::size_t i);
+    /// A slot for a new string: a free one, else the string drawn longest ago.
+    int FreeSlot();
 
     SDL_Renderer* renderer;
     bool fontsOk = false;
     std::vector<unsigned char> regularData;
     std::vector<unsigned char> boldData;
-    std::map<std::uint64_t, TTF_Font*> fonts;
-    std::unordered_map<std::string, Rendered> textures;
-    unsigned long long frame = 0;
-    std::string key;  // reused lookup key
-    static constexpr std::size_t kMaxWidths = 8192;
-    std::unordered_map<std::string, int> widths;  // measured widths by text, size and weight
-    std::string measureKey;
+    std::unique_ptr<TextRaster> raster;
+    std::vector<Entry> entries;       // fixed number of slots
+    std::vector<std::int32_t> index;  // open addressing over the slots, -1 empty
+    std::vector<Spare> spares;        // fixed capacity
+    std::size_t live = 0;
+    std::size_t made = 0;
+    std::size_t bytes = 0;
+    unsigned long long frame = 1;  // the frame being drawn
 };
