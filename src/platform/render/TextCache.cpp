@@ -25,7 +25,9 @@ bool ReadFile(const char* path, std::vector<unsigned char>& out) {
     return static_cast<bool>(in.read(reinterpret_cast<char*>(out.data()), size));
 }
 
-std::size_t Bytes(int w, int h) { return static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4u; }
+std::size_t Bytes(int w, int h) {
+    return static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4u;
+}
 }  // namespace
 
 TextCache::TextCache(SDL_Renderer* target) : renderer(target) {
@@ -39,7 +41,8 @@ TextCache::TextCache(SDL_Renderer* target) : renderer(target) {
     raster = std::make_unique<TextRaster>(regularData, boldData);
     fontsOk = raster->Ok();
     if (!fontsOk) {
-        std::fprintf(stderr, "text: FreeType or HarfBuzz could not open the fonts; labels will not be drawn\n");
+        std::fprintf(stderr,
+                     "text: FreeType or HarfBuzz could not open the fonts; labels will not be drawn\n");
         return;
     }
     entries.resize(kSlots);
@@ -83,7 +86,8 @@ std::uint64_t TextCache::Hash(std::string_view text, int px, bool bold, std::uin
 
 TextCache::Entry* TextCache::Find(std::string_view text, int px, bool bold, std::uint32_t rgb, int outlinePx,
                                   std::uint64_t hash) {
-    for (std::uint32_t i = static_cast<std::uint32_t>(hash) & kIndexMask; index[i] >= 0; i = (i + 1) & kIndexMask) {
+    for (std::uint32_t i = static_cast<std::uint32_t>(hash) & kIndexMask; index[i] >= 0;
+         i = (i + 1) & kIndexMask) {
         Entry& e = entries[static_cast<std::size_t>(index[i])];
         if (e.hash == hash && e.px == px && e.bold == bold && e.rgb == rgb && e.outlinePx == outlinePx &&
             e.text == text)
@@ -163,7 +167,8 @@ SDL_Texture* TextCache::TextureFor(int w, int h, int keepSlot) {
     int from = -1;
     for (int i = 0; i < kSlots; ++i) {
         const Entry& e = entries[static_cast<std::size_t>(i)];
-        if (!e.used || i == keepSlot || e.textureW != w || e.textureH != h || e.r.lastUsed + 1 >= frame) continue;
+        if (!e.used || i == keepSlot || e.textureW != w || e.textureH != h || e.r.lastUsed + 1 >= frame)
+            continue;
         if (from < 0 || e.r.lastUsed < entries[static_cast<std::size_t>(from)].r.lastUsed) from = i;
     }
     if (from >= 0) {
@@ -231,7 +236,8 @@ TextCache::Rendered* TextCache::Get(std::string_view text, int px, bool bold, st
         SDL_UpdateTexture(texture, &row, pixels + static_cast<std::ptrdiff_t>(h - 1) * w, pitch);
         if (tw > w) {
             const SDL_Rect corner{w, h, 1, 1};
-            SDL_UpdateTexture(texture, &corner, pixels + static_cast<std::ptrdiff_t>(h - 1) * w + (w - 1), pitch);
+            SDL_UpdateTexture(texture, &corner, pixels + static_cast<std::ptrdiff_t>(h - 1) * w + (w - 1),
+                              pitch);
         }
     }
     SDL_SetTextureAlphaMod(texture, 255);

@@ -79,7 +79,8 @@ private:
     };
 
     static std::uint64_t Hash(std::string_view text, int px, bool bold, std::uint32_t rgb, int outlinePx);
-    Entry* Find(std::string_view text, int px, bool bold, std::uint32_t rgb, int outlinePx, std::uint64_t hash);
+    Entry* Find(std::string_view text, int px, bool bold, std::uint32_t rgb, int outlinePx,
+                std::uint64_t hash);
     void Insert(int slot);
     void Remove(int slot);
     /// A texture of the class w × h: a spare one, one taken from a string not drawn lately,

@@ -17,8 +17,12 @@ constexpr int kLoadFlags = FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT;
 // Glyphs of all sizes are kept up to this many bytes of coverage, then all are dropped.
 constexpr std::size_t kMaxGlyphBytes = 4u << 20;
 
-int Floor26(long v) { return static_cast<int>((v & -64) / 64); }
-int Ceil26(long v) { return Floor26(v + 63); }
+int Floor26(long v) {
+    return static_cast<int>((v & -64) / 64);
+}
+int Ceil26(long v) {
+    return Floor26(v + 63);
+}
 
 std::uint64_t GlyphKey(bool bold, int px, int outlinePx, unsigned index) {
     return (static_cast<std::uint64_t>(index) << 32) | (static_cast<std::uint64_t>(px) << 12) |
@@ -139,7 +143,8 @@ bool TextRaster::DrawGlyph(Face& face, int outlinePx, Glyph& g, unsigned index) 
     const FT_GlyphSlot slot = face.face->glyph;
     FT_Glyph made = nullptr;
     const FT_Bitmap* src = nullptr;
-    if ((outlinePx > 0 && slot->format == FT_GLYPH_FORMAT_OUTLINE) || slot->format == FT_GLYPH_FORMAT_BITMAP) {
+    if ((outlinePx > 0 && slot->format == FT_GLYPH_FORMAT_OUTLINE) ||
+        slot->format == FT_GLYPH_FORMAT_BITMAP) {
         if (FT_Get_Glyph(slot, &made) != 0) return false;
         if (outlinePx > 0) {
             FT_Stroker stroker = nullptr;
@@ -249,8 +254,10 @@ bool TextRaster::Draw(std::string_view text, int px, bool bold, int outlinePx, s
         const int x0 = std::max(0, -gx), y0 = std::max(0, -gy);
         const int x1 = std::min(g.width, w - gx), y1 = std::min(g.rows, h - gy);
         for (int r = y0; r < y1; ++r) {
-            const std::uint8_t* s = g.coverage.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(g.width);
-            std::uint32_t* d = picture.data() + static_cast<std::size_t>(gy + r) * static_cast<std::size_t>(w) + gx;
+            const std::uint8_t* s =
+                g.coverage.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(g.width);
+            std::uint32_t* d =
+                picture.data() + static_cast<std::size_t>(gy + r) * static_cast<std::size_t>(w) + gx;
             for (int c = x0; c < x1; ++c) d[c] |= static_cast<std::uint32_t>(s[c]) << 24;
         }
     }

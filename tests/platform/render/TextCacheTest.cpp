@@ -51,7 +51,8 @@ public:
     ~OldText() { TTF_Quit(); }
     void Draw(SDL_Renderer* r, const std::string& text, int px, int outline, Color color, Vec2 origin,
               float scale, std::uint8_t alpha, float angle) {
-        TTF_Font* font = TTF_OpenFontRW(SDL_RWFromConstMem(regular.data(), static_cast<int>(regular.size())), 1, px);
+        TTF_Font* font =
+            TTF_OpenFontRW(SDL_RWFromConstMem(regular.data(), static_cast<int>(regular.size())), 1, px);
         TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
         if (outline > 0) TTF_SetFontOutline(font, outline);
         SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), Sdl(color));
@@ -105,7 +106,8 @@ TextBlock OneLine(const std::string& text, Color color, TextCache& cache, int px
     TextBlock block;
     block.lineHeight = static_cast<float>(cache.LineSkip(px, false));
     block.lines.resize(1);
-    block.lines[0].pieces.push_back({text, false, color, 0.0f, static_cast<float>(cache.Measure(text, px, false))});
+    block.lines[0].pieces.push_back(
+        {text, false, color, 0.0f, static_cast<float>(cache.Measure(text, px, false))});
     block.width = block.lines[0].pieces[0].width;
     return block;
 }
@@ -127,9 +129,11 @@ TEST(TextCache, TextFromAKeptTextureDrawsAsFromItsOwnTexture) {
         Vec2 origin;
     };
     const Case cases[] = {
-        {1.0f, 1.0f, 0.0f, 0, {2, 30}},    {1.0f, 0.5f, 0.0f, 2, {3, 31}},   {0.61f, 1.0f, 0.0f, 0, {10.3f, 40}},
-        {1.37f, 0.8f, 0.0f, 3, {5, 5.6f}},  {2.0f, 1.0f, 0.0f, 0, {-30, 60}},  {1.0f, 1.0f, 23.0f, 0, {50, 40}},
-        {1.6f, 0.7f, -140.0f, 2, {40, 30}}, {0.9f, 1.0f, 380.0f, 1, {60, 70}}, {1.2f, 1.0f, 0.0f, 1, {150, 90}},
+        {1.0f, 1.0f, 0.0f, 0, {2, 30}},      {1.0f, 0.5f, 0.0f, 2, {3, 31}},
+        {0.61f, 1.0f, 0.0f, 0, {10.3f, 40}}, {1.37f, 0.8f, 0.0f, 3, {5, 5.6f}},
+        {2.0f, 1.0f, 0.0f, 0, {-30, 60}},    {1.0f, 1.0f, 23.0f, 0, {50, 40}},
+        {1.6f, 0.7f, -140.0f, 2, {40, 30}},  {0.9f, 1.0f, 380.0f, 1, {60, 70}},
+        {1.2f, 1.0f, 0.0f, 1, {150, 90}},
     };
     for (const char* quality : {"0", "1"}) {
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, quality);
@@ -160,12 +164,12 @@ TEST(TextCache, TextFromAKeptTextureDrawsAsFromItsOwnTexture) {
             SDL_RenderClear(own.renderer);
             const std::uint8_t a = static_cast<std::uint8_t>(std::lround(c.alpha * 255.0f));
             // The turned pieces turn about the block's centre, which is also their own.
-            if (c.outline > 0) old.Draw(own.renderer, text, px, c.outline, edge, c.origin, c.scale, a, c.angle);
+            if (c.outline > 0)
+                old.Draw(own.renderer, text, px, c.outline, edge, c.origin, c.scale, a, c.angle);
             old.Draw(own.renderer, text, px, 0, fill, c.origin, c.scale, a, c.angle);
             const std::vector<std::uint32_t> expected = own.Pixels();
-            EXPECT_EQ(kept.Pixels(), expected)
-                << "quality " << quality << " scale " << c.scale << " alpha " << c.alpha << " angle " << c.angle
-                << " outline " << c.outline;
+            EXPECT_EQ(kept.Pixels(), expected) << "quality " << quality << " scale " << c.scale << " alpha "
+                                               << c.alpha << " angle " << c.angle << " outline " << c.outline;
             std::vector<std::uint32_t> blank(expected.size(), expected[0]);
             EXPECT_NE(expected, blank) << "the text shows";
         }

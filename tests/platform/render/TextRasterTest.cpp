@@ -57,23 +57,24 @@ struct Fonts {
 };
 
 /// Compares one line; returns an empty string when equal, else what differs.
-std::string Compare(TextRaster& raster, Reference& ref, const std::string& text, int px, bool bold, int outline,
-                    std::uint32_t rgb) {
+std::string Compare(TextRaster& raster, Reference& ref, const std::string& text, int px, bool bold,
+                    int outline, std::uint32_t rgb) {
     TTF_Font* font = ref.Font(px, bold, outline);
-    const SDL_Color c{static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8), static_cast<Uint8>(rgb), 255};
+    const SDL_Color c{static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8), static_cast<Uint8>(rgb),
+                      255};
     SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), c);
     const bool drawn = raster.Draw(text, px, bold, outline, rgb);
     std::string what;
     if (s == nullptr || !drawn) {
         if ((s == nullptr) != !drawn) what = "one of the two drew nothing";
     } else if (s->w != raster.Width() || s->h != raster.Height()) {
-        what = "size " + std::to_string(raster.Width()) + "x" + std::to_string(raster.Height()) + " instead of " +
-               std::to_string(s->w) + "x" + std::to_string(s->h);
+        what = "size " + std::to_string(raster.Width()) + "x" + std::to_string(raster.Height()) +
+               " instead of " + std::to_string(s->w) + "x" + std::to_string(s->h);
     } else {
         int differing = 0;
         for (int y = 0; y < s->h; ++y) {
-            const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) +
-                                                                     static_cast<std::ptrdiff_t>(y) * s->pitch);
+            const auto* row = reinterpret_cast<const std::uint32_t*>(
+                static_cast<const std::uint8_t*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch);
             for (int x = 0; x < s->w; ++x) differing += row[x] != raster.Pixels()[y * s->w + x];
         }
         if (differing > 0) what = std::to_string(differing) + " pixels differ";
@@ -91,8 +92,9 @@ std::string Compare(TextRaster& raster, Reference& ref, const std::string& text,
             what = "line skip " + std::to_string(raster.LineSkip(px, bold)) + " instead of " +
                    std::to_string(TTF_FontLineSkip(font));
     }
-    if (!what.empty()) what = "'" + text + "' at " + std::to_string(px) + (bold ? " bold" : "") + " outline " +
-                              std::to_string(outline) + ": " + what;
+    if (!what.empty())
+        what = "'" + text + "' at " + std::to_string(px) + (bold ? " bold" : "") + " outline " +
+               std::to_string(outline) + ": " + what;
     return what;
 }
 }  // namespace
@@ -125,10 +127,29 @@ TEST(TextRaster, LabelsAtEverySizeDrawAsSdlTtfDoes) {
     Reference ref(fonts.regular, fonts.bold);
     // Labels of the game, kerning pairs, ligatures, marks, spaces, and characters DejaVu lacks.
     const std::vector<std::string> texts = {
-        "Score", "BEST 1234", "Level 17", "+250", "x3", "-45", "Paused", "Tap to play", "AVAWAY To Ty Wa",
-        "office fluffy ffi", "Ça va? Élan — «ok» ½ × ÷", "e\xCC\x81 a\xCC\x8A", " ", "  two  spaces ", "1,000,000",
-        "!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "abcdefghijklmnopqrstuvwxyz",
-        "\xE4\xB8\xAD\xE6\x96\x87 \xF0\x9F\x98\x80", "Привет мир", "jjj yyy ggg ///", "W", ".",
+        "Score",
+        "BEST 1234",
+        "Level 17",
+        "+250",
+        "x3",
+        "-45",
+        "Paused",
+        "Tap to play",
+        "AVAWAY To Ty Wa",
+        "office fluffy ffi",
+        "Ça va? Élan — «ok» ½ × ÷",
+        "e\xCC\x81 a\xCC\x8A",
+        " ",
+        "  two  spaces ",
+        "1,000,000",
+        "!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~",
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZ",
+        "abcdefghijklmnopqrstuvwxyz",
+        "\xE4\xB8\xAD\xE6\x96\x87 \xF0\x9F\x98\x80",
+        "Привет мир",
+        "jjj yyy ggg ///",
+        "W",
+        ".",
     };
     std::vector<int> sizes;
     for (int px = TextCache::kMinPx; px <= 80; ++px) sizes.push_back(px);
@@ -140,8 +161,8 @@ TEST(TextRaster, LabelsAtEverySizeDrawAsSdlTtfDoes) {
         for (std::size_t i = 0; i < texts.size(); ++i) {
             const bool bold = (i + static_cast<std::size_t>(px)) % 2 == 0;
             const int outline = px > 200 ? 0 : static_cast<int>((i + static_cast<std::size_t>(px)) % 4);
-            const std::string f =
-                Compare(raster, ref, texts[i], px, bold, outline, static_cast<std::uint32_t>(random()) & 0xFFFFFFu);
+            const std::string f = Compare(raster, ref, texts[i], px, bold, outline,
+                                          static_cast<std::uint32_t>(random()) & 0xFFFFFFu);
             if (!f.empty() && failures.size() < 10) failures.push_back(f);
         }
     }
