@@ -99,7 +99,7 @@ private:
         const GameObject* screen =
             GameManager::instance != nullptr ? GameManager::instance->lastScreen : nullptr;
         if (backAtFlood < 0 || screen == nullptr || screen->name != ScreenNames::kQuitScreen) return;
-        if (const std::optional<Vec2> yes = ScreenLookup::FindClickableButton("YesClicked")) {
+        if (const std::optional<Vec2> yes = ScreenLookup::FindClickableButton(ButtonNames::kQuitYes)) {
             input.InjectTouchDown(*yes);
             yesDown = true;
         }

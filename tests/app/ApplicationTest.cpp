@@ -13,6 +13,7 @@
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Trace.h"
+#include "platform/TraceEvents.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -54,11 +55,11 @@ TEST(Application, EveryTraceLineStartsWithFrameTimesAndEvent) {
         EXPECT_EQ(line.back(), '}') << line;
     }
     EXPECT_EQ(Field(r.trace.front(), "ev"), "\"start\"");
-    const std::vector<std::string> store = Events(r, "store");
+    const std::vector<std::string> store = Events(r, TraceEvents::kStore);
     ASSERT_EQ(store.size(), 1u);
     EXPECT_EQ(Field(store[0], "key"), "\"Tut\"");
     EXPECT_EQ(Field(store[0], "value"), "1");
-    const std::vector<std::string> dump = Events(r, "dump");
+    const std::vector<std::string> dump = Events(r, TraceEvents::kDump);
     ASSERT_EQ(dump.size(), 1u);
     EXPECT_EQ(Field(dump[0], "f"), "3");
     EXPECT_EQ(Field(dump[0], "stored"), "{\"Tut\":1}");
@@ -105,7 +106,7 @@ TEST(Application, ScriptErrorsStopTheRunWithTheirLineNumberAndStatusTwo) {
         EXPECT_EQ(r.status, 2) << c.script;
         const std::string expected = "corvella: script line " + std::to_string(c.line) + ": " + c.message;
         EXPECT_NE(r.err.find(expected), std::string::npos) << r.err;
-        const std::vector<std::string> errors = Events(r, "error");
+        const std::vector<std::string> errors = Events(r, TraceEvents::kError);
         ASSERT_EQ(errors.size(), 1u) << c.script;
         EXPECT_EQ(Field(errors[0], "line"), std::to_string(c.line));
         EXPECT_EQ(Field(errors[0], "message").rfind("\"" + c.message, 0), 0u) << errors[0];
@@ -117,8 +118,8 @@ TEST(Application, ScriptErrorsStopTheRunWithTheirLineNumberAndStatusTwo) {
 TEST(Application, QuitEndsTheRunAndSkipsTheRestOfTheScript) {
     const testrun::Result r = RunProbe("frames 2\nquit\nstore Tut 5\nframes 50\n");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(Events(r, "quit").size(), 1u);
-    EXPECT_TRUE(Events(r, "store").empty());
+    EXPECT_EQ(Events(r, TraceEvents::kQuit).size(), 1u);
+    EXPECT_TRUE(Events(r, TraceEvents::kStore).empty());
     EXPECT_EQ(Field(r.trace.back(), "reason"), "\"quit\"");
     EXPECT_EQ(Field(r.trace.back(), "frames"), "2");
 }

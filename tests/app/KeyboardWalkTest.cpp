@@ -6,6 +6,8 @@
 #include <string>
 
 #include "RunHelpers.h"
+#include "platform/TraceEvents.h"
+#include "screens/ScreenKinds.h"
 
 namespace {
 /// Each `until focus` says where the keys have put the focus; each `until` after a press says
@@ -159,31 +161,31 @@ until quit within 0
 
 /// The buttons of every screen, as the script interface names them.
 const char* const kEveryButton[] = {
-    "OnPlayButtonClicked",
-    "OnSettingButtonClicked",
-    "OnShopClicked",
-    "ShowAchievemnet",
-    "showLeaderBoard",
-    "RateUS",
+    ButtonNames::kPlay,
+    ButtonNames::kSettings,
+    ButtonNames::kShop,
+    ButtonNames::kAchievements,
+    ButtonNames::kLeaderboard,
+    ButtonNames::kRate,
     "GamesScreenClose",
-    "Pause",
-    "OnResume",
-    "OnClose",
-    "OnExit",
-    "Restart",
-    "OnCloseClicked",
-    "OnHelpClicked",
-    "SoundButton",
-    "MusicButton",
+    ButtonNames::kPause,
+    ButtonNames::kResume,
+    ButtonNames::kClose,
+    ButtonNames::kExit,
+    ButtonNames::kRestartFromPause,
+    ButtonNames::kCloseClicked,
+    ButtonNames::kHelp,
+    ButtonNames::kSound,
+    ButtonNames::kMusic,
     "ChoosePaddle0",
     "ChoosePaddle1",
     "ChoosePaddle2",
     "ChoosePaddle3",
     "ChoosePaddle4",
     "ChoosePaddle5",
-    "Close",
-    "YesClicked",
-    "NoClicked",
+    ButtonNames::kTutorialClose,
+    ButtonNames::kQuitYes,
+    ButtonNames::kQuitNo,
 };
 }  // namespace
 
@@ -193,9 +195,11 @@ TEST(KeyboardWalk, EveryButtonOfEveryScreenIsReachedAndPressedWithKeysAlone) {
     ASSERT_EQ(script.find("touch"), std::string::npos) << "the walk uses no pointer";
     const testrun::Result r = testrun::RunGame(script);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_FALSE(testrun::Events(r, "quit").empty()) << "the walk ends by answering the quit question";
+    EXPECT_FALSE(testrun::Events(r, TraceEvents::kQuit).empty())
+        << "the walk ends by answering the quit question";
     std::set<std::string> focused;
-    for (const std::string& line : testrun::Events(r, "focus")) focused.insert(testrun::Field(line, "name"));
+    for (const std::string& line : testrun::Events(r, TraceEvents::kFocus))
+        focused.insert(testrun::Field(line, "name"));
     for (const char* name : kEveryButton) {
         EXPECT_TRUE(focused.count("\"" + std::string(name) + "\"")) << name << " never had the focus";
     }

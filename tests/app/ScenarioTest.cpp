@@ -11,6 +11,7 @@
 #include "RunHelpers.h"
 #include "app/Application.h"
 #include "content/GameContent.h"
+#include "platform/TraceEvents.h"
 
 using testrun::Events;
 using testrun::Field;
@@ -20,7 +21,7 @@ using testrun::RunGame;
 namespace {
 int MaxLevel(const testrun::Result& r) {
     int level = 0;
-    for (const std::string& line : Events(r, "level"))
+    for (const std::string& line : Events(r, TraceEvents::kLevel))
         level = std::max(level, std::stoi(Field(line, "level")));
     return level;
 }
@@ -43,7 +44,7 @@ TEST(Scenario, SameSeedAndScriptGiveTheSameTraceWithoutRealTime) {
     ASSERT_EQ(b.status, 0) << b.err;
     // A trace worth comparing: levels were played, balls hit the box.
     EXPECT_GE(MaxLevel(a), 3);
-    EXPECT_GE(Events(a, "hit").size(), 10u);
+    EXPECT_GE(Events(a, TraceEvents::kHit).size(), 10u);
     ASSERT_EQ(a.trace.size(), b.trace.size());
     for (std::size_t i = 0; i < a.trace.size(); ++i) {
         ASSERT_EQ(testrun::WithoutRealTime(a.trace[i]), testrun::WithoutRealTime(b.trace[i]))
@@ -60,7 +61,7 @@ TEST(Scenario, SameSeedAndScriptGiveTheSameTraceWithoutRealTime) {
 TEST(Scenario, DumpCarriesEveryFieldOfTheGameAndEveryBallInPlay) {
     const testrun::Result r = RunGame(kStartGame + "wait 0.5\ndump\ndump balls\n");
     ASSERT_EQ(r.status, 0) << r.err;
-    const std::vector<std::string> dumps = Events(r, "dump");
+    const std::vector<std::string> dumps = Events(r, TraceEvents::kDump);
     ASSERT_EQ(dumps.size(), 2u);
     const std::string& d = dumps[1];
     EXPECT_EQ(Field(d, "screen"), "\"GamePlayScreen\"");
@@ -94,11 +95,11 @@ TEST(Scenario, TheAutopilotSendsFarMoreBallsAtTheBoxThanAStillPaddle) {
     const testrun::Result played = RunGame(kStartGame + "ads ready no\nautoplay on\nwait 30\n", 1);
     ASSERT_EQ(still.status, 0) << still.err;
     ASSERT_EQ(played.status, 0) << played.err;
-    const std::size_t stillHits = Events(still, "hit").size();
-    const std::size_t playedHits = Events(played, "hit").size();
+    const std::size_t stillHits = Events(still, TraceEvents::kHit).size();
+    const std::size_t playedHits = Events(played, TraceEvents::kHit).size();
     EXPECT_GT(playedHits, stillHits * 3 / 2) << "still " << stillHits << ", autopilot " << playedHits;
     EXPECT_GT(MaxLevel(played), MaxLevel(still));
-    EXPECT_FALSE(Events(played, "catch").empty()) << "the autopilot also goes for power-ups";
+    EXPECT_FALSE(Events(played, TraceEvents::kCatch).empty()) << "the autopilot also goes for power-ups";
 }
 
 TEST(Scenario, NoAdsRefusesAScriptThatMakesAVideoReady) {
@@ -145,12 +146,12 @@ TEST(Scenario, TheAutopilotTakesTheSecondChanceAndDeclinesWhenTheVideoWasSkipped
     const testrun::Result skipped =
         RunGame("ads result skipped\n" + loseLevel + "until raise name=OnGameOver within 10\n");
     ASSERT_EQ(skipped.status, 0) << skipped.err;
-    const std::vector<std::string> ads = Events(skipped, "ads");
+    const std::vector<std::string> ads = Events(skipped, TraceEvents::kAds);
     ASSERT_GE(ads.size(), 3u);
     EXPECT_EQ(Field(ads[ads.size() - 2], "action"), "\"show\"");
     EXPECT_EQ(Field(ads.back(), "result"), "\"skipped\"");
-    EXPECT_TRUE(Events(skipped, "level").empty() ||
-                Field(Events(skipped, "level").back(), "secondChance") == "false");
+    EXPECT_TRUE(Events(skipped, TraceEvents::kLevel).empty() ||
+                Field(Events(skipped, TraceEvents::kLevel).back(), "secondChance") == "false");
 }
 
 TEST(Scenario, TouchesKeysAndTheAxisReachTheGameThroughItsInput) {
@@ -169,7 +170,7 @@ TEST(Scenario, TouchesKeysAndTheAxisReachTheGameThroughItsInput) {
         "release\naxis 1\nwait 0.25\naxis 0\ndump\n"
         "hold left 0.25\ndump\n");
     ASSERT_EQ(r.status, 0) << r.err;
-    const std::vector<std::string> dumps = Events(r, "dump");
+    const std::vector<std::string> dumps = Events(r, TraceEvents::kDump);
     ASSERT_EQ(dumps.size(), 4u);
     auto paddleX = [&](int i) { return std::stof(Field(Field(dumps[i], "paddle"), "x")); };
     EXPECT_NEAR(paddleX(0), 2.0f, 0.05f);
@@ -207,7 +208,7 @@ TEST(Scenario, AScreenshotAtTheTopOfAScriptShowsTheFirstFrame) {
 TEST(Scenario, SettingsAtTheTopOfAScriptHoldFromStartUp) {
     const testrun::Result r = RunGame("games signedin no\nstore Tut 1\nframes 2\n");
     ASSERT_EQ(r.status, 0) << r.err;
-    const std::vector<std::string> games = Events(r, "games");
+    const std::vector<std::string> games = Events(r, TraceEvents::kGames);
     ASSERT_FALSE(games.empty());
     EXPECT_EQ(Field(games.front(), "action"), "\"signin\"");
     EXPECT_EQ(Field(games.front(), "ok"), "false") << games.front();

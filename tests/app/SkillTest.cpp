@@ -10,6 +10,7 @@
 #include "RunHelpers.h"
 #include "app/Application.h"
 #include "content/GameContent.h"
+#include "platform/TraceEvents.h"
 
 using testrun::Events;
 using testrun::Field;
@@ -48,8 +49,8 @@ TEST(Skill, TheSameSkillSeedAndScriptGiveTheSameTraceAndSkillOneIsTheAutopilotAs
     const testrun::Result unset = RunGame(kStartGame + play, 5);
     for (const testrun::Result* r : {&a, &b, &perfect, &unset}) ASSERT_EQ(r->status, 0) << r->err;
     // A game worth comparing: the person hit the box and lost balls.
-    EXPECT_GE(Events(a, "hit").size(), 10u);
-    EXPECT_FALSE(Events(a, "lost").empty());
+    EXPECT_GE(Events(a, TraceEvents::kHit).size(), 10u);
+    EXPECT_FALSE(Events(a, TraceEvents::kLost).empty());
     EXPECT_EQ(WithoutRealTime(a), WithoutRealTime(b));
     // Skill 1 draws nothing of its own: the same play as with no skill given.
     EXPECT_EQ(WithoutRealTime(perfect), WithoutRealTime(unset));
@@ -63,15 +64,16 @@ TEST(Skill, SkillZeroNeverTouchesThePaddleAndDeclinesTheSecondChance) {
                                           "dump\n",
                                       3, [](RunOptions& o) { o.skill = 0.5; });  // the script's skill wins
     ASSERT_EQ(r.status, 0) << r.err;
-    const std::vector<std::string> dumps = Events(r, "dump");
+    const std::vector<std::string> dumps = Events(r, TraceEvents::kDump);
     ASSERT_EQ(dumps.size(), 1u);
     EXPECT_EQ(Field(Field(dumps[0], "paddle"), "x"), "0") << dumps[0];
     bool offered = false;
-    for (const std::string& l : Events(r, "screen"))
+    for (const std::string& l : Events(r, TraceEvents::kScreen))
         offered = offered || Field(l, "name") == "\"RewardScreen\"";
     EXPECT_TRUE(offered) << "a ready video offers the second chance";
-    for (const std::string& l : Events(r, "ads")) EXPECT_NE(Field(l, "action"), "\"show\"") << l;
-    for (const std::string& l : Events(r, "level")) EXPECT_EQ(Field(l, "secondChance"), "false") << l;
+    for (const std::string& l : Events(r, TraceEvents::kAds)) EXPECT_NE(Field(l, "action"), "\"show\"") << l;
+    for (const std::string& l : Events(r, TraceEvents::kLevel))
+        EXPECT_EQ(Field(l, "secondChance"), "false") << l;
 }
 
 TEST(Skill, ALowerSkillNeverPlaysBetterOnAverageOverTheSameSeeds) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "RunHelpers.h"
+#include "platform/TraceEvents.h"
 
 namespace {
 using testrun::Events;
@@ -41,14 +42,15 @@ TEST(WindowAway, LosingTheFocusOrMinimisingPausesAGameBeingPlayedAndNothingResum
                              "until timescale value=0 within 0\n"
                              "window focus\nwindow restore\nwait 2\ndump\n");
         ASSERT_EQ(r.status, 0) << r.err;
-        const auto dumps = Events(r, "dump");
+        const auto dumps = Events(r, TraceEvents::kDump);
         ASSERT_EQ(dumps.size(), 1u);
         EXPECT_EQ(Field(dumps[0], "screen"), "\"PauseScreen\"");
         EXPECT_EQ(Field(dumps[0], "timeScale"), "0");
-        EXPECT_EQ(Events(r, "window").size(), 3u);
+        EXPECT_EQ(Events(r, TraceEvents::kWindow).size(), 3u);
         // Exactly as the pause button: its click, then the pause screen.
         bool ticked = false;
-        for (const std::string& line : Events(r, "sfx")) ticked = ticked || Field(line, "clip") == "\"tick\"";
+        for (const std::string& line : Events(r, TraceEvents::kSfx))
+            ticked = ticked || Field(line, "clip") == "\"tick\"";
         EXPECT_TRUE(ticked);
     }
 }

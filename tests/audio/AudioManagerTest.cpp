@@ -7,6 +7,7 @@
 #include "AudioTestScene.h"
 #include "audio/AudioManager.h"
 #include "core/StoredKeys.h"
+#include "platform/TraceEvents.h"
 
 using audiotest::AudioScene;
 
@@ -36,7 +37,7 @@ TEST(AudioManager, FreshInstallationHasBothOnAndRaisesNothing) {
     EXPECT_TRUE(s.audio->isSoundEnabled);
     EXPECT_TRUE(s.audio->isMusicEnabled);
     EXPECT_TRUE(listener.heard.empty());
-    EXPECT_TRUE(s.trace.Of("raise").empty());
+    EXPECT_TRUE(s.trace.Of(TraceEvents::kRaise).empty());
     EXPECT_FALSE(s.store.HasKey(StoredKeys::kIsSoundEnabled));  // reading writes nothing
 }
 
@@ -63,7 +64,8 @@ TEST(AudioManager, AnyStoredValueButZeroReadsAsOffAndIsAnnouncedOnce) {
         EXPECT_EQ(listener.heard,
                   std::vector<std::string>{c.heard});  // the other switch, on, is not announced
         const std::string name = soundKey ? "OnSoundStatusChangedEvent" : "OnMusicStatusChangedEvent";
-        EXPECT_EQ(s.trace.Of("raise"), std::vector<std::string>{"raise name=" + name + " value=false"});
+        EXPECT_EQ(s.trace.Of(TraceEvents::kRaise),
+                  std::vector<std::string>{"raise name=" + name + " value=false"});
     }
 }
 
@@ -76,7 +78,7 @@ TEST(AudioManager, AnEventWithoutHandlersIsNotRaised) {
     EXPECT_FALSE(audio->isSoundEnabled);
     EXPECT_FALSE(audio->isMusicEnabled);
     audio->ToggleSound();
-    EXPECT_TRUE(s.trace.Of("raise").empty());
+    EXPECT_TRUE(s.trace.Of(TraceEvents::kRaise).empty());
     EXPECT_EQ(s.store.GetInt(StoredKeys::kIsSoundEnabled, -7), 0);  // stored all the same
 }
 
@@ -91,13 +93,13 @@ TEST(AudioManager, TwoMusicTogglesStoreOneThenZeroAndAnnounceOffThenOn) {
     EXPECT_TRUE(s.audio->isMusicEnabled);
     EXPECT_EQ(s.store.GetInt(StoredKeys::kIsMusicEnabled, -7), 0);
     EXPECT_EQ(listener.heard, (std::vector<std::string>{"music:off", "music:on"}));
-    EXPECT_EQ(s.trace.Of("raise"),
+    EXPECT_EQ(s.trace.Of(TraceEvents::kRaise),
               (std::vector<std::string>{"raise name=OnMusicStatusChangedEvent value=false",
                                         "raise name=OnMusicStatusChangedEvent value=true"}));
     // The sound switch is untouched and neither toggle asked for an effect.
     EXPECT_TRUE(s.audio->isSoundEnabled);
     EXPECT_FALSE(s.store.HasKey(StoredKeys::kIsSoundEnabled));
-    EXPECT_TRUE(s.trace.Of("sfx").empty());
+    EXPECT_TRUE(s.trace.Of(TraceEvents::kSfx).empty());
 }
 
 TEST(AudioManager, SoundToggleStoresTheValueFromBeforeTheToggle) {
@@ -110,7 +112,7 @@ TEST(AudioManager, SoundToggleStoresTheValueFromBeforeTheToggle) {
     EXPECT_TRUE(s.audio->isSoundEnabled);
     EXPECT_EQ(s.store.GetInt(StoredKeys::kIsSoundEnabled, -7), 0);
     EXPECT_EQ(listener.heard, std::vector<std::string>{"sound:on"});
-    EXPECT_TRUE(s.trace.Of("sfx").empty());
+    EXPECT_TRUE(s.trace.Of(TraceEvents::kSfx).empty());
 }
 
 TEST(AudioManager, ReEnablingReadsTheStoreAgain) {

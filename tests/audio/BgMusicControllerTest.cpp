@@ -7,6 +7,7 @@
 #include "audio/BgMusicController.h"
 #include "core/StoredKeys.h"
 #include "platform/Clock.h"
+#include "platform/TraceEvents.h"
 
 using audiotest::AudioScene;
 
@@ -19,7 +20,7 @@ TEST(BgMusicController, StartsItsOwnSourceThreeTenthsOfAGameSecondAfterEnabling)
     EXPECT_FALSE(s.controllerSource->IsPlaying());
     s.Run(0.1);
     EXPECT_TRUE(s.controllerSource->IsPlaying());
-    EXPECT_EQ(s.trace.Of("music"),
+    EXPECT_EQ(s.trace.Of(TraceEvents::kMusic),
               std::vector<std::string>{"music source=controller action=play clip=Ambience"});
 }
 
@@ -41,7 +42,7 @@ TEST(BgMusicController, TheDelayedStartFindsMusicSwitchedOffInTheMeantime) {
     s.audio->ToggleMusic();
     s.Run(0.5);
     EXPECT_FALSE(s.controllerSource->IsPlaying());
-    EXPECT_EQ(s.trace.Of("music").back(), "music source=controller action=stop clip=Ambience");
+    EXPECT_EQ(s.trace.Of(TraceEvents::kMusic).back(), "music source=controller action=stop clip=Ambience");
 }
 
 TEST(BgMusicController, StoredMusicOffKeepsItSilentFromTheStart) {

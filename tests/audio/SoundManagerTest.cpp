@@ -7,6 +7,7 @@
 #include "audio/ClipNames.h"
 #include "audio/SoundManager.h"
 #include "core/StoredKeys.h"
+#include "platform/TraceEvents.h"
 
 using audiotest::AudioScene;
 using audiotest::TestClip;
@@ -43,7 +44,7 @@ TEST(SoundManager, FindsClipsByExactCaseSensitiveNameAndTheEarlierOfTwoWins) {
     s.sound->PlaySfxMusic("tick");
     EXPECT_EQ(RequestsOf(s, sfx), std::vector<std::string>{"once tick"});
     EXPECT_DOUBLE_EQ(s.Recorder().Requests().back().volume, 1.0);
-    EXPECT_EQ(s.trace.Of("sfx"),
+    EXPECT_EQ(s.trace.Of(TraceEvents::kSfx),
               (std::vector<std::string>{"sfx clip=TICK played=false", "sfx clip=tick played=true"}));
 }
 
@@ -60,7 +61,7 @@ TEST(SoundManager, EffectsOverlapAndSwitchingSoundOffRefusesOnlyLaterOnes) {
     EXPECT_TRUE(s.sfxSource->IsPlaying());  // the effects sounding go on
     s.sound->PlaySfxMusic(ClipNames::kTick);
     EXPECT_EQ(RequestsOf(s, sfx).size(), 2u);
-    EXPECT_EQ(s.trace.Of("sfx").back(), "sfx clip=tick played=false");
+    EXPECT_EQ(s.trace.Of(TraceEvents::kSfx).back(), "sfx clip=tick played=false");
     s.Run(0.2);
     EXPECT_FALSE(s.sfxSource->IsPlaying());
 }
@@ -79,9 +80,10 @@ TEST(SoundManager, PlayBgMusicRestartsTheTrackAndAnUnknownNameLeavesTheSourceSil
     s.sound->PlayBgMusic("Menu");
     EXPECT_EQ(s.bgSource->Clip(), nullptr);
     EXPECT_FALSE(s.bgSource->IsPlaying());
-    EXPECT_EQ(s.trace.Of("music"), (std::vector<std::string>{"music source=bg action=play clip=menu",
-                                                             "music source=bg action=play clip=menu",
-                                                             "music source=bg action=stop clip="}));
+    EXPECT_EQ(s.trace.Of(TraceEvents::kMusic),
+              (std::vector<std::string>{"music source=bg action=play clip=menu",
+                                        "music source=bg action=play clip=menu",
+                                        "music source=bg action=stop clip="}));
 }
 
 TEST(SoundManager, WithMusicOffPlayBgMusicChangesNothingAndStopStillStops) {
@@ -93,11 +95,12 @@ TEST(SoundManager, WithMusicOffPlayBgMusicChangesNothingAndStopStillStops) {
     s.sound->PlayBgMusic(ClipNames::kMenu);
     EXPECT_EQ(s.bgSource->Clip(), &s.gameMenu);
     EXPECT_TRUE(s.bgSource->IsPlaying());
-    EXPECT_TRUE(s.trace.Of("music").empty());
+    EXPECT_TRUE(s.trace.Of(TraceEvents::kMusic).empty());
 
     s.sound->StopBgMusic();
     EXPECT_FALSE(s.bgSource->IsPlaying());
-    EXPECT_EQ(s.trace.Of("music"), std::vector<std::string>{"music source=bg action=stop clip=Game-Menu"});
+    EXPECT_EQ(s.trace.Of(TraceEvents::kMusic),
+              std::vector<std::string>{"music source=bg action=stop clip=Game-Menu"});
 }
 
 TEST(SoundManager, MissingSourcesOrAudioManagerPlayNothing) {
@@ -114,7 +117,7 @@ TEST(SoundManager, MissingSourcesOrAudioManagerPlayNothing) {
     sound->PlayBgMusic(ClipNames::kMenu);
     sound->StopBgMusic();
     EXPECT_EQ(s.Recorder().TotalRecorded(), 0u);
-    EXPECT_EQ(s.trace.Of("sfx"),
+    EXPECT_EQ(s.trace.Of(TraceEvents::kSfx),
               (std::vector<std::string>{"sfx clip=tick played=false", "sfx clip=tick played=false"}));
 }
 
@@ -135,7 +138,7 @@ TEST(SoundManager, SwitchingMusicOffStopsBothMusicSourcesAndOnRestartsThemInHand
     EXPECT_EQ(s.bgSource->Clip(), &s.gameoverTrack);
     EXPECT_TRUE(s.bgSource->IsPlaying());
     EXPECT_TRUE(s.controllerSource->IsPlaying());
-    EXPECT_EQ(s.trace.Of("music"),
+    EXPECT_EQ(s.trace.Of(TraceEvents::kMusic),
               (std::vector<std::string>{"music source=bg action=stop clip=Game-Menu",
                                         "music source=controller action=stop clip=Ambience",
                                         "music source=bg action=play clip=gameover",
@@ -150,5 +153,5 @@ TEST(SoundManager, PublishesItselfAndLetsGoOfTheEventsWhenDisabled) {
     s.sound->gameObject->SetActive(false);
     EXPECT_EQ(AudioManager::OnMusicStatusChangedEvent().Count(), listeners - 1);
     s.audio->ToggleMusic();
-    EXPECT_TRUE(s.trace.Of("music").empty());
+    EXPECT_TRUE(s.trace.Of(TraceEvents::kMusic).empty());
 }

@@ -8,6 +8,7 @@
 #include "audio/MusicButton.h"
 #include "audio/SoundButton.h"
 #include "core/StoredKeys.h"
+#include "platform/TraceEvents.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 
@@ -73,16 +74,17 @@ TEST(SwitchButtons, ShowingTheSettingsRestartsTheMenuMusicOrStopsTheMusicWhenOff
     s.Hide();
     s.Show();
     EXPECT_EQ(s.bgSource->Clip(), &s.gameMenu);
-    EXPECT_EQ(s.trace.Of("music"), (std::vector<std::string>{"music source=bg action=play clip=menu",
-                                                             "music source=bg action=play clip=Game-Menu",
-                                                             "music source=bg action=play clip=Game-Menu"}));
+    EXPECT_EQ(s.trace.Of(TraceEvents::kMusic),
+              (std::vector<std::string>{"music source=bg action=play clip=menu",
+                                        "music source=bg action=play clip=Game-Menu",
+                                        "music source=bg action=play clip=Game-Menu"}));
 
     SettingsScene off;
     off.store.SetInt(StoredKeys::kIsMusicEnabled, 1);
     off.BuildWithSettings();
     off.Show();
     EXPECT_EQ(off.MusicPicture(), SwitchPictures::kMusicOff);
-    EXPECT_EQ(off.trace.Of("music").back(), "music source=bg action=stop clip=");
+    EXPECT_EQ(off.trace.Of(TraceEvents::kMusic).back(), "music source=bg action=stop clip=");
 }
 
 TEST(SwitchButtons, SwitchingMusicOnFromTheSettingsLeavesTheMenuMusicPlaying) {
@@ -106,11 +108,11 @@ TEST(SwitchButtons, SwitchingMusicOnFromTheSettingsLeavesTheMenuMusicPlaying) {
     EXPECT_TRUE(s.bgSource->IsPlaying());
     EXPECT_TRUE(s.controllerSource->IsPlaying());
     // Handlers run in the order added: the scene's players first, the shown button last.
-    EXPECT_EQ(s.trace.Of("music"),
+    EXPECT_EQ(s.trace.Of(TraceEvents::kMusic),
               (std::vector<std::string>{"music source=bg action=play clip=gameover",
                                         "music source=controller action=play clip=Ambience",
                                         "music source=bg action=play clip=Game-Menu"}));
-    EXPECT_TRUE(s.trace.Of("sfx").empty());  // the switches make no click
+    EXPECT_TRUE(s.trace.Of(TraceEvents::kSfx).empty());  // the switches make no click
 }
 
 TEST(SwitchButtons, ClickingTheSoundSwitchFlipsAndStoresItWithoutAClick) {
@@ -124,7 +126,7 @@ TEST(SwitchButtons, ClickingTheSoundSwitchFlipsAndStoresItWithoutAClick) {
     EXPECT_TRUE(s.audio->isMusicEnabled);
     s.soundButton->btn->Click();
     EXPECT_EQ(s.SoundPicture(), SwitchPictures::kSoundOn);
-    EXPECT_TRUE(s.trace.Of("sfx").empty());
+    EXPECT_TRUE(s.trace.Of(TraceEvents::kSfx).empty());
     EXPECT_EQ(s.soundButton->btn->ListenerCount(), 1u);
 }
 

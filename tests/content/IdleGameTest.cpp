@@ -6,6 +6,7 @@
 #include <string>
 
 #include "../app/RunHelpers.h"
+#include "platform/TraceEvents.h"
 
 namespace {
 using testrun::Events;
@@ -21,12 +22,12 @@ TEST(IdleGame, EndsOnItsFirstLevelWithinSecondsWhenNobodyCatchesTheFirstBall) {
             seed);
         ASSERT_EQ(r.status, 0) << "seed " << seed << ": " << r.err;
         int highest = 0;
-        for (const std::string& line : Events(r, "level"))
+        for (const std::string& line : Events(r, TraceEvents::kLevel))
             highest = std::max(highest, std::stoi(Field(line, "level")));
         EXPECT_EQ(highest, 1) << "seed " << seed;
         // Not one hit: level 1's ball falls past the box and the paddle at rest.
-        EXPECT_TRUE(Events(r, "hit").empty()) << "seed " << seed;
-        const std::vector<std::string> raises = Events(r, "raise");
+        EXPECT_TRUE(Events(r, TraceEvents::kHit).empty()) << "seed " << seed;
+        const std::vector<std::string> raises = Events(r, TraceEvents::kRaise);
         const auto over = std::find_if(raises.begin(), raises.end(), [](const std::string& l) {
             return Field(l, "name") == "\"OnGameOver\"";
         });

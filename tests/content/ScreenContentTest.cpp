@@ -86,7 +86,8 @@ TEST_F(PhoneGameScene, BallsAndPowerUpsEnterBelowTheLabelsAndPauseButtonAndTheHu
         for (const GameObject* o = node.object; o != nullptr; o = o->Parent()) {
             const std::string& n = o->name;
             if (n == std::string(ScreenParts::kLevelNum) + "Group" ||
-                n == std::string(ScreenParts::kBestTxt) + "Group" || n == "Pause" || n == "HudBar") {
+                n == std::string(ScreenParts::kBestTxt) + "Group" || n == ButtonNames::kPause ||
+                n == "HudBar") {
                 hudBottom = std::max(hudBottom, node.draw.rect.y + node.draw.rect.height);
                 ++parts;
                 break;

@@ -3,6 +3,7 @@
 // background cross-fade.
 #include "../content/GameSceneFixture.h"
 #include "platform/Clock.h"
+#include "platform/TraceEvents.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "playfield/HelperPaddle.h"
@@ -82,7 +83,7 @@ TEST_F(GameState, HelperPaddleShowsSevenSecondsPatrollingBetweenItsPoints) {
 TEST_F(GameState, PauseStopsTheClockAndShowsThePauseScreenUnlessTheGameIsOver) {
     game->Pause();
     EXPECT_EQ(Time::timeScale(), 0.0f);
-    EXPECT_EQ(trace.Last("sfx", "clip"), "\"tick\"");
+    EXPECT_EQ(trace.Last(TraceEvents::kSfx, "clip"), "\"tick\"");
     EXPECT_EQ(GameManager::instance->lastScreen->name, ScreenNames::kPauseScreen);
 
     engine.SetTimeScale(1.0f);
@@ -92,7 +93,7 @@ TEST_F(GameState, PauseStopsTheClockAndShowsThePauseScreenUnlessTheGameIsOver) {
     GameObject* before = GameManager::instance->lastScreen;
     game->Pause();
     EXPECT_EQ(Time::timeScale(), 1.0f);
-    EXPECT_TRUE(trace.Of("sfx").empty());
+    EXPECT_TRUE(trace.Of(TraceEvents::kSfx).empty());
     EXPECT_EQ(GameManager::instance->lastScreen, before);
 }
 
@@ -102,9 +103,10 @@ TEST_F(GameState, GameOverReportsTheLevelAndHandsOverOneSecondLater) {
     game->EnableHelperPaddle();
     EventManager::GetInstance()->CallGameOver();
     EXPECT_TRUE(game->isGameOver);
-    EXPECT_EQ(trace.Last("games", "action"), "\"leaderboard\"");
-    EXPECT_EQ(trace.Last("games", "id"), "\"" + std::string(GPGSIds::leaderboard_best_score) + "\"");
-    EXPECT_EQ(trace.Last("games", "score"), "37");
+    EXPECT_EQ(trace.Last(TraceEvents::kGames, "action"), "\"leaderboard\"");
+    EXPECT_EQ(trace.Last(TraceEvents::kGames, "id"),
+              "\"" + std::string(GPGSIds::leaderboard_best_score) + "\"");
+    EXPECT_EQ(trace.Last(TraceEvents::kGames, "score"), "37");
     Run(0.95);
     EXPECT_NE(GameManager::instance->lastScreen->name, ScreenNames::kGameOverScreen);
     EXPECT_TRUE(game->bridge->ActiveSelf());
@@ -130,7 +132,7 @@ TEST_F(GameState, AchievementsUnlockOnlyAtTheirLevels) {
     for (const auto& c : cases) {
         trace.Clear();
         game->Unlock_Acheievemnt(c.level);
-        const auto games = trace.Of("games");
+        const auto games = trace.Of(TraceEvents::kGames);
         if (c.id == nullptr) {
             EXPECT_TRUE(games.empty()) << "level " << c.level;
         } else {
@@ -144,12 +146,13 @@ TEST_F(GameState, AchievementsUnlockOnlyAtTheirLevels) {
 TEST_F(GameState, ReachingLevel125WithANewBestUnlocksItsAchievementButNotWithoutOne) {
     CompleteLevelInto(125);
     EXPECT_EQ(store.GetInt(StoredKeys::kHighScore, 0), 1250);
-    EXPECT_EQ(trace.Last("games", "id"), "\"" + std::string(GPGSIds::achievement_extraordinary) + "\"");
+    EXPECT_EQ(trace.Last(TraceEvents::kGames, "id"),
+              "\"" + std::string(GPGSIds::achievement_extraordinary) + "\"");
 
     trace.Clear();
     StartGame();
     CompleteLevelInto(125);
-    EXPECT_TRUE(trace.Of("games").empty()) << "1250 is already the best";
+    EXPECT_TRUE(trace.Of(TraceEvents::kGames).empty()) << "1250 is already the best";
 }
 
 TEST_F(GameState, BackgroundCrossFadesToANewColourInFiftyOneFramesEvenWhilePaused) {

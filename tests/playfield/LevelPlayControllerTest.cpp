@@ -6,6 +6,7 @@
 #include "core/Prefs.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"
+#include "platform/TraceEvents.h"
 #include "platform/anim/ParticleSystem.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/CanvasGroup.h"
@@ -32,11 +33,11 @@ TEST_F(GameScene, FirstLevelHasTargetOneOneBallLookZeroAndShowsTheStoredBest) {
     EXPECT_TRUE(level->LevelBox()->ActiveInHierarchy());
     EXPECT_EQ(level->levelNum->GetText(), "1");
     EXPECT_EQ(level->besttxt->GetText(), "10");  // nothing stored yet
-    EXPECT_EQ(trace.Last("level", "level"), "1");
-    EXPECT_EQ(trace.Last("level", "target"), "1");
-    EXPECT_EQ(trace.Last("level", "look"), "0");
-    EXPECT_EQ(trace.Last("level", "balls"), "1");
-    EXPECT_EQ(trace.Last("level", "secondChance"), "false");
+    EXPECT_EQ(trace.Last(TraceEvents::kLevel, "level"), "1");
+    EXPECT_EQ(trace.Last(TraceEvents::kLevel, "target"), "1");
+    EXPECT_EQ(trace.Last(TraceEvents::kLevel, "look"), "0");
+    EXPECT_EQ(trace.Last(TraceEvents::kLevel, "balls"), "1");
+    EXPECT_EQ(trace.Last(TraceEvents::kLevel, "secondChance"), "false");
 
     store.SetInt(StoredKeys::kHighScore, 70);
     StartGame();
@@ -144,7 +145,7 @@ TEST_F(GameScene, GreetingPopsInHoldsFadesAndHidesItselfInGameTime) {
     Run(0.3);
     EXPECT_FALSE(label->ActiveSelf()) << "gone by itself, long before the next greeting";
 
-    const std::vector<TraceEvent> shown = trace.Of("greeting");
+    const std::vector<TraceEvent> shown = trace.Of(TraceEvents::kGreeting);
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(*shown[0].Find("on"), "true");
     EXPECT_EQ(*shown[1].Find("on"), "false");
@@ -180,7 +181,7 @@ TEST_F(GameScene, TargetOfLevelNLiesBetween5nMinus4And14nMinus13) {
     for (int n = 2; n <= 30; ++n) CompleteLevel();
     int previous = 1;
     int checked = 0;
-    for (const TraceEvent& e : trace.Of("level")) {
+    for (const TraceEvent& e : trace.Of(TraceEvents::kLevel)) {
         const int n = FieldInt(e, "level");
         const int target = FieldInt(e, "target");
         EXPECT_GE(target, 5 * n - 4) << "level " << n;
@@ -252,7 +253,7 @@ TEST_F(GameScene, BoxLookSwitchesEveryTwentyFiveLevelsAndStaysAtSixFromOneHundre
         CompleteLevelInto(c.level);
         EXPECT_EQ(level->BoxLook(), c.look) << "level " << c.level;
         EXPECT_EQ(level->LevelBox()->name, "Box_" + std::to_string(c.look)) << "level " << c.level;
-        EXPECT_EQ(trace.Last("level", "look"), std::to_string(c.look));
+        EXPECT_EQ(trace.Last(TraceEvents::kLevel, "look"), std::to_string(c.look));
     }
 }
 
@@ -263,10 +264,10 @@ TEST_F(GameScene, LosingTheLastBallWithoutAVideoEndsTheGameAndStoresNothingOnLev
     DropIntoFloor(level->Balls().front());
     Frames(3);
     EXPECT_TRUE(game->isGameOver);
-    EXPECT_EQ(trace.Last("raise", "name"), "\"OnGameOver\"");
-    EXPECT_EQ(trace.Last("lost", "tag"), "\"Ball\"");
-    EXPECT_EQ(trace.Last("lost", "balls"), "0");
-    EXPECT_EQ(trace.Last("lost", "powerups"), "0");
+    EXPECT_EQ(trace.Last(TraceEvents::kRaise, "name"), "\"OnGameOver\"");
+    EXPECT_EQ(trace.Last(TraceEvents::kLost, "tag"), "\"Ball\"");
+    EXPECT_EQ(trace.Last(TraceEvents::kLost, "balls"), "0");
+    EXPECT_EQ(trace.Last(TraceEvents::kLost, "powerups"), "0");
     EXPECT_FALSE(level->LevelBox()->ActiveSelf());
     EXPECT_FALSE(store.HasKey(StoredKeys::kHighScore)) << "10 is not greater than the default 10";
     Run(1.0);
@@ -288,7 +289,7 @@ TEST_F(GameScene, APowerUpInPlayKeepsTheLevelUntilItGoesToo) {
     for (GameObject* p : powerUps) DropIntoFloor(p);
     Frames(3);
     EXPECT_TRUE(game->isGameOver);
-    EXPECT_EQ(trace.Last("lost", "powerups"), "0");
+    EXPECT_EQ(trace.Last(TraceEvents::kLost, "powerups"), "0");
 }
 
 TEST_F(GameScene, FirstLossWithAVideoOffersTheSecondChanceAndTheNextLossEndsTheGame) {
@@ -303,7 +304,7 @@ TEST_F(GameScene, FirstLossWithAVideoOffersTheSecondChanceAndTheNextLossEndsTheG
     level->GiveReward();  // the video was watched to the end
     ASSERT_TRUE(RunUntil([&] { return !level->IsSecondChance() && !level->IsLevelComplete(); }, 1.0));
     EXPECT_EQ(level->level, 1);
-    EXPECT_EQ(trace.Last("level", "secondChance"), "true");
+    EXPECT_EQ(trace.Last(TraceEvents::kLevel, "secondChance"), "true");
     HoldLevel();
     for (GameObject* ball : level->levelBalls) DropIntoFloor(ball);
     Frames(2);

@@ -10,6 +10,7 @@
 #include "platform/Clock.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Template.h"
+#include "platform/TraceEvents.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
@@ -250,7 +251,7 @@ TEST(Paddle, InTheGameKeysAxisAndFingerStopItAtTheWalls) {
         const testrun::Result r =
             testrun::RunGame(std::string("store Tut 1\nclick OnPlayButtonClicked\n") + c.input + "dump\n");
         ASSERT_EQ(r.status, 0) << r.err;
-        const std::string paddle = testrun::Field(testrun::Events(r, "dump").back(), "paddle");
+        const std::string paddle = testrun::Field(testrun::Events(r, TraceEvents::kDump).back(), "paddle");
         const float x = std::stof(testrun::Field(paddle, "x"));
         const float halfWidth = 0.75f * std::stof(testrun::Field(paddle, "scaleX"));
         // Its edge against the wall's inner face, 2.7125 from the middle.

@@ -10,6 +10,7 @@
 #include "../content/GameSceneFixture.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"
+#include "platform/TraceEvents.h"
 #include "platform/anim/ParticleSystem.h"
 #include "platform/render/SpriteRenderer.h"
 #include "playfield/Ball.h"
@@ -99,9 +100,9 @@ TEST_F(PowerUps, EachPowerActsWhenThePaddleCatchesIt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Catch(c.name);
-        EXPECT_EQ(trace.Last("catch", "name"), "\"" + std::string(c.name) + "\"");
-        EXPECT_EQ(trace.Last("catch", "powers"), "[\"" + std::string(c.power) + "\"]");
-        EXPECT_EQ(trace.Last("sfx", "clip"), "\"Power\"");
+        EXPECT_EQ(trace.Last(TraceEvents::kCatch, "name"), "\"" + std::string(c.name) + "\"");
+        EXPECT_EQ(trace.Last(TraceEvents::kCatch, "powers"), "[\"" + std::string(c.power) + "\"]");
+        EXPECT_EQ(trace.Last(TraceEvents::kSfx, "clip"), "\"Power\"");
         c.check();
         ball->gameObject->SetPosition({0.0f, 2.5f, 0.0f});  // keep the ball away from the floor
     }
@@ -139,8 +140,8 @@ TEST_F(PowerUps, OnlyTheBoxWallsAndBricksLetAPowerUpBounceOn) {
     GameObject& onBox = DropOnto(PowerUpKinds::kGun, *level->LevelBox());
     onBox.SetPosition(level->LevelBox()->Position() + Vec3{0.3f, 1.2f, 0.0f});
     trace.Clear();
-    ASSERT_TRUE(RunUntil([&] { return !trace.Of("sfx").empty(); }, 1.0));
-    EXPECT_EQ(trace.Last("sfx", "clip"), "\"Power\"");
+    ASSERT_TRUE(RunUntil([&] { return !trace.Of(TraceEvents::kSfx).empty(); }, 1.0));
+    EXPECT_EQ(trace.Last(TraceEvents::kSfx, "clip"), "\"Power\"");
     Frames(1);
     EXPECT_TRUE(onBox.ActiveSelf()) << "bounced off the box";
     EXPECT_GT(onBox.GetComponent<Rigidbody2D>()->Velocity().y, 0.0f);
@@ -149,7 +150,7 @@ TEST_F(PowerUps, OnlyTheBoxWallsAndBricksLetAPowerUpBounceOn) {
     GameObject& onBridge = DropOnto(PowerUpKinds::kGun, *game->bridge, 2.0f);  // beside the paddle
     ASSERT_TRUE(RunUntil([&] { return !onBridge.ActiveSelf(); }, 1.0));
     EXPECT_EQ(level->BulletPowerCounter(), 0) << "broken on the bridge, nothing given";
-    EXPECT_TRUE(trace.Of("catch").empty());
+    EXPECT_TRUE(trace.Of(TraceEvents::kCatch).empty());
     EXPECT_FALSE(level->PowerBreakParticles().empty());
 }
 

@@ -6,6 +6,7 @@
 
 #include "../screens/ScreenScene.h"
 #include "core/Prefs.h"
+#include "platform/TraceEvents.h"
 #include "screens/ScreenKinds.h"
 
 namespace screens {
@@ -15,7 +16,7 @@ protected:
     void SetUp() override {
         ScreenScene::SetUp();
         Prefs::SetInt(StoredKeys::kTut, 1);
-        ASSERT_TRUE(Click("OnPlayButtonClicked"));
+        ASSERT_TRUE(Click(ButtonNames::kPlay));
         Run(kSettle);
         level = LevelPlayController::instance;
         level->levelTarget = 1000000;  // no stray hit completes the level meanwhile
@@ -25,7 +26,7 @@ protected:
     /// The hub's events raised since the log was cleared, in order, without game starts.
     std::vector<std::string> Raised() const {
         std::vector<std::string> out;
-        for (const std::string& n : log.Names("raise")) {
+        for (const std::string& n : log.Names(TraceEvents::kRaise)) {
             if (n != "OnGameStart" && n != "OnRestart") out.push_back(n);
         }
         return out;
@@ -36,7 +37,7 @@ protected:
         Run(kSettle);
     }
     void WatchToTheEnd() {
-        ASSERT_TRUE(Click("YesReward"));
+        ASSERT_TRUE(Click(ButtonNames::kYesReward));
         Run(1.0);  // the video, then the 0.8 s rebuild
     }
 
@@ -70,7 +71,7 @@ TEST_F(SecondChance, ASkippedOrFailedVideoLeavesTheOfferUpAndTheGameFrozen) {
         SCOPED_TRACE(result == AdsControl::Result::Skipped ? "skipped" : "failed");
         if (Current() != ScreenNames::kRewardScreen) Offer();
         ServiceControls::SetAdsResult(result);
-        ASSERT_TRUE(Click("YesReward"));
+        ASSERT_TRUE(Click(ButtonNames::kYesReward));
         Run(1.0);
         EXPECT_EQ(Current(), ScreenNames::kRewardScreen);
         EXPECT_TRUE(Shown(ScreenNames::kRewardScreen));
@@ -122,7 +123,7 @@ TEST_F(SecondChance, DecliningClosesTheOfferBeforeTheGameEnds) {
         if (c.backKey) {
             Back();
         } else {
-            ASSERT_TRUE(Click("NoReward"));
+            ASSERT_TRUE(Click(ButtonNames::kNoReward));
         }
         EXPECT_EQ(Raised(), (std::vector<std::string>{"OnDisableRewardScreen", "OnGameOver"}));
         EXPECT_EQ(Time::timeScale(), 1.0f);
@@ -130,7 +131,7 @@ TEST_F(SecondChance, DecliningClosesTheOfferBeforeTheGameEnds) {
         Run(1.1);
         EXPECT_EQ(Current(), ScreenNames::kGameOverScreen);
         EXPECT_FALSE(Shown(ScreenNames::kRewardScreen));
-        ASSERT_TRUE(Click("OnRestart"));
+        ASSERT_TRUE(Click(ButtonNames::kRestart));
         Run(kSettle);
         level->levelTarget = 1000000;
     }
@@ -140,9 +141,9 @@ TEST_F(SecondChance, ARestartAfterAGrantedSecondChanceOffersItAgain) {
     Offer();
     WatchToTheEnd();
     ASSERT_TRUE(level->IsSecondChanceOver());
-    ASSERT_TRUE(Click("Pause"));
+    ASSERT_TRUE(Click(ButtonNames::kPause));
     Run(kSettle);
-    ASSERT_TRUE(Click("Restart"));
+    ASSERT_TRUE(Click(ButtonNames::kRestartFromPause));
     Run(kSettle);
     level->levelTarget = 1000000;
     LoseLevel();
@@ -153,8 +154,8 @@ TEST_F(SecondChance, ARestartAfterAGrantedSecondChanceOffersItAgain) {
 TEST_F(SecondChance, AVideoThatEndsAfterTheOfferWasDeclinedGrantsNothing) {
     ServiceControls::SetAdsLength(1.0f);
     Offer();
-    ASSERT_TRUE(Click("YesReward"));
-    ASSERT_TRUE(Click("NoReward"));  // a script may answer while the video still runs
+    ASSERT_TRUE(Click(ButtonNames::kYesReward));
+    ASSERT_TRUE(Click(ButtonNames::kNoReward));  // a script may answer while the video still runs
     log.Clear();
     Run(1.5);
     EXPECT_TRUE(Raised().empty()) << "the finished video must not revive the ended game";

@@ -5,6 +5,7 @@
 
 #include "ScreenScene.h"
 #include "core/Prefs.h"
+#include "platform/TraceEvents.h"
 #include "platform/anim/Animator.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
@@ -79,7 +80,7 @@ TEST_F(ScreenFlow, GameOverCountsEveryValueUpAndMarksOnlyANewBest) {
     for (const Case& c : cases) {
         SCOPED_TRACE("best " + std::to_string(c.storedBest) + ", level " + std::to_string(c.level));
         if (c.storedBest > 0) Prefs::SetInt(StoredKeys::kHighScore, c.storedBest);
-        ASSERT_TRUE(Click(first ? "OnPlayButtonClicked" : "OnRestart"));
+        ASSERT_TRUE(Click(first ? ButtonNames::kPlay : ButtonNames::kRestart));
         first = false;
         Run(kSettle);
         EXPECT_EQ(LoseOnLevelAndCount(c.level), Upto(c.level * 10));
@@ -94,26 +95,26 @@ TEST_F(ScreenFlow, GameOverCountsEveryValueUpAndMarksOnlyANewBest) {
 }
 
 TEST_F(ScreenFlow, LeavingDuringTheCountUpStopsItAndTheNextStartsFromZero) {
-    ASSERT_TRUE(Click("OnPlayButtonClicked"));
+    ASSERT_TRUE(Click(ButtonNames::kPlay));
     Run(kSettle);
     LevelPlayController::instance->level = 30;
     ServiceControls::SetAdsReady(false);
     LoseLevel();
     Run(1.2);
     ASSERT_TRUE(Shown(ScreenNames::kGameOverScreen));
-    ASSERT_TRUE(Click("OnHomeClicked"));
+    ASSERT_TRUE(Click(ButtonNames::kHome));
     const std::string stopped = Over()->scoreTxt->GetText();
     Run(0.5);
     EXPECT_EQ(Over()->scoreTxt->GetText(), stopped);
     EXPECT_LT(std::stoi(stopped), 300);
-    ASSERT_TRUE(Click("OnPlayButtonClicked"));
+    ASSERT_TRUE(Click(ButtonNames::kPlay));
     Run(kSettle);
     const std::vector<int> again = LoseOnLevelAndCount(2);
     EXPECT_EQ(again, Upto(20));
 }
 
 TEST_F(ScreenFlow, PaddleSelectionStoresItsIndexAndTheNextGameShowsThatLook) {
-    ASSERT_TRUE(Click("OnShopClicked"));
+    ASSERT_TRUE(Click(ButtonNames::kShop));
     Run(kSettle);
     const std::vector<std::string> fresh = Labels();
     ASSERT_GE(fresh.size(), 3u);
@@ -141,15 +142,15 @@ TEST_F(ScreenFlow, PaddleSelectionStoresItsIndexAndTheNextGameShowsThatLook) {
 
     Back();
     Run(kSettle);
-    ASSERT_TRUE(Click("OnPlayButtonClicked"));
+    ASSERT_TRUE(Click(ButtonNames::kPlay));
     Run(kSettle);
     for (std::size_t i = 0; i < looks.size(); ++i) EXPECT_EQ(looks[i]->ActiveSelf(), i == 2) << "look " << i;
 
-    ASSERT_TRUE(Click("Pause"));
+    ASSERT_TRUE(Click(ButtonNames::kPause));
     Run(kSettle);
-    ASSERT_TRUE(Click("OnExit"));
+    ASSERT_TRUE(Click(ButtonNames::kExit));
     Run(kSettle);
-    ASSERT_TRUE(Click("OnShopClicked"));
+    ASSERT_TRUE(Click(ButtonNames::kShop));
     Run(kSettle);
     EXPECT_EQ(Labels()[2], ShopScreen::kSelected);
     EXPECT_EQ(Labels()[0], ShopScreen::kSelect);
@@ -162,17 +163,17 @@ TEST_F(ScreenFlow, ClosingThePaddleSelectionClicksOnlyWithTheButton) {
     };
     for (const Case c : {Case{true, 1}, Case{false, 0}}) {
         SCOPED_TRACE(c.byButton ? "close button" : "back key");
-        ASSERT_TRUE(Click("OnShopClicked"));
+        ASSERT_TRUE(Click(ButtonNames::kShop));
         Run(kSettle);
         log.Clear();
         if (c.byButton) {
-            ASSERT_TRUE(Click("OnCloseClicked"));
+            ASSERT_TRUE(Click(ButtonNames::kCloseClicked));
         } else {
             Back();
         }
         int ticks = 0;
         for (const TraceEvent& e : log.events)
-            ticks += e.Name() == "sfx" && *e.Find("clip") == "\"tick\"" ? 1 : 0;
+            ticks += e.Name() == TraceEvents::kSfx && *e.Find("clip") == "\"tick\"" ? 1 : 0;
         EXPECT_EQ(ticks, c.ticks);
         EXPECT_EQ(Current(), ScreenNames::kMenuScreen);
         Run(kSettle);
@@ -181,7 +182,7 @@ TEST_F(ScreenFlow, ClosingThePaddleSelectionClicksOnlyWithTheButton) {
 
 TEST_F(ScreenFlow, AStoredLookWithoutAPictureMarksTheFirstLook) {
     Prefs::SetInt(StoredKeys::kSelectedIndex, 40);
-    ASSERT_TRUE(Click("OnShopClicked"));
+    ASSERT_TRUE(Click(ButtonNames::kShop));
     Run(kSettle);
     EXPECT_EQ(Labels()[0], ShopScreen::kSelected);
 }

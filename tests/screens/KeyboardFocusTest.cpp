@@ -6,6 +6,7 @@
 
 #include "ScreenScene.h"
 #include "core/Prefs.h"
+#include "platform/TraceEvents.h"
 #include "platform/ui/Button.h"
 #include "screens/ScreenKinds.h"
 
@@ -15,17 +16,17 @@ class KeyboardFocus : public ScreenScene {
 public:
     // The screens a case of the window test starts from, reached from the menu.
     void OpenSettings() {
-        ASSERT_TRUE(Click("OnSettingButtonClicked"));
+        ASSERT_TRUE(Click(ButtonNames::kSettings));
         Run(kSettle);
     }
     void OpenTutorial() {
         Prefs::SetInt(StoredKeys::kTut, 0);
-        ASSERT_TRUE(Click("OnPlayButtonClicked"));
+        ASSERT_TRUE(Click(ButtonNames::kPlay));
         Run(kSettle);
         Prefs::SetInt(StoredKeys::kTut, 1);
     }
     void Play() {
-        ASSERT_TRUE(Click("OnPlayButtonClicked"));
+        ASSERT_TRUE(Click(ButtonNames::kPlay));
         Run(kSettle);
     }
     void GameOver() {
@@ -50,7 +51,7 @@ protected:
         return b != nullptr ? b->gameObject->name : "(none)";
     }
     void StartGame() {
-        ASSERT_EQ(Focused(), "OnPlayButtonClicked");
+        ASSERT_EQ(Focused(), ButtonNames::kPlay);
         Press(Key::Enter);
         Run(kSettle);
         ASSERT_EQ(Current(), ScreenNames::kGamePlayScreen);
@@ -68,7 +69,7 @@ TEST_F(KeyboardFocus, TheOfferAndTheGameOverScreenAnswerTheKeysAlone) {
     StartGame();
     Lose();
     ASSERT_EQ(Current(), ScreenNames::kRewardScreen);
-    EXPECT_EQ(Focused(), "YesReward") << "the offer opens on watching the video";
+    EXPECT_EQ(Focused(), ButtonNames::kYesReward) << "the offer opens on watching the video";
     Press(Key::Enter);
     Run(1.0);
     EXPECT_EQ(Current(), ScreenNames::kGamePlayScreen) << "the video was watched";
@@ -76,15 +77,15 @@ TEST_F(KeyboardFocus, TheOfferAndTheGameOverScreenAnswerTheKeysAlone) {
     Lose();
     Run(1.1);  // the second chance is used: the game ends
     ASSERT_EQ(Current(), ScreenNames::kGameOverScreen);
-    EXPECT_EQ(Focused(), "OnRestart") << "game over opens on playing again";
+    EXPECT_EQ(Focused(), ButtonNames::kRestart) << "game over opens on playing again";
     Press(Key::Tab);
-    EXPECT_EQ(Focused(), "ShareButton");
+    EXPECT_EQ(Focused(), ButtonNames::kShare);
     log.Clear();
     Press(Key::Space);
-    EXPECT_EQ(log.Names("sfx").size(), 1u) << "the share button's click";
-    EXPECT_EQ(Focused(), "ShareButton") << "sharing leaves the focus where it was";
+    EXPECT_EQ(log.Names(TraceEvents::kSfx).size(), 1u) << "the share button's click";
+    EXPECT_EQ(Focused(), ButtonNames::kShare) << "sharing leaves the focus where it was";
     Press(Key::Left);
-    EXPECT_EQ(Focused(), "OnRestart");
+    EXPECT_EQ(Focused(), ButtonNames::kRestart);
     Press(Key::Enter);
     Run(kSettle);
     ASSERT_EQ(Current(), ScreenNames::kGamePlayScreen);
@@ -93,18 +94,18 @@ TEST_F(KeyboardFocus, TheOfferAndTheGameOverScreenAnswerTheKeysAlone) {
     Lose();
     ASSERT_EQ(Current(), ScreenNames::kRewardScreen) << "a new game offers a second chance again";
     Press(Key::Down);
-    EXPECT_EQ(Focused(), "NoReward");
+    EXPECT_EQ(Focused(), ButtonNames::kNoReward);
     Press(Key::Enter);
     Run(1.1);
     ASSERT_EQ(Current(), ScreenNames::kGameOverScreen);
     input->SetKeyHeld(Key::Shift, true);
     Press(Key::Tab);
     input->SetKeyHeld(Key::Shift, false);
-    EXPECT_EQ(Focused(), "OnHomeClicked") << "Shift+Tab goes back, round to the last button";
+    EXPECT_EQ(Focused(), ButtonNames::kHome) << "Shift+Tab goes back, round to the last button";
     Press(Key::Enter);
     EXPECT_EQ(Current(), ScreenNames::kMenuScreen);
     Run(kSettle);
-    EXPECT_EQ(Focused(), "OnPlayButtonClicked");
+    EXPECT_EQ(Focused(), ButtonNames::kPlay);
 }
 
 TEST_F(KeyboardFocus, TheRingIsDrawnJustOverTheFocusedButton) {
@@ -115,7 +116,7 @@ TEST_F(KeyboardFocus, TheRingIsDrawnJustOverTheFocusedButton) {
             ++rings;
             ringAt = i;
         }
-        if (buttonAt == 0 && layout[i].object != nullptr && layout[i].object->name == "OnPlayButtonClicked")
+        if (buttonAt == 0 && layout[i].object != nullptr && layout[i].object->name == ButtonNames::kPlay)
             buttonAt = i;
     }
     ASSERT_EQ(rings, 1u);
@@ -129,9 +130,9 @@ TEST_F(KeyboardFocus, TheRingIsDrawnJustOverTheFocusedButton) {
             n += dynamic_cast<const FocusRing*>(node.graphic) != nullptr ? 1 : 0;
         return n;
     };
-    ASSERT_TRUE(Click("OnSettingButtonClicked"));
+    ASSERT_TRUE(Click(ButtonNames::kSettings));
     Run(kSettle);
-    EXPECT_EQ(Focused(), "OnCloseClicked") << "the focus follows the screens all the same";
+    EXPECT_EQ(Focused(), ButtonNames::kCloseClicked) << "the focus follows the screens all the same";
     EXPECT_EQ(ringsNow(), 0u) << "a player using the pointer sees no ring";
     Press(Key::Tab);
     EXPECT_EQ(ringsNow(), 1u) << "the next focus key shows it again";
@@ -168,15 +169,15 @@ TEST_F(KeyboardFocus, LosingTheWindowPausesOnlyAGameBeingPlayed) {
         EXPECT_EQ(Time::timeScale(), c.timeScale);
         // Back to the menu for the next case.
         if (Current() == ScreenNames::kPauseScreen) {
-            ASSERT_TRUE(Click("OnExit"));
+            ASSERT_TRUE(Click(ButtonNames::kExit));
         } else if (Current() == ScreenNames::kGameOverScreen) {
-            ASSERT_TRUE(Click("OnHomeClicked"));
+            ASSERT_TRUE(Click(ButtonNames::kHome));
         } else if (Current() == ScreenNames::kTutorial) {
             Back();
             Run(kSettle);
-            ASSERT_TRUE(Click("Pause"));
+            ASSERT_TRUE(Click(ButtonNames::kPause));
             Run(kSettle);
-            ASSERT_TRUE(Click("OnExit"));
+            ASSERT_TRUE(Click(ButtonNames::kExit));
         } else if (Current() == ScreenNames::kSetting) {
             Back();
         }

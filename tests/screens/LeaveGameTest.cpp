@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../app/RunHelpers.h"
+#include "platform/TraceEvents.h"
 
 namespace {
 using testrun::Events;
@@ -74,7 +75,7 @@ TEST(LeaveGame, ExitFromPauseTakesEverythingOutOfPlayAndNothingOfTheGameFollowsO
         "dump\n",
         3);
     ASSERT_EQ(r.status, 0) << r.err;
-    const std::vector<std::string> dumps = Events(r, "dump");
+    const std::vector<std::string> dumps = Events(r, TraceEvents::kDump);
     ASSERT_EQ(dumps.size(), 3u);
     EXPECT_NE(Field(dumps[0], "balls"), "0") << "a game in full play was left";
     for (std::size_t i = 1; i < dumps.size(); ++i) {
@@ -86,7 +87,7 @@ TEST(LeaveGame, ExitFromPauseTakesEverythingOutOfPlayAndNothingOfTheGameFollowsO
     const std::string storedBest = Field(Field(dumps[1], "stored"), "HighScore");
     EXPECT_EQ(Field(Field(dumps[2], "stored"), "HighScore"), storedBest);
     int menuAt = -1;
-    ExpectNothingOfTheGame(AfterMenu(r, FirstOf(r, "screen", 0, "PauseScreen"), menuAt));
+    ExpectNothingOfTheGame(AfterMenu(r, FirstOf(r, TraceEvents::kScreen, 0, "PauseScreen"), menuAt));
     EXPECT_GE(menuAt, 0);
 }
 
@@ -107,12 +108,13 @@ TEST(LeaveGame, HomeFromGameOverLeavesNothingOfTheGameBehindTheMenuAndANewGameSt
         5);
     ASSERT_EQ(r.status, 0) << r.err;
     int menuAt = -1;
-    std::vector<std::string> after = AfterMenu(r, FirstOf(r, "screen", 0, "GameOverScreen"), menuAt);
+    std::vector<std::string> after =
+        AfterMenu(r, FirstOf(r, TraceEvents::kScreen, 0, "GameOverScreen"), menuAt);
     ASSERT_GE(menuAt, 0);
     // Up to the click on Play nothing of the old game.
-    const std::size_t play = FirstOf(r, "sfx", static_cast<std::size_t>(menuAt));
+    const std::size_t play = FirstOf(r, TraceEvents::kSfx, static_cast<std::size_t>(menuAt));
     after.resize(play - static_cast<std::size_t>(menuAt) - 1);
     ExpectNothingOfTheGame(after);
-    EXPECT_EQ(Field(Events(r, "dump").back(), "balls"), "1");
+    EXPECT_EQ(Field(Events(r, TraceEvents::kDump).back(), "balls"), "1");
 }
 }  // namespace

@@ -63,52 +63,52 @@ TEST_F(ScreenNavigation, EveryControlAndTheBackKeyLeadWhereTheTableSays) {
         {Act::Back, "", ScreenNames::kQuitScreen, 1},
         {Act::Back, "", menu, 1},
         {Act::Back, "", ScreenNames::kQuitScreen, 1},
-        {Act::Click, "NoClicked", menu, 1},
-        {Act::Click, "OnSettingButtonClicked", ScreenNames::kSetting, 1},
-        {Act::Click, "SoundButton", ScreenNames::kSetting, 1},
-        {Act::Click, "MusicButton", ScreenNames::kSetting, 1},
-        {Act::Click, "OnHelpClicked", ScreenNames::kHelpScreen, 1},
+        {Act::Click, ButtonNames::kQuitNo, menu, 1},
+        {Act::Click, ButtonNames::kSettings, ScreenNames::kSetting, 1},
+        {Act::Click, ButtonNames::kSound, ScreenNames::kSetting, 1},
+        {Act::Click, ButtonNames::kMusic, ScreenNames::kSetting, 1},
+        {Act::Click, ButtonNames::kHelp, ScreenNames::kHelpScreen, 1},
         {Act::Back, "", ScreenNames::kSetting, 1},
-        {Act::Click, "OnHelpClicked", ScreenNames::kHelpScreen, 1},
-        {Act::Click, "OnClose", ScreenNames::kSetting, 1},
+        {Act::Click, ButtonNames::kHelp, ScreenNames::kHelpScreen, 1},
+        {Act::Click, ButtonNames::kClose, ScreenNames::kSetting, 1},
         {Act::Back, "", menu, 1},
-        {Act::Click, "OnSettingButtonClicked", ScreenNames::kSetting, 1},
-        {Act::Click, "OnCloseClicked", menu, 1},
-        {Act::Click, "OnShopClicked", ScreenNames::kShop, 1},
+        {Act::Click, ButtonNames::kSettings, ScreenNames::kSetting, 1},
+        {Act::Click, ButtonNames::kCloseClicked, menu, 1},
+        {Act::Click, ButtonNames::kShop, ScreenNames::kShop, 1},
         {Act::Back, "", menu, 1},
-        {Act::Click, "OnShopClicked", ScreenNames::kShop, 1},
-        {Act::Click, "OnCloseClicked", menu, 1},
-        {Act::Click, "ShowAchievemnet", menu, 1},
+        {Act::Click, ButtonNames::kShop, ScreenNames::kShop, 1},
+        {Act::Click, ButtonNames::kCloseClicked, menu, 1},
+        {Act::Click, ButtonNames::kAchievements, menu, 1},
         {Act::Click, "GamesScreenClose", menu, 1},  // the games service's own screen
-        {Act::Click, "showLeaderBoard", menu, 1},
+        {Act::Click, ButtonNames::kLeaderboard, menu, 1},
         {Act::Back, "", menu, 1},  // taken by the games service's screen, not by the menu
-        {Act::Click, "RateUS", menu, 1},
+        {Act::Click, ButtonNames::kRate, menu, 1},
         // The first game: the tutorial over the game with the clock stopped.
-        {Act::Click, "OnPlayButtonClicked", ScreenNames::kTutorial, 0},
+        {Act::Click, ButtonNames::kPlay, ScreenNames::kTutorial, 0},
         {Act::Back, "", play, 1},
-        {Act::Click, "Pause", ScreenNames::kPauseScreen, 0},
+        {Act::Click, ButtonNames::kPause, ScreenNames::kPauseScreen, 0},
         {Act::Back, "", play, 1},
-        {Act::Click, "Pause", ScreenNames::kPauseScreen, 0},
-        {Act::Click, "OnResume", play, 1},
-        {Act::Click, "Pause", ScreenNames::kPauseScreen, 0},
-        {Act::Click, "OnClose", play, 1},
-        {Act::Click, "Pause", ScreenNames::kPauseScreen, 0},
-        {Act::Click, "Restart", play, 1},
-        {Act::Click, "Pause", ScreenNames::kPauseScreen, 0},
-        {Act::Click, "OnExit", menu, 1},
+        {Act::Click, ButtonNames::kPause, ScreenNames::kPauseScreen, 0},
+        {Act::Click, ButtonNames::kResume, play, 1},
+        {Act::Click, ButtonNames::kPause, ScreenNames::kPauseScreen, 0},
+        {Act::Click, ButtonNames::kClose, play, 1},
+        {Act::Click, ButtonNames::kPause, ScreenNames::kPauseScreen, 0},
+        {Act::Click, ButtonNames::kRestartFromPause, play, 1},
+        {Act::Click, ButtonNames::kPause, ScreenNames::kPauseScreen, 0},
+        {Act::Click, ButtonNames::kExit, menu, 1},
         // The back key stored nothing, so the tutorial comes again; its button stores it.
-        {Act::Click, "OnPlayButtonClicked", ScreenNames::kTutorial, 0},
-        {Act::Click, "Close", play, 1},
+        {Act::Click, ButtonNames::kPlay, ScreenNames::kTutorial, 0},
+        {Act::Click, ButtonNames::kTutorialClose, play, 1},
         {Act::LoseGame, "", ScreenNames::kGameOverScreen, 1},
-        {Act::Click, "ShareButton", ScreenNames::kGameOverScreen, 1},
+        {Act::Click, ButtonNames::kShare, ScreenNames::kGameOverScreen, 1},
         {Act::Back, "", menu, 1},
-        {Act::Click, "OnPlayButtonClicked", play, 1},
+        {Act::Click, ButtonNames::kPlay, play, 1},
         {Act::Back, "", ScreenNames::kPauseScreen, 0},
         {Act::Back, "", play, 1},
         {Act::LoseGame, "", ScreenNames::kGameOverScreen, 1},
-        {Act::Click, "OnRestart", play, 1},
+        {Act::Click, ButtonNames::kRestart, play, 1},
         {Act::LoseGame, "", ScreenNames::kGameOverScreen, 1},
-        {Act::Click, "OnHomeClicked", menu, 1},
+        {Act::Click, ButtonNames::kHome, menu, 1},
     });
     EXPECT_EQ(Prefs::GetInt(StoredKeys::kTut, 0), 1);
     EXPECT_EQ(Prefs::GetInt(StoredKeys::kIsSoundEnabled, 0), 1) << "the sound switch flipped off";
@@ -116,11 +116,11 @@ TEST_F(ScreenNavigation, EveryControlAndTheBackKeyLeadWhereTheTableSays) {
 }
 
 TEST_F(ScreenNavigation, PaddleSelectionOverTheSettingsLeavesTheMenuCurrent) {
-    ASSERT_TRUE(Click("OnSettingButtonClicked"));
+    ASSERT_TRUE(Click(ButtonNames::kSettings));
     Run(kSettle);
-    ASSERT_TRUE(Click("OnShopClicked"));
+    ASSERT_TRUE(Click(ButtonNames::kShop));
     Run(kSettle);
-    ASSERT_TRUE(Click("OnCloseClicked"));
+    ASSERT_TRUE(Click(ButtonNames::kCloseClicked));
     Run(kSettle);
     EXPECT_EQ(Current(), ScreenNames::kMenuScreen);
     EXPECT_TRUE(Shown(ScreenNames::kSetting)) << "the settings stay shown below";
@@ -132,28 +132,28 @@ TEST_F(ScreenNavigation, QuitAnswersYesEndsTheRun) {
     Back();
     Run(kSettle);
     log.Clear();
-    ASSERT_TRUE(Click("YesClicked"));
+    ASSERT_TRUE(Click(ButtonNames::kQuitYes));
     EXPECT_TRUE(engine.QuitRequested());
-    EXPECT_TRUE(log.Has("quit"));
+    EXPECT_TRUE(log.Has(TraceEvents::kQuit));
 }
 
 TEST_F(ScreenNavigation, ScreensAreMadeOnceAndTracedAsTheyChange) {
     log.Clear();
     for (int i = 0; i < 2; ++i) {
-        ASSERT_TRUE(Click("OnSettingButtonClicked"));
+        ASSERT_TRUE(Click(ButtonNames::kSettings));
         Run(kSettle);
-        ASSERT_TRUE(Click("OnCloseClicked"));
+        ASSERT_TRUE(Click(ButtonNames::kCloseClicked));
         Run(kSettle);
     }
     int settings = 0;
     for (GameObject* s : screens->GameScreens) settings += s->name == ScreenNames::kSetting ? 1 : 0;
     EXPECT_EQ(settings, 1) << "a screen shown again is found, not copied again";
-    EXPECT_EQ(log.Names("screen"),
+    EXPECT_EQ(log.Names(TraceEvents::kScreen),
               (std::vector<std::string>{ScreenNames::kSetting, ScreenNames::kMenuScreen,
                                         ScreenNames::kSetting, ScreenNames::kMenuScreen}));
     std::vector<std::string> activity;
     for (const TraceEvent& e : log.events) {
-        if (e.Name() == "active") {
+        if (e.Name() == TraceEvents::kActive) {
             activity.push_back(EventLog::Unquote(*e.Find("name")) +
                                (*e.Find("on") == "true" ? " on" : " off"));
         }
@@ -163,24 +163,24 @@ TEST_F(ScreenNavigation, ScreensAreMadeOnceAndTracedAsTheyChange) {
 
 TEST_F(ScreenNavigation, RateOpensTheStorePageOfTheGameOrShowsItsLinkWhenNothingOpensIt) {
     log.Clear();
-    ASSERT_TRUE(Click("RateUS"));
-    ASSERT_EQ(log.Names("openurl").size(), 1u);
+    ASSERT_TRUE(Click(ButtonNames::kRate));
+    ASSERT_EQ(log.Names(TraceEvents::kOpenUrl).size(), 1u);
     const std::string link = "https://play.google.com/store/apps/details?id=com.corvella.game";
     for (const TraceEvent& e : log.events) {
-        if (e.Name() == "openurl") {
+        if (e.Name() == TraceEvents::kOpenUrl) {
             EXPECT_EQ(*e.Find("url"), TraceEvent::Quote(link));
             EXPECT_EQ(*e.Find("opened"), "false") << "no link handler in a test";
         }
-        if (e.Name() == "notice") {
+        if (e.Name() == TraceEvents::kNotice) {
             EXPECT_EQ(*e.Find("text"), TraceEvent::Quote("Rate Corvella in the store:\n" + link));
         }
     }
-    EXPECT_TRUE(log.Has("notice"));
+    EXPECT_TRUE(log.Has(TraceEvents::kNotice));
 }
 
 TEST_F(ScreenNavigation, BackKeyDuringTheSecondBeforeGameOverDoesNothing) {
     Prefs::SetInt(StoredKeys::kTut, 1);
-    ASSERT_TRUE(Click("OnPlayButtonClicked"));
+    ASSERT_TRUE(Click(ButtonNames::kPlay));
     Run(kSettle);
     ServiceControls::SetAdsReady(false);
     LoseLevel();
@@ -202,12 +202,12 @@ TEST_F(ScreenNavigation, MenuRaisesItsFlagOnTheFirstShowingAndEveryLaterOne) {
     EXPECT_NEAR(menu->GetComponent<CanvasGroup>()->alpha, 1.0f, 1e-3f);
 
     Prefs::SetInt(StoredKeys::kTut, 1);
-    ASSERT_TRUE(Click("OnPlayButtonClicked"));
+    ASSERT_TRUE(Click(ButtonNames::kPlay));
     anim->SetBool(MenuScreen::kMenuParameter, false);  // what a binding of ResetAnimation does
     Run(kSettle);
-    ASSERT_TRUE(Click("Pause"));
+    ASSERT_TRUE(Click(ButtonNames::kPause));
     Run(kSettle);
-    ASSERT_TRUE(Click("OnExit"));
+    ASSERT_TRUE(Click(ButtonNames::kExit));
     EXPECT_TRUE(anim->GetBool(MenuScreen::kMenuParameter)) << "set again when enabled";
     EXPECT_LT(menu->GetComponent<CanvasGroup>()->alpha, 0.5f) << "the menu fades in again";
     Run(kSettle);

@@ -25,10 +25,10 @@ protected:
 }  // namespace
 
 TEST_F(ScreenStack, PaddleSelectionOpenedAgainFromTheSettingsComesToTheFront) {
-    ClickAndSettle("OnShopClicked");  // made now, before the settings screen
-    ClickAndSettle("OnCloseClicked");
-    ClickAndSettle("OnSettingButtonClicked");
-    ClickAndSettle("OnShopClicked");
+    ClickAndSettle(ButtonNames::kShop);  // made now, before the settings screen
+    ClickAndSettle(ButtonNames::kCloseClicked);
+    ClickAndSettle(ButtonNames::kSettings);
+    ClickAndSettle(ButtonNames::kShop);
     EXPECT_GT(DrawnAt(ScreenNames::kShop), DrawnAt(ScreenNames::kSetting));
     ClickAndSettle("ChoosePaddle2");
     EXPECT_EQ(Prefs::GetInt(StoredKeys::kSelectedIndex, 0), 2) << "the look buttons take the pointer";
@@ -37,15 +37,15 @@ TEST_F(ScreenStack, PaddleSelectionOpenedAgainFromTheSettingsComesToTheFront) {
 TEST_F(ScreenStack, TheQuitQuestionOpensAboveTheSettingsAndTheMenu) {
     Back();  // the quit question is made first, then the settings
     Run(kSettle);
-    ClickAndSettle("NoClicked");
-    ClickAndSettle("OnSettingButtonClicked");
-    ClickAndSettle("OnShopClicked");
-    ClickAndSettle("OnCloseClicked");  // the menu is current, the settings stay shown
+    ClickAndSettle(ButtonNames::kQuitNo);
+    ClickAndSettle(ButtonNames::kSettings);
+    ClickAndSettle(ButtonNames::kShop);
+    ClickAndSettle(ButtonNames::kCloseClicked);  // the menu is current, the settings stay shown
     Back();
     Run(kSettle);
     ASSERT_EQ(Current(), ScreenNames::kQuitScreen);
     EXPECT_GT(DrawnAt(ScreenNames::kQuitScreen), DrawnAt(ScreenNames::kSetting));
-    ClickAndSettle("NoClicked");
+    ClickAndSettle(ButtonNames::kQuitNo);
     EXPECT_EQ(Current(), ScreenNames::kMenuScreen);
 }
 
@@ -53,15 +53,15 @@ TEST_F(ScreenStack, AnOfferSoonAfterAResumeIsInFrontAndAnswers) {
     Prefs::SetInt(StoredKeys::kTut, 1);
     ServiceControls::SetAdsReady(true);
     // The first game makes the offer's screen, declined; the second makes the pause screen.
-    ClickAndSettle("OnPlayButtonClicked");
+    ClickAndSettle(ButtonNames::kPlay);
     LoseLevel();
     Run(kSettle);
-    ClickAndSettle("NoReward");
+    ClickAndSettle(ButtonNames::kNoReward);
     Run(1.1);
     ASSERT_EQ(Current(), ScreenNames::kGameOverScreen);
-    ClickAndSettle("OnRestart");
-    ClickAndSettle("Pause");
-    ASSERT_TRUE(Click("OnResume"));
+    ClickAndSettle(ButtonNames::kRestart);
+    ClickAndSettle(ButtonNames::kPause);
+    ASSERT_TRUE(Click(ButtonNames::kResume));
     Frames(6);  // a tenth of a second into the pause screen's removal
     LoseLevel();
     Frames(1);
@@ -70,7 +70,7 @@ TEST_F(ScreenStack, AnOfferSoonAfterAResumeIsInFrontAndAnswers) {
     EXPECT_FALSE(Shown(ScreenNames::kPauseScreen)) << "the closing pause screen went when the offer came";
     Run(2.0);
     EXPECT_EQ(Time::timeScale(), 0.0f) << "the offer keeps the game clock stopped";
-    ASSERT_TRUE(Click("YesReward"));
+    ASSERT_TRUE(Click(ButtonNames::kYesReward));
     Run(kSettle);
     EXPECT_EQ(Current(), ScreenNames::kGamePlayScreen) << "the video was watched and play goes on";
     EXPECT_EQ(Time::timeScale(), 1.0f);
@@ -78,8 +78,8 @@ TEST_F(ScreenStack, AnOfferSoonAfterAResumeIsInFrontAndAnswers) {
 
 TEST_F(ScreenStack, AWindowClosedWithTheClockStoppedStillGoes) {
     Prefs::SetInt(StoredKeys::kTut, 1);
-    ClickAndSettle("OnPlayButtonClicked");
-    ClickAndSettle("Pause");
+    ClickAndSettle(ButtonNames::kPlay);
+    ClickAndSettle(ButtonNames::kPause);
     Time::SetTimeScale(0.0f);  // as if something else froze the game meanwhile
     screens->OnResume(screens->GetUIScreen(ScreenNames::kPauseScreen));
     Run(kSettle);
@@ -88,16 +88,16 @@ TEST_F(ScreenStack, AWindowClosedWithTheClockStoppedStillGoes) {
 
 TEST_F(ScreenStack, PausingAgainDuringTheResumeKeepsThePauseScreen) {
     Prefs::SetInt(StoredKeys::kTut, 1);
-    ClickAndSettle("OnPlayButtonClicked");
-    ClickAndSettle("Pause");
-    ASSERT_TRUE(Click("OnResume"));
+    ClickAndSettle(ButtonNames::kPlay);
+    ClickAndSettle(ButtonNames::kPause);
+    ASSERT_TRUE(Click(ButtonNames::kResume));
     Frames(6);
-    ASSERT_TRUE(Click("Pause")) << "a closing window lets presses through";
+    ASSERT_TRUE(Click(ButtonNames::kPause)) << "a closing window lets presses through";
     ASSERT_EQ(Current(), ScreenNames::kPauseScreen);
     Run(2.0);
     EXPECT_TRUE(Shown(ScreenNames::kPauseScreen)) << "the earlier removal must not take the new pause away";
     EXPECT_EQ(Time::timeScale(), 0.0f) << "the game stays paused";
-    ClickAndSettle("OnResume");
+    ClickAndSettle(ButtonNames::kResume);
     EXPECT_EQ(Time::timeScale(), 1.0f);
 }
 }  // namespace screens

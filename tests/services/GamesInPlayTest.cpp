@@ -7,6 +7,7 @@
 #include "../content/GameSceneFixture.h"
 #include "ServiceTestSupport.h"
 #include "content/services/GamesRegistration.h"
+#include "platform/TraceEvents.h"
 #include "platform/games/GamesScreen.h"
 #include "platform/games/LocalGamesService.h"
 #include "platform/input/InputSystem.h"
@@ -37,7 +38,7 @@ protected:
     void Click(const char* name) { service_test::Click(engine, *input, name); }
     std::vector<std::string> GamesEvents(std::string_view action, std::string_view field) const {
         std::vector<std::string> out;
-        for (const TraceEvent& e : trace.Of("games")) {
+        for (const TraceEvent& e : trace.Of(TraceEvents::kGames)) {
             if (*e.Find("action") == TraceEvent::Quote(action)) out.push_back(*e.Find(field));
         }
         return out;
@@ -107,14 +108,14 @@ TEST_F(GamesInPlay, TheFiveAchievementsUnlockOnlyAtTheirLevelsAndOnlyWithANewBes
 
 TEST_F(GamesInPlay, TheMenuButtonsOpenTheServicesOwnScreensOverTheMenu) {
     Frames(30);  // the menu's entrance
-    Click("ShowAchievemnet");
+    Click(ButtonNames::kAchievements);
     ASSERT_NE(games->OpenScreen(), nullptr);
     EXPECT_EQ(games->OpenScreen()->GetKind(), GamesScreen::Kind::Achievements);
     EXPECT_EQ(games->OpenScreen()->Rows().size(), 6u);
     Click(GamesScreen::kCloseButton);
     EXPECT_EQ(games->OpenScreen(), nullptr);
 
-    Click("showLeaderBoard");
+    Click(ButtonNames::kLeaderboard);
     ASSERT_NE(games->OpenScreen(), nullptr);
     EXPECT_EQ(games->OpenScreen()->GetKind(), GamesScreen::Kind::Leaderboards);
     // The back key closes the service's screen and nothing else: the menu stays, no quit question.
@@ -134,11 +135,11 @@ TEST_F(GamesSignedOut, EveryRequestIsRefusedAndPlayGameOverAndTheMenuGoOnAsUsual
     EXPECT_EQ(store.GetInt(StoredKeys::kHighScore, 0), 250)
         << "the best is stored whether or not the service takes it";
 
-    Click("OnHomeClicked");
+    Click(ButtonNames::kHome);
     Frames(30);
     EXPECT_EQ(GameManager::instance->lastScreen->name, ScreenNames::kMenuScreen);
-    Click("ShowAchievemnet");
-    Click("showLeaderBoard");
+    Click(ButtonNames::kAchievements);
+    Click(ButtonNames::kLeaderboard);
     EXPECT_EQ(games->OpenScreen(), nullptr);
     EXPECT_EQ(GameManager::instance->lastScreen->name, ScreenNames::kMenuScreen);
 

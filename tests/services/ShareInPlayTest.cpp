@@ -6,6 +6,7 @@
 
 #include "../content/GameSceneFixture.h"
 #include "ShareTestScene.h"
+#include "platform/TraceEvents.h"
 #include "platform/input/InputSystem.h"
 #include "platform/share/ScreenshotFile.h"
 #include "platform/ui/EventSystem.h"
@@ -52,7 +53,7 @@ TEST_F(ShareInPlay, TheGameOverShareButtonWritesTheScreenWithTheBestAsStoredNotA
     ASSERT_EQ(GameManager::instance->lastScreen, screen);
     EXPECT_EQ(screen->GetComponent<GameOver>()->highScoreTxt->GetText(), "10");
 
-    Click("ShareButton");
+    Click(ButtonNames::kShare);
     ASSERT_NE(ShareScreenScript::instance, nullptr);
     EXPECT_FALSE(ShareScreenScript::instance->isProcessing);
     const std::string message = ShareScreenScript::instance->message;
@@ -63,6 +64,6 @@ TEST_F(ShareInPlay, TheGameOverShareButtonWritesTheScreenWithTheBestAsStoredNotA
     const auto png = service_test::PngHeader::Read(file);
     EXPECT_EQ(png.width, 540u);
     EXPECT_EQ(png.height, 960u);
-    EXPECT_EQ(trace.Last("share", "via"), "\"sheet\"");
-    EXPECT_EQ(trace.Last("share", "file"), TraceEvent::Quote(file.string()));
+    EXPECT_EQ(trace.Last(TraceEvents::kShare, "via"), "\"sheet\"");
+    EXPECT_EQ(trace.Last(TraceEvents::kShare, "file"), TraceEvent::Quote(file.string()));
 }

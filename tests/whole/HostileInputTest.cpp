@@ -14,6 +14,7 @@
 #include "../app/RunHelpers.h"
 #include "WholeGameRun.h"
 #include "platform/KeyValueStore.h"
+#include "platform/TraceEvents.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -169,7 +170,7 @@ TEST(StartEvent, CarriesTheStoredValuesThatReplayTheRunInAnotherFolder) {
         store.SetInt("IsMusicEnabled", 1);
     });
     ASSERT_EQ(first.status, 0) << first.err;
-    const std::string start = testrun::Events(first, "start").at(0);
+    const std::string start = testrun::Events(first, TraceEvents::kStart).at(0);
     EXPECT_EQ(testrun::Field(start, "stored"),
               "{\"HighScore\":500,\"IsMusicEnabled\":1,\"SelectedIndex\":2,\"Tut\":1}");
     EXPECT_EQ(testrun::Field(start, "gamesRecord"), "false");
@@ -188,7 +189,7 @@ TEST(StartEvent, CarriesTheStoredValuesThatReplayTheRunInAnotherFolder) {
     }
     // An empty folder is another run: the tutorial shows and the default paddle plays.
     const testrun::Result fresh = testrun::RunGame(script, 9);
-    EXPECT_EQ(testrun::Field(testrun::Events(fresh, "start").at(0), "stored"), "{}");
+    EXPECT_EQ(testrun::Field(testrun::Events(fresh, TraceEvents::kStart).at(0), "stored"), "{}");
     EXPECT_NE(testrun::WithoutRealTime(fresh.trace.back()), testrun::WithoutRealTime(first.trace.back()));
 }
 }  // namespace

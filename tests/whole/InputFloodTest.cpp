@@ -102,7 +102,7 @@ TEST_F(InputFlood, TheQuitAskedForInTheMiddleIsHonouredAndTheStormLeavesNoBacklo
             input.InjectTouchUp();
             yesDown = false;
         } else if (quitScreenAt >= 0) {
-            if (const std::optional<Vec2> yes = ScreenLookup::FindClickableButton("YesClicked")) {
+            if (const std::optional<Vec2> yes = ScreenLookup::FindClickableButton(ButtonNames::kQuitYes)) {
                 input.InjectTouchDown(*yes);
                 yesDown = true;
             }

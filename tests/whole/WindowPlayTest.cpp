@@ -14,6 +14,7 @@
 
 #include "../app/RunHelpers.h"
 #include "Process.h"
+#include "platform/TraceEvents.h"
 
 namespace {
 using testrun::Field;
@@ -92,7 +93,7 @@ TEST(WindowPlay, KeysStopThePaddleAtTheWallAndPauseThenMainMenuEndsTheGame) {
     TraceReader trace(game->out);
     auto xdo = [&](std::vector<std::string> args) { return bench::XDoTool(xvfb.Display(), args); };
 
-    ASSERT_TRUE(trace.Until("screen", "MenuScreen"));
+    ASSERT_TRUE(trace.Until(TraceEvents::kScreen, "MenuScreen"));
     std::string ids;
     ASSERT_TRUE(bench::XDoTool(
         xvfb.Display(), {"search", "--sync", "--onlyvisible", "--pid", std::to_string(game->pid)}, &ids));
@@ -101,18 +102,18 @@ TEST(WindowPlay, KeysStopThePaddleAtTheWallAndPauseThenMainMenuEndsTheGame) {
     ASSERT_FALSE(window.empty());
     // Play, in the window's own pixels.
     ASSERT_TRUE(xdo({"mousemove", "--window", window, "270", "670", "click", "1"}));
-    ASSERT_TRUE(trace.Until("level"));
+    ASSERT_TRUE(trace.Until(TraceEvents::kLevel));
     // Right held: the paddle runs to the right wall and catches the first ball on its way.
     ASSERT_TRUE(xdo({"keydown", "--window", window, "Right"}));
-    ASSERT_TRUE(trace.Until("dump"));
+    ASSERT_TRUE(trace.Until(TraceEvents::kDump));
     ASSERT_TRUE(xdo({"keyup", "--window", window, "Right"}));
     const std::string held = trace.lines.back();
     ASSERT_TRUE(xdo({"key", "--window", window, "Escape"}));
-    ASSERT_TRUE(trace.Until("dump"));
+    ASSERT_TRUE(trace.Until(TraceEvents::kDump));
     const std::string paused = trace.lines.back();
     // The pause window's "Main menu".
     ASSERT_TRUE(xdo({"mousemove", "--window", window, "270", "610", "click", "1"}));
-    ASSERT_TRUE(trace.Until("screen", "MenuScreen"));
+    ASSERT_TRUE(trace.Until(TraceEvents::kScreen, "MenuScreen"));
     const std::size_t menuAt = trace.lines.size();
     trace.ToEnd();
     ::close(game->out);
