@@ -28,6 +28,7 @@ double CurrentRealTime() {
 Engine::Engine() : scene(std::make_unique<Scene>(*this, "")), previous(currentEngine) {
     currentEngine = this;
     routines.reserve(256);
+    spareRoutines.reserve(256);
     delayedCalls.reserve(64);
 }
 
@@ -137,10 +138,19 @@ void Engine::ApplySceneLoad() {
 
 void Engine::StartRoutine(Component& owner, std::string_view name, Routine routine) {
     if (!routine.Valid()) return;
-    auto entry = std::make_unique<RoutineEntry>();
+    auto known = routineNames.find(name);
+    if (known == routineNames.end()) known = routineNames.emplace(name).first;
+    std::unique_ptr<RoutineEntry> entry;
+    if (!spareRoutines.empty()) {
+        entry = std::move(spareRoutines.back());
+        spareRoutines.pop_back();
+        *entry = RoutineEntry{};
+    } else {
+        entry = std::make_unique<RoutineEntry>();
+    }
     entry->handle = routine.Release();
     entry->owner = &owner;
-    entry->name = std::string(name);
+    entry->name = &*known;
     RoutineEntry& e = *entry;
     routines.push_back(std::move(entry));
     Resume(e);  // runs at once up to its first wait
@@ -179,7 +189,7 @@ void Engine::NoteWait(const RoutineEntry& e) {
 
 void Engine::StopRoutines(const Component& owner, std::string_view name) {
     for (auto& r : routines) {
-        if (r->owner == &owner && !r->stopped && r->name == name) {
+        if (r->owner == &owner && !r->stopped && *r->name == name) {
             r->stopped = true;
             routinesDirty = true;
         }
@@ -198,7 +208,7 @@ void Engine::StopAllRoutines(const Component& owner) {
 int Engine::CountRoutines(const Component& owner, std::string_view name) const {
     int n = 0;
     for (const auto& r : routines) {
-        if (r->owner == &owner && !r->stopped && r->name == name) ++n;
+        if (r->owner == &owner && !r->stopped && *r->name == name) ++n;
     }
     return n;
 }
@@ -262,6 +272,8 @@ void Engine::CompactRoutines() {
     for (std::size_t r = 0; r < routines.size(); ++r) {
         if (routines[r]->stopped && !routines[r]->running) {
             routines[r]->handle.destroy();
+            routines[r]->handle = nullptr;
+            spareRoutines.push_back(std::move(routines[r]));
             continue;
         }
         if (w != r) routines[w] = std::move(routines[r]);

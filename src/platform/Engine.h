@@ -104,8 +104,8 @@ public:
 private:
     struct RoutineEntry {
         Routine::Handle handle;
-        Component* owner;
-        std::string name;
+        Component* owner = nullptr;
+        const std::string* name = nullptr;  // in routineNames
         bool stopped = false;
         bool running = false;
     };
@@ -131,6 +131,10 @@ private:
     bool inFrame = false;
     std::vector<std::unique_ptr<EngineSystem>> systems;
     std::vector<std::unique_ptr<RoutineEntry>> routines;
+    // Entries of ended routines, reused by the next ones started.
+    std::vector<std::unique_ptr<RoutineEntry>> spareRoutines;
+    // Every name a routine has been started under, kept once.
+    std::set<std::string, std::less<>> routineNames;
     bool routinesDirty = false;
     // Lets a frame skip the scan when no wait can be over: the earliest game-time deadline of
     // all waits (never later than the true one) and whether any routine waits otherwise.

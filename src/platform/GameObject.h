@@ -112,6 +112,13 @@ public:
         return out;
     }
 
+    /// The same into `out` (emptied first), whose storage is reused.
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        out.clear();
+        CollectComponents<T>(out, includeInactive);
+    }
+
     /// The first component of type T on this object or one of its parents.
     template <class T>
     T* GetComponentInParent() const {

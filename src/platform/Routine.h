@@ -1,8 +1,19 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <exception>
 #include <utility>
+
+/// Storage of routine frames, kept and reused: a finished routine's frame goes to a free list
+/// of its size and the next routine of that size (the same operation started again) takes it,
+/// so starting routines in play does not allocate once each kind has run. Per thread.
+namespace RoutineFrames {
+void* Allocate(std::size_t size);
+void Release(void* frame, std::size_t size) noexcept;
+/// Frames kept for reuse on this thread, of every size.
+std::size_t KeptCount();
+}  // namespace RoutineFrames
 
 /// How a suspended routine waits.
 enum class WaitKind {
@@ -30,6 +41,10 @@ public:
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() { std::terminate(); }
+        static void* operator new(std::size_t size) { return RoutineFrames::Allocate(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept {
+            RoutineFrames::Release(frame, size);
+        }
     };
     using Handle = std::coroutine_handle<promise_type>;
 

@@ -6,6 +6,20 @@
 
 Scene::Scene(Engine& owner, std::string sceneName) : engine(&owner), name(std::move(sceneName)) {}
 
+template <class T>
+std::vector<T> Scene::TakeBatch(std::vector<std::vector<T>>& kept) {
+    if (kept.empty()) return {};
+    std::vector<T> batch = std::move(kept.back());
+    kept.pop_back();
+    return batch;
+}
+
+template <class T>
+void Scene::GiveBatch(std::vector<std::vector<T>>& kept, std::vector<T> batch) {
+    batch.clear();
+    kept.push_back(std::move(batch));
+}
+
 Scene::~Scene() {
     // Disable what is active, then destroy every object, children before parents.
     for (auto& o : objects) {
@@ -59,8 +73,9 @@ GameObject* Scene::Find(std::string_view objectName) const {
 
 void Scene::EndBuild() {
     if (--buildDepth > 0) return;
-    // Awake every component made during the build, then enable those that are active.
-    std::vector<Component*> batch;
+    // Awake every component made during the build, then enable those that are active. A hook
+    // may build again, so the batch is taken out of the list; its storage is kept for the next.
+    std::vector<Component*> batch = TakeBatch(awakeBatches);
     batch.swap(awaitingAwake);
     for (Component* c : batch) {
         c->awoken = true;
@@ -69,6 +84,7 @@ void Scene::EndBuild() {
     for (Component* c : batch) {
         if (!c->destroyed && c->IsActiveAndEnabled()) ComponentEnabled(*c);
     }
+    GiveBatch(awakeBatches, std::move(batch));
 }
 
 void Scene::ComponentAttached(Component& c) {
@@ -145,7 +161,7 @@ void Scene::CompactUpdateList() {
 
 void Scene::DestroyPending() {
     while (!destroyQueue.empty()) {
-        std::vector<GameObject*> batch;
+        std::vector<GameObject*> batch = TakeBatch(destroyBatches);
         batch.swap(destroyQueue);
         // Take the subtrees out of play first, then run the destroy hooks, then delete.
         for (GameObject* o : batch) o->UpdateHierarchyActive(false);
@@ -180,6 +196,7 @@ void Scene::DestroyPending() {
         objects.erase(std::remove_if(objects.begin(), objects.end(),
                                      [](const std::unique_ptr<GameObject>& o) { return o->reaped; }),
                       objects.end());
+        GiveBatch(destroyBatches, std::move(batch));
     }
     if (updateListHasHoles) CompactUpdateList();
 }

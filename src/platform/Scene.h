@@ -100,6 +100,14 @@ private:
     std::vector<Component*> pendingStarts;
     std::vector<Component*> awaitingAwake;
     std::vector<GameObject*> destroyQueue;
+    // Emptied lists whose storage the next build's awakening and the next destruction reuse
+    // (one per level of nesting).
+    std::vector<std::vector<Component*>> awakeBatches;
+    std::vector<std::vector<GameObject*>> destroyBatches;
+    template <class T>
+    static std::vector<T> TakeBatch(std::vector<std::vector<T>>& kept);
+    template <class T>
+    static void GiveBatch(std::vector<std::vector<T>>& kept, std::vector<T> batch);
     std::vector<std::unique_ptr<EngineSystem>> systems;
     std::unordered_map<std::type_index, EngineSystem*> systemIndex;
     int buildDepth = 0;

@@ -36,8 +36,8 @@ void Box::OnEnable() {
     LevelPlayController* flow = LevelPlayController::instance;
     if (flow != nullptr && LevelRules::BricksReturn(flow->level)) {
         // A brick whose group was blown away stays hidden with its group.
-        for (Brick* brick : gameObject->GetComponentsInChildren<Brick>(true))
-            brick->gameObject->SetActive(true);
+        gameObject->GetComponentsInChildren<Brick>(bricks, true);
+        for (Brick* brick : bricks) brick->gameObject->SetActive(true);
     }
     UpdateTargetCount();
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "platform/Component.h"
 
 class Animator;
+class Brick;
 class GameObject;
 class TextMesh;
 
@@ -50,6 +52,7 @@ private:
     void DisableDmgPointText();
 
     Animator* anim = nullptr;
+    std::vector<Brick*> bricks;  // the walk of OnEnable, kept
     float rotateAmount = 0.0f;
     bool boxExist = true;
 };

@@ -162,3 +162,55 @@ TEST(Clock, AStallGivesAtMostFiveStepsAndTimeScaleZeroGivesNone) {
     EXPECT_EQ(c.steps, 6 + 50);  // one second is 50 steps
     EXPECT_FLOAT_EQ(engine.GetClock().UnscaledDeltaTime(), static_cast<float>(kFrame));
 }
+
+namespace {
+struct Counter final : Component {
+    std::vector<const void*> frames;  // where each run's local lives
+    std::vector<int> firstSeen;       // the local's value as each run began
+    Routine Count(int from, int steps) {
+        int n = from;
+        frames.push_back(&n);
+        firstSeen.push_back(n);
+        for (int i = 0; i < steps; ++i) {
+            co_await NextFrame{};
+            n += 100;
+        }
+    }
+};
+}  // namespace
+
+TEST(Routines, AStartedRoutineReusesTheStorageOfOneThatEndedAndStartsFresh) {
+    Engine engine;
+    GameObject& object = engine.CurrentScene().CreateObject("o");
+    auto& c = *object.AddComponent<Counter>();
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) engine.Frame(kFrame);
+    };
+    c.StartRoutine("Count", c.Count(1, 3));
+    frames(5);  // finished; its storage is kept
+    ASSERT_EQ(c.RunningRoutines("Count"), 0);
+    const std::size_t kept = RoutineFrames::KeptCount();
+    EXPECT_GE(kept, 1u);
+
+    c.StartRoutine("Again", c.Count(7, 2));
+    ASSERT_EQ(c.frames.size(), 2u);
+    EXPECT_EQ(c.frames[1], c.frames[0]) << "the ended routine's storage is taken again";
+    EXPECT_EQ(c.firstSeen[1], 7) << "nothing of the old run's local is left";
+    EXPECT_EQ(RoutineFrames::KeptCount(), kept - 1);
+    // Two at once of the same kind each have their own; stopping one while it waits gives
+    // its storage back as well.
+    c.StartRoutine("Other", c.Count(9, 10));
+    EXPECT_NE(c.frames[2], c.frames[1]);
+    EXPECT_EQ(c.RunningRoutines("Again"), 1);
+    EXPECT_EQ(c.RunningRoutines("Other"), 1);
+    c.StopRoutine("Other");
+    frames(1);
+    EXPECT_EQ(c.RunningRoutines("Other"), 0);
+    EXPECT_EQ(c.RunningRoutines("Again"), 1) << "a reused entry keeps its own name";
+    frames(3);
+    EXPECT_EQ(c.RunningRoutines("Again"), 0);
+    c.StartRoutine("Third", c.Count(0, 1));
+    EXPECT_TRUE(c.frames[3] == c.frames[1] || c.frames[3] == c.frames[2]);
+    EXPECT_EQ(c.firstSeen[3], 0);
+    EXPECT_EQ(c.RunningRoutines("Third"), 1);
+}
