@@ -40,6 +40,10 @@ public:
     virtual void Update() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+    /// A copy built ahead (`Scene::Prepare`) is taken into play: a component that numbers
+    /// itself when it is made (its place in the drawing order) takes its number again, so it
+    /// stands where one made at this moment would.
+    virtual void Remade() {}
 
     /// Contact reports, delivered after the physics step that found them.
     virtual void OnCollisionEnter2D(const Collision2D&) {}

@@ -47,6 +47,8 @@ public:
     /// Moves the object to the end of its parent's children, where it is drawn over its
     /// siblings.
     void SetAsLastSibling();
+    /// Makes room for `count` more children, so adding them later does not grow the list.
+    void ReserveChildren(std::size_t count) { children.reserve(children.size() + count); }
     /// The first direct child named `childName`, or null.
     GameObject* FindChild(std::string_view childName) const;
     /// The first object of the subtree (this one included) named `objectName`, or null.

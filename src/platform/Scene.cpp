@@ -21,6 +21,8 @@ void Scene::GiveBatch(std::vector<std::vector<T>>& kept, std::vector<T> batch) {
 }
 
 Scene::~Scene() {
+    // Copies built ahead never entered the scene: nothing of theirs woke.
+    spares.clear();
     // Disable what is active, then destroy every object, children before parents.
     for (auto& o : objects) {
         if (o->parent == nullptr && o->activeSelf) o->SetActive(false);
@@ -39,8 +41,9 @@ Scene::~Scene() {
 }
 
 GameObject& Scene::CreateObject(std::string objectName, GameObject* parent) {
-    objects.push_back(std::make_unique<GameObject>(*this, std::move(objectName)));
-    GameObject& o = *objects.back();
+    auto& list = spareBuild != nullptr ? spareBuild->objects : objects;
+    list.push_back(std::make_unique<GameObject>(*this, std::move(objectName)));
+    GameObject& o = *list.back();
     if (parent != nullptr) {
         o.parent = parent;
         parent->children.push_back(&o);
@@ -52,8 +55,94 @@ GameObject& Scene::CreateObject(std::string objectName, GameObject* parent) {
 
 GameObject& Scene::Instantiate(const Template& t, GameObject* parent) {
     SceneBuild build(*this);
+    if (spareBuild == nullptr) {
+        if (GameObject* taken = TakeSpare(t, parent)) return *taken;
+    }
     GameObject& root = CreateObject(t.name, parent);
     if (t.recipe) t.recipe(root);
+    return root;
+}
+
+Scene::SpareSet* Scene::SparesOf(const Template& t) {
+    for (SpareSet& set : spares) {
+        if (set.of == &t) return &set;
+    }
+    return nullptr;
+}
+
+void Scene::MarkInactive(GameObject& o) {
+    o.activeInHierarchy = false;
+    for (GameObject* child : o.children) MarkInactive(*child);
+}
+
+int Scene::Prepared(const Template& t) const {
+    for (const SpareSet& set : spares) {
+        if (set.of == &t) return static_cast<int>(set.ready.size());
+    }
+    return 0;
+}
+
+std::size_t Scene::PreparedObjects() const {
+    std::size_t n = 0;
+    for (const SpareSet& set : spares) {
+        for (const Spare& spare : set.ready) n += spare.objects.size();
+    }
+    return n;
+}
+
+void Scene::Prepare(const Template& t, int count) {
+    if (spareBuild != nullptr) return;  // not from inside a recipe being built ahead
+    SpareSet* set = SparesOf(t);
+    if (set == nullptr) {
+        spares.push_back(SpareSet{&t, {}});
+        set = &spares.back();
+    }
+    if (count <= static_cast<int>(set->ready.size())) return;
+    set->ready.reserve(static_cast<std::size_t>(count));
+    std::size_t componentCount = 0;
+    while (static_cast<int>(set->ready.size()) < count) {
+        Spare spare;
+        spareBuild = &spare;
+        GameObject& root = CreateObject(t.name, nullptr);
+        if (t.recipe) t.recipe(root);
+        spareBuild = nullptr;
+        componentCount = std::max(componentCount, spare.components.size());
+        set->ready.push_back(std::move(spare));
+    }
+    // Room for taking every waiting copy: the scene's objects, the awakening and the
+    // starts and updates that follow.
+    std::size_t waiting = 0, waitingComponents = 0;
+    for (const SpareSet& s : spares) {
+        for (const Spare& sp : s.ready) {
+            waiting += sp.objects.size();
+            waitingComponents += sp.components.size();
+        }
+    }
+    objects.reserve(objects.size() + waiting);
+    destroyQueue.reserve(waiting);
+    awaitingAwake.reserve(awaitingAwake.size() + componentCount);
+    for (auto& batch : awakeBatches) batch.reserve(componentCount);
+    pendingStarts.reserve(pendingStarts.size() + waitingComponents);
+    updateList.reserve(updateList.size() + waitingComponents);
+}
+
+GameObject* Scene::TakeSpare(const Template& t, GameObject* parent) {
+    SpareSet* set = SparesOf(t);
+    if (set == nullptr || set->ready.empty()) return nullptr;
+    Spare spare = std::move(set->ready.back());
+    set->ready.pop_back();
+    GameObject* root = spare.objects.front().get();
+    for (auto& o : spare.objects) objects.push_back(std::move(o));
+    if (parent != nullptr) {
+        root->parent = parent;
+        parent->children.push_back(root);
+        ++parent->childrenVersion;
+        // Built under an inactive parent, nothing of the copy would be active in the
+        // hierarchy; none of its components is awake yet, so no hook runs.
+        if (!parent->activeInHierarchy) MarkInactive(*root);
+    }
+    for (Component* c : spare.components) c->Remade();
+    for (Component* c : spare.components) ComponentAttached(*c);
     return root;
 }
 
@@ -88,6 +177,10 @@ void Scene::EndBuild() {
 }
 
 void Scene::ComponentAttached(Component& c) {
+    if (spareBuild != nullptr) {
+        spareBuild->components.push_back(&c);
+        return;
+    }
     if (buildDepth > 0) {
         awaitingAwake.push_back(&c);
         return;

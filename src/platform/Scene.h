@@ -32,6 +32,17 @@ public:
     /// recipe, placed under `parent`. Awake and OnEnable of its components run after the
     /// whole tree is built.
     GameObject& Instantiate(const Template& t, GameObject* parent = nullptr);
+    /// Builds copies of `t` ahead, out of play, until `count` wait: each recipe runs now into
+    /// objects that belong to no scene list yet, while Awake and all that follows wait until
+    /// `Instantiate` takes the copy. A taken copy is then exactly the copy a fresh build at
+    /// that moment would make (the recipe depends on nothing but the template, which holds for
+    /// every template a scene prepares), so play goes on as before, without building.
+    void Prepare(const Template& t, int count);
+    /// Copies of `t` built ahead and not yet taken.
+    int Prepared(const Template& t) const;
+    /// Objects of every copy built ahead and not yet taken.
+    std::size_t PreparedObjects() const;
+
     /// Marks the object and its subtree for destruction at the end of the frame.
     void Destroy(GameObject& object);
 
@@ -86,6 +97,22 @@ private:
     friend class GameObject;
     friend class Component;
 
+    /// A copy built ahead: its objects in creation order (the root first) and its components
+    /// in the order they were attached.
+    struct Spare {
+        std::vector<std::unique_ptr<GameObject>> objects;
+        std::vector<Component*> components;
+    };
+    struct SpareSet {
+        const Template* of = nullptr;
+        std::vector<Spare> ready;
+    };
+    SpareSet* SparesOf(const Template& t);
+    /// Takes a prepared copy of `t` into the scene under `parent`, as `CreateObject` and the
+    /// recipe would have put it there; null when none waits.
+    GameObject* TakeSpare(const Template& t, GameObject* parent);
+    static void MarkInactive(GameObject& o);
+
     void ComponentAttached(Component& c);
     void ComponentEnabled(Component& c);
     void ComponentDisabled(Component& c);
@@ -111,6 +138,8 @@ private:
     std::vector<std::unique_ptr<EngineSystem>> systems;
     std::unordered_map<std::type_index, EngineSystem*> systemIndex;
     int buildDepth = 0;
+    std::vector<SpareSet> spares;
+    Spare* spareBuild = nullptr;  // the copy being built ahead, which takes what is created
 };
 
 /// Scoped `Scene::BeginBuild` / `EndBuild`.

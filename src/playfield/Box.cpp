@@ -25,6 +25,7 @@ constexpr float kTiltSplitX = 0.1f;
 
 Box::Box() {
     DefineOperation(kDisableDmgPointText, &Box::DisableDmgPointText);
+    bricks.reserve(kBricksReserved);
 }
 
 void Box::Start() {

@@ -52,7 +52,8 @@ private:
     void DisableDmgPointText();
 
     Animator* anim = nullptr;
-    std::vector<Brick*> bricks;  // the walk of OnEnable, kept
+    static constexpr std::size_t kBricksReserved = 16;  // more than any look has
+    std::vector<Brick*> bricks;                         // the walk of OnEnable, kept
     float rotateAmount = 0.0f;
     bool boxExist = true;
 };

@@ -20,6 +20,7 @@
 #include "platform/TraceEvents.h"
 #include "platform/ads/RewardedAds.h"
 #include "platform/anim/ParticleSystem.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/ui/RichText.h"
 #include "platform/ui/Text.h"
 #include "playfield/GamePlayController.h"
@@ -67,6 +68,7 @@ void LevelPlayController::OnDisable() {
 }
 
 void LevelPlayController::StartGame() {
+    PreparePools();
     EndPowers(PowerEnds::LevelEnd);
     EndPowers(PowerEnds::GameEnd);
     isLevelComplete = false;
@@ -127,6 +129,32 @@ void LevelPlayController::ResetLists() {
     for (GameObject* p : curLevelPowerUps) p->SetActive(false);
     curLevelPowerUps.clear();
     for (GameObject* box : boxes) box->SetActive(false);
+}
+
+void LevelPlayController::PreparePools() {
+    Scene& scene = gameObject->GetScene();
+    const int maxBalls = Rules().MaxBallsInAGame();
+    if (ballPrefab != nullptr) scene.Prepare(*ballPrefab, maxBalls);
+    balls.reserve(static_cast<std::size_t>(maxBalls));
+    levelBalls.reserve(static_cast<std::size_t>(maxBalls) + kSparePowerUps * powerupsPrefabs.size());
+    if (ballParent != nullptr) ballParent->ReserveChildren(static_cast<std::size_t>(maxBalls));
+    for (int look = 0; look < LevelRules::kBoxLookCount; ++look) {
+        if (const Template* box = Resources::Load(kBoxPrefix + std::to_string(look))) scene.Prepare(*box, 1);
+    }
+    boxes.reserve(LevelRules::kLookSwitchLevels + 1);
+    for (int gun = 1; gun <= kMaxGunLevel; ++gun) {
+        if (const Template* bullet = Resources::Load(kBulletPrefix + std::to_string(gun)))
+            scene.Prepare(*bullet, kSpareBullets);
+    }
+    bullets.reserve(static_cast<std::size_t>(kSpareBullets));
+    for (const Template* power : powerupsPrefabs) {
+        if (power != nullptr) scene.Prepare(*power, kSparePowerUps);
+    }
+    levelPowerUps.reserve(levelPowerUps.size() + kSparePowerUps * powerupsPrefabs.size());
+    curLevelPowerUps.reserve(levelPowerUps.capacity());
+    if (powerUpsParent != nullptr) powerUpsParent->ReserveChildren(levelPowerUps.capacity());
+    // Every object waiting may get a physics body when it is taken.
+    scene.GetSystem<PhysicsWorld>().PrepareBodies(scene.PreparedObjects());
 }
 
 void LevelPlayController::UpdateLevelNumber() {

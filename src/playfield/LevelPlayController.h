@@ -33,6 +33,10 @@ public:
     static constexpr const char* kRewardedVideo = "rewardedVideo";
 
     static constexpr int kMaxGunLevel = 5;  ///< Bullet_1 … Bullet_5
+    /// Copies of each power-up built ahead at a game's start, beyond those already pooled.
+    static constexpr int kSparePowerUps = 4;
+    /// Copies of each bullet built ahead at a game's start.
+    static constexpr int kSpareBullets = 4;
     static constexpr int kScorePerLevel = 10;
 
     // --- level state, read and changed by the ball, the box and the power-ups -------------
@@ -91,6 +95,10 @@ public:
     /// menu. Leaves `isGameOver` set.
     void LeaveGame();
     void ResetLists();
+    /// Builds ahead what a game makes as it goes (its balls, one box of every look, spare
+    /// power-ups and bullets), so the frames of play build nothing; what the last game took
+    /// is built again. Called as a game starts.
+    void PreparePools();
     /// Adds `count` inactive balls to the pool.
     void createBalls(int count);
     /// Adds the balls of a growth level, releases every inactive ball of the pool at the spawn

@@ -47,6 +47,14 @@ struct LevelRules {
         return 0;
     }
 
+    /// Every ball a game can make: the first one and those of every growth level (a second
+    /// chance rebuilds a level without new balls).
+    constexpr int MaxBallsInAGame() const {
+        int n = 1;
+        for (int level = 2; level < kGrowthBelowLevel; ++level) n += NewBalls(level);
+        return n;
+    }
+
     /// A released ball gets a random push from this level on.
     static constexpr int kPushFromLevel = 2;
     static constexpr bool PushesReleasedBalls(int level) { return level >= kPushFromLevel; }

@@ -16,6 +16,10 @@ std::uint64_t nextSeed = 0x2545F4914F6CDD1Dull;
 
 ParticleSystem::ParticleSystem() : state(nextSeed += 0x9E3779B97F4A7C15ull) {}
 
+void ParticleSystem::Remade() {
+    state = (nextSeed += 0x9E3779B97F4A7C15ull);
+}
+
 float ParticleSystem::Next(float min, float max) {
     state ^= state >> 12;
     state ^= state << 25;

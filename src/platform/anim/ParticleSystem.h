@@ -33,6 +33,7 @@ public:
     bool unscaledTime = false;
 
     ParticleSystem();
+    void Remade() override;
 
     /// Starts a new burst at the object's position (any earlier particles go).
     void Play();

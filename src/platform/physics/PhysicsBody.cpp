@@ -50,6 +50,28 @@ unsigned HierarchyVersion(const GameObject& object) {
 }
 
 PhysicsBody::PhysicsBody(PhysicsWorld& w, GameObject& o) : world(&w), object(&o) {
+    Bind(o);
+}
+
+PhysicsBody::~PhysicsBody() {
+    if (body != nullptr) world->Box2DWorld().DestroyBody(body);
+}
+
+void PhysicsBody::Bind(GameObject& o) {
+    // Every field as a new body has it (see the header's initial values); the list of
+    // colliders keeps its storage.
+    object = &o;
+    liveIndex = 0;
+    rigidbody = nullptr;
+    colliders.clear();
+    inWorld = false;
+    shapesDirty = true;
+    driven = false;
+    seenVersion = 0;
+    filterLayer = 0;
+    syncedPos = Vec2{};
+    syncedAngle = 0.0f;
+    syncedScale = Vec3{1.0f, 1.0f, 1.0f};
     b2BodyDef bd;
     bd.type = b2_staticBody;
     bd.enabled = false;
@@ -57,8 +79,12 @@ PhysicsBody::PhysicsBody(PhysicsWorld& w, GameObject& o) : world(&w), object(&o)
     body = world->Box2DWorld().CreateBody(&bd);
 }
 
-PhysicsBody::~PhysicsBody() {
-    world->Box2DWorld().DestroyBody(body);
+void PhysicsBody::Unbind() {
+    if (body != nullptr) world->Box2DWorld().DestroyBody(body);
+    body = nullptr;
+    colliders.clear();
+    rigidbody = nullptr;
+    inWorld = false;
 }
 
 void PhysicsBody::DetachComponents() {
@@ -83,7 +109,7 @@ void PhysicsBody::DetachRigidbody(Rigidbody2D& rb) {
     rigidbody = nullptr;
     if (colliders.empty()) {
         if (inWorld) LeaveWorld();
-        world->Release(*this);  // deletes this
+        world->Release(*this);  // this body is unbound
         return;
     }
     if (!object->IsDestroyed()) {
@@ -103,7 +129,7 @@ void PhysicsBody::DetachCollider(Collider2D& c) {
     c.owner = nullptr;
     if (colliders.empty() && rigidbody == nullptr) {
         if (inWorld) LeaveWorld();
-        world->Release(*this);  // deletes this
+        world->Release(*this);  // this body is unbound
         return;
     }
     Refresh();

@@ -18,9 +18,17 @@ class Rigidbody2D;
 class PhysicsBody {
 public:
     PhysicsBody(PhysicsWorld& world, GameObject& object);
+    /// An unbound body, waiting for `Bind`.
+    explicit PhysicsBody(PhysicsWorld& world) : world(&world) {}
     ~PhysicsBody();
     PhysicsBody(const PhysicsBody&) = delete;
     PhysicsBody& operator=(const PhysicsBody&) = delete;
+
+    /// Makes the body new again for `object` (a new Box2D body, nothing attached); the world
+    /// reuses released bodies this way.
+    void Bind(GameObject& object);
+    /// Gives up the Box2D body and every component; the body waits to be bound again.
+    void Unbind();
 
     GameObject& Object() const { return *object; }
     PhysicsWorld& World() const { return *world; }
@@ -35,7 +43,7 @@ public:
     void AttachRigidbody(Rigidbody2D& rb);
     void DetachRigidbody(Rigidbody2D& rb);
     void AttachCollider(Collider2D& c);
-    /// Releases this body (deletes it) when it was the last component.
+    /// Releases this body (to the world's spares) when it was the last component.
     void DetachCollider(Collider2D& c);
     /// Brings fixtures and the body's place in the world in line with the components'
     /// enabled state and the object's activity. Called from their enable and disable hooks.
@@ -63,7 +71,7 @@ private:
     void ApplyLayer();
 
     PhysicsWorld* world;
-    GameObject* object;
+    GameObject* object = nullptr;
     b2Body* body = nullptr;
     Rigidbody2D* rigidbody = nullptr;
     std::vector<Collider2D*> colliders;

@@ -25,6 +25,7 @@ PhysicsWorld::PhysicsWorld(Scene& s)
     world->SetContactListener(reports.get());
     world->SetContactFilter(reports.get());
     live.reserve(kReserveBodies);
+    spareBodies.reserve(kReserveBodies);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -94,13 +95,37 @@ void PhysicsWorld::RefuseNonFinite(const char* what) {
 }
 
 PhysicsBody& PhysicsWorld::BodyFor(GameObject& object) {
-    auto& slot = bodies[&object];
-    if (!slot) slot = std::make_unique<PhysicsBody>(*this, object);
-    return *slot;
+    if (auto it = bodies.find(&object); it != bodies.end()) return *it->second;
+    if (!spareBodies.empty()) {
+        BodyMap::node_type node = std::move(spareBodies.back());
+        spareBodies.pop_back();
+        node.key() = &object;
+        node.mapped()->Bind(object);
+        return *bodies.insert(std::move(node)).position->second;
+    }
+    return *bodies.emplace(&object, std::make_unique<PhysicsBody>(*this, object)).first->second;
+}
+
+void PhysicsWorld::PrepareBodies(std::size_t count) {
+    if (spareBodies.size() >= count) return;
+    spareBodies.reserve(count);
+    bodies.reserve(bodies.size() + count);
+    // A map entry is made by putting it in a map: each one goes through a map of its own,
+    // bound for a moment to a stand-in object, and comes out unbound.
+    GameObject* const standIn = nullptr;
+    while (spareBodies.size() < count) {
+        BodyMap one;
+        auto placed = one.emplace(standIn, std::unique_ptr<PhysicsBody>(new PhysicsBody(*this)));
+        (void)placed;
+        spareBodies.push_back(one.extract(one.begin()));
+    }
 }
 
 void PhysicsWorld::Release(PhysicsBody& body) {
-    bodies.erase(&body.Object());
+    BodyMap::node_type node = bodies.extract(&body.Object());
+    if (node.empty()) return;
+    node.mapped()->Unbind();
+    spareBodies.push_back(std::move(node));
 }
 
 void PhysicsWorld::BodyEntered(PhysicsBody& body) {

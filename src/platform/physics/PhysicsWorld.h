@@ -71,7 +71,10 @@ public:
     // --- used by Rigidbody2D, Collider2D and PhysicsBody --------------------------------
     /// The physics side of `object`, made on first use.
     PhysicsBody& BodyFor(GameObject& object);
-    /// Forgets a body that no component uses any more.
+    /// Makes bodies ahead until `count` wait unbound, so objects that get physics later (copies
+    /// built ahead and taken in play) take one instead of allocating. Makes no Box2D body.
+    void PrepareBodies(std::size_t count);
+    /// Forgets a body that no component uses any more (kept unbound for the next object).
     void Release(PhysicsBody& body);
     void BodyEntered(PhysicsBody& body);
     void BodyLeft(PhysicsBody& body);
@@ -82,7 +85,10 @@ private:
     Scene* scene;
     std::unique_ptr<b2World> world;
     std::unique_ptr<ContactReports> reports;
-    std::unordered_map<const GameObject*, std::unique_ptr<PhysicsBody>> bodies;
+    using BodyMap = std::unordered_map<const GameObject*, std::unique_ptr<PhysicsBody>>;
+    BodyMap bodies;
+    // Released bodies with their map entries, bound again to the next objects that need one.
+    std::vector<BodyMap::node_type> spareBodies;
     std::vector<PhysicsBody*> live;  // bodies in the world; each knows its index
     std::array<std::uint32_t, kLayerCount> layerMasks;
     long long stepCount = 0;

@@ -1,36 +1,18 @@
 #include "platform/render/Material.h"
 
-void MaterialProperties::SetFloat(std::string_view name, float value) {
-    auto it = floats.find(name);
-    if (it != floats.end()) {
-        it->second = value;
-    } else {
-        floats.emplace(std::string(name), value);
-    }
-}
-
-void MaterialProperties::SetColor(std::string_view name, Color value) {
-    auto it = colors.find(name);
-    if (it != colors.end()) {
-        it->second = value;
-    } else {
-        colors.emplace(std::string(name), value);
-    }
-}
-
 float MaterialProperties::GetFloat(std::string_view name, float fallback) const {
-    auto it = floats.find(name);
-    return it != floats.end() ? it->second : fallback;
+    const float* v = floats.Find(name);
+    return v != nullptr ? *v : fallback;
 }
 
 Color MaterialProperties::GetColor(std::string_view name, Color fallback) const {
-    auto it = colors.find(name);
-    return it != colors.end() ? it->second : fallback;
+    const Color* v = colors.Find(name);
+    return v != nullptr ? *v : fallback;
 }
 
 void MaterialProperties::Clear() {
-    floats.clear();
-    colors.clear();
+    floats.Clear();
+    colors.Clear();
 }
 
 namespace Materials {

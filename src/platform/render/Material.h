@@ -1,27 +1,70 @@
 #pragma once
 
-#include <map>
+#include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Math.h"
+
+/// Values by name, held in the object itself while there are few (a renderer's block holds
+/// one or two short names), so setting and copying them does not allocate.
+template <class T>
+class NamedValues {
+public:
+    T* Find(std::string_view name) {
+        for (std::size_t i = 0; i < count; ++i)
+            if (inlined[i].name == name) return &inlined[i].value;
+        for (Entry& e : more)
+            if (e.name == name) return &e.value;
+        return nullptr;
+    }
+    const T* Find(std::string_view name) const { return const_cast<NamedValues*>(this)->Find(name); }
+    void Set(std::string_view name, T value) {
+        if (T* found = Find(name)) {
+            *found = value;
+        } else if (count < kInline) {
+            inlined[count].name.assign(name);
+            inlined[count].value = value;
+            ++count;
+        } else {
+            more.push_back({std::string(name), value});
+        }
+    }
+    bool Empty() const { return count == 0; }
+    void Clear() {
+        count = 0;
+        more.clear();
+    }
+
+private:
+    struct Entry {
+        std::string name;
+        T value{};
+    };
+    static constexpr std::size_t kInline = 4;
+    std::array<Entry, kInline> inlined{};
+    std::size_t count = 0;
+    std::vector<Entry> more;  // beyond the first few
+};
 
 /// Named float and colour properties, as a material holds them and as a renderer overrides
 /// them for itself.
 class MaterialProperties {
 public:
-    void SetFloat(std::string_view name, float value);
-    void SetColor(std::string_view name, Color value);
-    bool HasFloat(std::string_view name) const { return floats.find(name) != floats.end(); }
-    bool HasColor(std::string_view name) const { return colors.find(name) != colors.end(); }
+    void SetFloat(std::string_view name, float value) { floats.Set(name, value); }
+    void SetColor(std::string_view name, Color value) { colors.Set(name, value); }
+    bool HasFloat(std::string_view name) const { return floats.Find(name) != nullptr; }
+    bool HasColor(std::string_view name) const { return colors.Find(name) != nullptr; }
     float GetFloat(std::string_view name, float fallback = 0.0f) const;
     Color GetColor(std::string_view name, Color fallback = {}) const;
-    bool IsEmpty() const { return floats.empty() && colors.empty(); }
+    bool IsEmpty() const { return floats.Empty() && colors.Empty(); }
     void Clear();
 
 private:
-    std::map<std::string, float, std::less<>> floats;
-    std::map<std::string, Color, std::less<>> colors;
+    NamedValues<float> floats;
+    NamedValues<Color> colors;
 };
 
 /// Per-renderer overrides of a shared material's properties.

@@ -10,6 +10,10 @@ std::uint64_t nextCreationOrder = 0;
 
 Renderer::Renderer() : creationOrder(nextCreationOrder++) {}
 
+void Renderer::Remade() {
+    creationOrder = nextCreationOrder++;
+}
+
 void Renderer::OnEnable() {
     gameObject->GetScene().GetSystem<RenderList>().Add(*this);
 }

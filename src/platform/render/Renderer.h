@@ -19,6 +19,7 @@ public:
 
     // Subclasses that override these call them first.
     void OnEnable() override;
+    void Remade() override;
     void OnDisable() override;
 
 protected:

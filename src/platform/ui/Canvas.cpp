@@ -13,6 +13,10 @@ unsigned long long nextCreationOrder = 0;
 
 Canvas::Canvas() : creationOrder(nextCreationOrder++) {}
 
+void Canvas::Remade() {
+    creationOrder = nextCreationOrder++;
+}
+
 float Canvas::ScaleFactor() const {
     return std::min(static_cast<float>(Screen::width()) / kReferenceResolution.x,
                     static_cast<float>(Screen::height()) / kReferenceResolution.y);

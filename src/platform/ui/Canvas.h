@@ -23,6 +23,7 @@ public:
 
     Canvas();
     void OnEnable() override;
+    void Remade() override;
     void OnDisable() override;
 
 private:
