@@ -142,6 +142,7 @@ void LevelPlayController::PreparePools() {
         if (const Template* box = Resources::Load(kBoxPrefix + std::to_string(look))) scene.Prepare(*box, 1);
     }
     boxes.reserve(LevelRules::kLookSwitchLevels + 1);
+    if (boxParent != nullptr) boxParent->ReserveChildren(LevelRules::kBoxLookCount);
     for (int gun = 1; gun <= kMaxGunLevel; ++gun) {
         if (const Template* bullet = Resources::Load(kBulletPrefix + std::to_string(gun)))
             scene.Prepare(*bullet, kSpareBullets);

@@ -19,7 +19,7 @@ class PhysicsBody {
 public:
     PhysicsBody(PhysicsWorld& world, GameObject& object);
     /// An unbound body, waiting for `Bind`.
-    explicit PhysicsBody(PhysicsWorld& world) : world(&world) {}
+    explicit PhysicsBody(PhysicsWorld& world) : world(&world) { colliders.reserve(kCollidersReserved); }
     ~PhysicsBody();
     PhysicsBody(const PhysicsBody&) = delete;
     PhysicsBody& operator=(const PhysicsBody&) = delete;
@@ -70,6 +70,7 @@ private:
     /// Hands the object's layer to the fixtures, where the contact filter reads it.
     void ApplyLayer();
 
+    static constexpr std::size_t kCollidersReserved = 2;  // most objects have one
     PhysicsWorld* world;
     GameObject* object = nullptr;
     b2Body* body = nullptr;
