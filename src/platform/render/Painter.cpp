@@ -397,6 +397,8 @@ void Painter::DrawText(const TextBlock& block, int fontPx, Vec2 origin, float sc
     const float rad = angle * kPi / 180.0f;
     const float c = std::cos(rad), sn = std::sin(rad);
     const bool turned = std::fabs(angle) >= 0.01f;
+    // Most likely drawn scaled (the texture kept for a new string is chosen by it).
+    const bool scaled = std::fabs(scale * transform.scale - 1.0f) > 1e-4f;
     auto place = [&](TextCache::Rendered* r, float localX, float localY, float a) {
         if (r == nullptr) return;
         const float w = static_cast<float>(r->width) * scale, h = static_cast<float>(r->height) * scale;
@@ -416,12 +418,15 @@ void Painter::DrawText(const TextBlock& block, int fontPx, Vec2 origin, float sc
         const float y = static_cast<float>(i) * block.lineHeight;
         for (const TextPiece& piece : block.lines[i].pieces) {
             if (outlinePx > 0) {
-                place(texts.Get(piece.text, fontPx, piece.bold, PaintColor::Rgb(outlineColor), outlinePx),
-                      piece.x - static_cast<float>(outlinePx), y - static_cast<float>(outlinePx),
-                      outlineColor.a * piece.color.a * alpha);
+                const float a = outlineColor.a * piece.color.a * alpha;
+                place(texts.Get(piece.text, fontPx, piece.bold, PaintColor::Rgb(outlineColor), outlinePx,
+                                TextCache::Way(scaled, Byte(a) != 255)),
+                      piece.x - static_cast<float>(outlinePx), y - static_cast<float>(outlinePx), a);
             }
-            place(texts.Get(piece.text, fontPx, piece.bold, PaintColor::Rgb(piece.color), 0), piece.x, y,
-                  piece.color.a * alpha);
+            const float a = piece.color.a * alpha;
+            place(texts.Get(piece.text, fontPx, piece.bold, PaintColor::Rgb(piece.color), 0,
+                            TextCache::Way(scaled, Byte(a) != 255)),
+                  piece.x, y, a);
         }
     }
 }
@@ -429,14 +434,17 @@ void Painter::DrawText(const TextBlock& block, int fontPx, Vec2 origin, float sc
 void Painter::CopyText(TextCache::Rendered& text, std::uint8_t alpha, const SDL_Rect& dst, float angle) {
     Flush();
     if (std::fabs(angle) >= 360.0f) angle = std::fmod(angle, 360.0f);
-    if (alpha != text.alphaMod) {
-        SDL_SetTextureAlphaMod(text.texture, alpha);
-        text.alphaMod = alpha;
+    TextCache::Kept& kept =
+        texts.TextureToDraw(text, dst.w != text.source.w || dst.h != text.source.h, alpha != 255);
+    SDL_Texture* texture = kept.texture;
+    if (alpha != kept.alphaMod) {
+        SDL_SetTextureAlphaMod(texture, alpha);
+        kept.alphaMod = alpha;
     }
     if (std::fabs(angle) < 0.01f) {
-        SDL_RenderCopy(renderer, text.texture, &text.source, &dst);
+        SDL_RenderCopy(renderer, texture, &text.source, &dst);
     } else {
-        SDL_RenderCopyEx(renderer, text.texture, &text.source, &dst, -static_cast<double>(angle), nullptr,
+        SDL_RenderCopyEx(renderer, texture, &text.source, &dst, -static_cast<double>(angle), nullptr,
                          SDL_FLIP_NONE);
     }
 }

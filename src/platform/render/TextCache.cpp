@@ -53,9 +53,11 @@ TextCache::TextCache(SDL_Renderer* target) : renderer(target) {
 
 TextCache::~TextCache() {
     for (Entry& e : entries) {
-        if (e.r.texture != nullptr) SDL_DestroyTexture(e.r.texture);
+        for (Kept& k : e.r.kept) {
+            if (k.texture != nullptr) SDL_DestroyTexture(k.texture);
+        }
     }
-    for (Spare& s : spares) SDL_DestroyTexture(s.texture);
+    for (Spare& s : spares) SDL_DestroyTexture(s.kept.texture);
 }
 
 int TextCache::SizeClass(int n) {
@@ -123,23 +125,27 @@ void TextCache::Remove(int slot) {
 }
 
 void TextCache::DestroySpare(std::size_t i) {
-    bytes -= Bytes(spares[i].w, spares[i].h);
-    --made;
-    SDL_DestroyTexture(spares[i].texture);
+    Destroy(spares[i].kept.texture, spares[i].kept.w, spares[i].kept.h);
     spares[i] = spares.back();
     spares.pop_back();
 }
 
+void TextCache::Destroy(SDL_Texture* t, int w, int h) {
+    bytes -= Bytes(w, h);
+    --made;
+    SDL_DestroyTexture(t);
+}
+
 void TextCache::Release(Entry& e) {
-    if (e.r.texture == nullptr) return;
-    if (spares.size() < kMaxSpares) {
-        spares.push_back({e.r.texture, e.textureW, e.textureH, frame});
-    } else {
-        bytes -= Bytes(e.textureW, e.textureH);
-        --made;
-        SDL_DestroyTexture(e.r.texture);
+    for (Kept& k : e.r.kept) {
+        if (k.texture == nullptr) continue;
+        if (spares.size() < kMaxSpares) {
+            spares.push_back({k, frame});
+        } else {
+            Destroy(k.texture, k.w, k.h);
+        }
+        k.texture = nullptr;
     }
-    e.r.texture = nullptr;
 }
 
 int TextCache::FreeSlot() {
@@ -154,32 +160,60 @@ int TextCache::FreeSlot() {
     return oldest;
 }
 
-SDL_Texture* TextCache::TextureFor(int w, int h, int keepSlot) {
+TextCache::Kept TextCache::TextureFor(int w, int h, int keepSlot, int way) {
+    const long most = 2L * SizeClass(w) * SizeClass(h);
+    // Better: fits, then drawn the same way (the renderer need not prepare it anew), then smaller.
+    const auto score = [&](const Kept& k) -> long {
+        if (k.texture == nullptr || k.w < w || k.h < h || static_cast<long>(k.w) * k.h > most) return -1;
+        return (k.way == way ? 0 : most + 1) + static_cast<long>(k.w) * k.h;
+    };
+    int best = -1;
+    long bestScore = 0;
     for (std::size_t i = 0; i < spares.size(); ++i) {
-        if (spares[i].w == w && spares[i].h == h) {
-            SDL_Texture* t = spares[i].texture;
-            spares[i] = spares.back();
-            spares.pop_back();
-            return t;
+        const long sc = score(spares[i].kept);
+        if (sc >= 0 && (best < 0 || sc < bestScore)) {
+            best = static_cast<int>(i);
+            bestScore = sc;
         }
     }
-    // The string of this size drawn longest ago, unless it was drawn in this frame or the last.
-    int from = -1;
+    if (best >= 0) {
+        const Kept k = spares[static_cast<std::size_t>(best)].kept;
+        spares[static_cast<std::size_t>(best)] = spares.back();
+        spares.pop_back();
+        return k;
+    }
+    // A fitting texture of the string drawn longest ago, unless it was drawn in this frame or
+    // the last.
+    int from = -1, fromKept = 0;
     for (int i = 0; i < kSlots; ++i) {
         const Entry& e = entries[static_cast<std::size_t>(i)];
-        if (!e.used || i == keepSlot || e.textureW != w || e.textureH != h || e.r.lastUsed + 1 >= frame)
-            continue;
-        if (from < 0 || e.r.lastUsed < entries[static_cast<std::size_t>(from)].r.lastUsed) from = i;
+        if (!e.used || i == keepSlot || e.r.lastUsed + 1 >= frame) continue;
+        if (from >= 0 && e.r.lastUsed > entries[static_cast<std::size_t>(from)].r.lastUsed) continue;
+        int pick = -1;
+        long pickScore = 0;
+        for (int k = 0; k < 4; ++k) {
+            const long sc = score(e.r.kept[k]);
+            if (sc >= 0 && (pick < 0 || sc < pickScore)) {
+                pick = k;
+                pickScore = sc;
+            }
+        }
+        if (pick < 0) continue;
+        from = i;
+        fromKept = pick;
     }
     if (from >= 0) {
         Entry& e = entries[static_cast<std::size_t>(from)];
-        SDL_Texture* t = e.r.texture;
-        e.r.texture = nullptr;
+        const Kept k = e.r.kept[fromKept];
+        e.r.kept[fromKept].texture = nullptr;
+        Release(e);
         Remove(from);
-        return t;
+        return k;
     }
+    w = SizeClass(w);
+    h = SizeClass(h);
     SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
-    if (t == nullptr) return nullptr;
+    if (t == nullptr) return {};
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     ++made;
     bytes += Bytes(w, h);
@@ -194,17 +228,17 @@ SDL_Texture* TextCache::TextureFor(int w, int h, int keepSlot) {
     for (int i = 0; i < kSlots && bytes > kMaxBytes; ++i) {
         Entry& e = entries[static_cast<std::size_t>(i)];
         if (!e.used || i == keepSlot || e.r.lastUsed >= frame) continue;
-        bytes -= Bytes(e.textureW, e.textureH);
-        --made;
-        SDL_DestroyTexture(e.r.texture);
-        e.r.texture = nullptr;
+        for (Kept& k : e.r.kept) {
+            if (k.texture != nullptr) Destroy(k.texture, k.w, k.h);
+            k.texture = nullptr;
+        }
         Remove(i);
     }
-    return t;
+    return {t, w, h, 255, -1};
 }
 
 TextCache::Rendered* TextCache::Get(std::string_view text, int px, bool bold, std::uint32_t rgb,
-                                    int outlinePx) {
+                                    int outlinePx, int way) {
     if (text.empty() || !fontsOk) return nullptr;
     px = std::clamp(px, kMinPx, kMaxPx);
     outlinePx = std::clamp(outlinePx, 0, 64);
@@ -214,12 +248,33 @@ TextCache::Rendered* TextCache::Get(std::string_view text, int px, bool bold, st
         e->r.lastUsed = frame;
         return &e->r;
     }
-    if (!raster->Draw(text, px, bold, outlinePx, rgb)) return nullptr;
-    const int w = raster->Width(), h = raster->Height();
     const int slot = FreeSlot();
-    const int tw = SizeClass(w), th = SizeClass(h);
-    SDL_Texture* texture = TextureFor(tw, th, slot);
-    if (texture == nullptr) return nullptr;
+    Entry& e = entries[static_cast<std::size_t>(slot)];
+    e.text.assign(text);
+    e.hash = hash;
+    e.px = px;
+    e.bold = bold;
+    e.rgb = rgb;
+    e.outlinePx = outlinePx;
+    e.r = Rendered{};
+    e.r.slot = slot;
+    const Kept made = Made(e, slot, way);
+    if (made.texture == nullptr) return nullptr;
+    e.used = true;
+    e.r.kept[0] = made;
+    e.r.lastUsed = frame;
+    Insert(slot);
+    ++live;
+    return &e.r;
+}
+
+TextCache::Kept TextCache::Made(Entry& e, int slot, int way) {
+    if (!raster->Draw(e.text, e.px, e.bold, e.outlinePx, e.rgb)) return {};
+    const int w = raster->Width(), h = raster->Height();
+    Kept kept = TextureFor(w, h, slot, way);
+    SDL_Texture* texture = kept.texture;
+    if (texture == nullptr) return {};
+    const int tw = kept.w, th = kept.h;
     // The text in the top-left corner; its last column and row once more beside it, so that a
     // renderer that filters past the edge of the part it draws reads what it would at the
     // edge of a texture of the text's own size.
@@ -240,26 +295,33 @@ TextCache::Rendered* TextCache::Get(std::string_view text, int px, bool bold, st
                               pitch);
         }
     }
-    SDL_SetTextureAlphaMod(texture, 255);
-    Entry& e = entries[static_cast<std::size_t>(slot)];
-    e.text.assign(text);
-    e.hash = hash;
-    e.px = px;
-    e.bold = bold;
-    e.rgb = rgb;
-    e.outlinePx = outlinePx;
-    e.used = true;
-    e.textureW = tw;
-    e.textureH = th;
-    e.r.texture = texture;
+    if (kept.alphaMod != 255) SDL_SetTextureAlphaMod(texture, 255);
+    kept.alphaMod = 255;
     e.r.source = whole;
     e.r.width = w;
     e.r.height = h;
-    e.r.alphaMod = 255;
-    e.r.lastUsed = frame;
-    Insert(slot);
-    ++live;
-    return &e.r;
+    return kept;
+}
+
+TextCache::Kept& TextCache::TextureToDraw(Rendered& r, bool scaled, bool faded) {
+    const int way = Way(scaled, faded);
+    if (r.ways[way] < 0) {
+        const bool first = r.ways[0] < 0 && r.ways[1] < 0 && r.ways[2] < 0 && r.ways[3] < 0;
+        r.ways[way] = 0;
+        for (std::int8_t k = 1; !first && k < 4 && r.slot >= 0; ++k) {
+            if (r.kept[k].texture != nullptr) continue;
+            // Drawn again into a texture of its own (never taken from the string's own slot).
+            const Kept made = Made(entries[static_cast<std::size_t>(r.slot)], r.slot, way);
+            if (made.texture != nullptr) {
+                r.kept[k] = made;
+                r.ways[way] = k;
+            }
+            break;
+        }
+    }
+    Kept& kept = r.kept[r.ways[way]];
+    kept.way = static_cast<std::int8_t>(way);
+    return kept;
 }
 
 void TextCache::EndFrame(unsigned long long now) {

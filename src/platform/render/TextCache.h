@@ -18,13 +18,28 @@
 /// labels of a game have been seen, a changing count draws without making anything new.
 class TextCache {
 public:
-    struct Rendered {
+    /// A texture of a string and its size.
+    struct Kept {
         SDL_Texture* texture = nullptr;
-        SDL_Rect source{0, 0, 0, 0};  // the part of the texture that holds the text
+        int w = 0;
+        int h = 0;
+        std::uint8_t alphaMod = 255;
+        std::int8_t way = -1;  // how it was last drawn (see Way), -1 never
+    };
+    /// How a texture is drawn: 0 unscaled, +2 scaled, +1 faded.
+    static int Way(bool scaled, bool faded) { return (scaled ? 2 : 0) + (faded ? 1 : 0); }
+    struct Rendered {
+        SDL_Rect source{0, 0, 0, 0};  // the part of each texture that holds the text
         int width = 0;
         int height = 0;
-        std::uint8_t alphaMod = 255;
         unsigned long long lastUsed = 0;
+        // A software renderer prepares a texture anew (and allocates) whenever it is drawn
+        // scaled after unscaled, faded after opaque, or the other way round. A string drawn
+        // in several of these ways (a label whose animated scale passes through 1, or that
+        // fades out) gets a texture for each: kept[0] is made with the string.
+        Kept kept[4];
+        std::int8_t ways[4] = {-1, -1, -1, -1};  // the kept texture of each way
+        int slot = -1;
     };
 
     static constexpr const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -47,7 +62,12 @@ public:
     /// `outlinePx` around the glyphs when above 0 (the text then is that much larger on
     /// every side). Null for empty text or when the fonts are missing. Valid until the next
     /// call; the text is the `source` part of the texture.
-    Rendered* Get(std::string_view text, int px, bool bold, std::uint32_t rgb, int outlinePx);
+    /// `way` is how the text is likely to be drawn, so that a kept texture last drawn that way
+    /// is taken for a new string.
+    Rendered* Get(std::string_view text, int px, bool bold, std::uint32_t rgb, int outlinePx, int way = 0);
+
+    /// The texture to draw `r` with, scaled or not, faded or not (made when first needed).
+    Kept& TextureToDraw(Rendered& r, bool scaled, bool faded);
 
     /// Ages the kept strings; call once a frame.
     void EndFrame(unsigned long long frame);
@@ -68,13 +88,9 @@ private:
         std::uint32_t rgb = 0;
         bool bold = false;
         bool used = false;
-        int textureW = 0;
-        int textureH = 0;
     };
     struct Spare {
-        SDL_Texture* texture = nullptr;
-        int w = 0;
-        int h = 0;
+        Kept kept;
         unsigned long long since = 0;
     };
 
@@ -83,12 +99,16 @@ private:
                 std::uint64_t hash);
     void Insert(int slot);
     void Remove(int slot);
-    /// A texture of the class w × h: a spare one, one taken from a string not drawn lately,
-    /// or a new one.
-    SDL_Texture* TextureFor(int w, int h, int keepSlot);
+    /// A texture at least w × h and at most twice as large, last drawn in `way` if there is
+    /// one: a spare one, one taken from a string not drawn lately, or a new one of the class
+    /// of w × h.
+    Kept TextureFor(int w, int h, int keepSlot, int way);
     /// Gives a string's texture back as a spare (or destroys it when there are too many).
     void Release(Entry& e);
     void DestroySpare(std::size_t i);
+    void Destroy(SDL_Texture* t, int w, int h);
+    /// Draws the string of `e` into a texture of its size class.
+    Kept Made(Entry& e, int slot, int way);
     /// A slot for a new string: a free one, else the string drawn longest ago.
     int FreeSlot();
 

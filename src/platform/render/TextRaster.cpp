@@ -3,19 +3,24 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_GLYPH_H
+#include FT_MODULE_H
 #include FT_STROKER_H
 #include <hb-ft.h>
 #include <hb.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 // Every step below is the one SDL_ttf 2.20 takes for a blended line with light hinting, so
 // that the pictures are the same to the byte; the tests compare the two.
 namespace {
 constexpr int kLoadFlags = FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT;
-// Glyphs of all sizes are kept up to this many bytes of coverage, then all are dropped.
-constexpr std::size_t kMaxGlyphBytes = 4u << 20;
+// Glyphs of all sizes are kept up to this many glyphs or bytes of coverage, then all are
+// dropped and drawn again as they are needed.
+constexpr std::size_t kGlyphSlots = 8192;  // a power of two
+constexpr std::size_t kMaxGlyphs = kGlyphSlots / 2;
+constexpr std::size_t kCoverageBytes = 4u << 20;
 
 int Floor26(long v) {
     return static_cast<int>((v & -64) / 64);
@@ -73,8 +78,110 @@ void CopyRow(const FT_Bitmap& src, const unsigned char* s, std::uint8_t* d) {
 }
 }  // namespace
 
+/// Memory blocks for FreeType in sizes of powers of two, kept on lists when FreeType gives
+/// them back and handed out again: glyph loading, stroking and drawing take and return the
+/// same sizes every time, so after the first glyphs they never reach the heap. Blocks above
+/// the largest list size come from the heap and go back to it.
+class TextRaster::Blocks {
+public:
+    ~Blocks() {
+        for (Free*& head : lists) {
+            while (head != nullptr) {
+                Free* next = head->next;
+                std::free(head);
+                head = next;
+            }
+        }
+    }
+    void* Take(std::size_t size) {
+        const int c = ClassOf(size);
+        if (c < 0) {
+            auto* h = static_cast<Header*>(std::malloc(sizeof(Header) + size));
+            if (h == nullptr) return nullptr;
+            h->list = -1;
+            return h + 1;
+        }
+        Header* h = nullptr;
+        if (lists[c] != nullptr) {
+            h = reinterpret_cast<Header*>(lists[c]);
+            lists[c] = lists[c]->next;
+        } else {
+            h = static_cast<Header*>(std::malloc(sizeof(Header) + (std::size_t{1} << c)));
+            if (h == nullptr) return nullptr;
+            held += std::size_t{1} << c;
+        }
+        h->list = c;
+        return h + 1;
+    }
+    void Give(void* block) {
+        if (block == nullptr) return;
+        Header* h = static_cast<Header*>(block) - 1;
+        if (h->list < 0) {
+            std::free(h);
+            return;
+        }
+        auto* f = reinterpret_cast<Free*>(h);
+        const int c = h->list;
+        f->next = lists[c];
+        lists[c] = f;
+    }
+    void* Resize(void* block, std::size_t oldSize, std::size_t newSize) {
+        if (block != nullptr) {
+            const Header* h = static_cast<Header*>(block) - 1;
+            if (h->list >= 0 && newSize <= (std::size_t{1} << h->list)) return block;
+        }
+        void* made = Take(newSize);
+        if (made != nullptr && block != nullptr) std::memcpy(made, block, std::min(oldSize, newSize));
+        Give(block);
+        return made;
+    }
+    std::size_t Held() const { return held; }
+
+private:
+    struct alignas(16) Header {
+        int list;
+    };
+    struct Free {
+        Free* next;
+    };
+    static constexpr int kLargest = 22;  // 4 MB
+    static int ClassOf(std::size_t size) {
+        int c = 4;
+        while ((std::size_t{1} << c) < size) ++c;
+        return c <= kLargest ? c : -1;
+    }
+    Free* lists[kLargest + 1] = {};
+    std::size_t held = 0;
+};
+
+namespace {
+void* BlockTake(FT_Memory m, long size) {
+    return static_cast<TextRaster::Blocks*>(m->user)->Take(static_cast<std::size_t>(size));
+}
+void BlockGive(FT_Memory m, void* block) {
+    static_cast<TextRaster::Blocks*>(m->user)->Give(block);
+}
+void* BlockResize(FT_Memory m, long oldSize, long newSize, void* block) {
+    return static_cast<TextRaster::Blocks*>(m->user)->Resize(block, static_cast<std::size_t>(oldSize),
+                                                             static_cast<std::size_t>(newSize));
+}
+}  // namespace
+
 TextRaster::TextRaster(const std::vector<unsigned char>& regular, const std::vector<unsigned char>& bold) {
-    if (regular.empty() || bold.empty() || FT_Init_FreeType(&library) != 0) return;
+    if (regular.empty() || bold.empty()) return;
+    // What FT_Init_FreeType does, with the raster's blocks as FreeType's memory.
+    blocks = std::make_unique<Blocks>();
+    memory = std::make_unique<FT_MemoryRec_>();
+    memory->user = blocks.get();
+    memory->alloc = BlockTake;
+    memory->free = BlockGive;
+    memory->realloc = BlockResize;
+    if (FT_New_Library(memory.get(), &library) != 0) {
+        library = nullptr;
+        return;
+    }
+    FT_Add_Default_Modules(library);
+    FT_Set_Default_Properties(library);
     const std::vector<unsigned char>* data[2] = {&regular, &bold};
     for (int i = 0; i < 2; ++i) {
         if (FT_New_Memory_Face(library, data[i]->data(), static_cast<FT_Long>(data[i]->size()), 0,
@@ -86,6 +193,8 @@ TextRaster::TextRaster(const std::vector<unsigned char>& regular, const std::vec
         hb_ft_font_set_load_flags(faces[i].shaper, kLoadFlags);
     }
     buffer = hb_buffer_create();
+    glyphs.resize(kGlyphSlots);
+    coverage.reset(new std::uint8_t[kCoverageBytes]);
     placed.reserve(256);
     picture.reserve(64 * 1024);
     ok = hb_buffer_allocation_successful(buffer) != 0;
@@ -97,7 +206,7 @@ TextRaster::~TextRaster() {
         if (f.shaper != nullptr) hb_font_destroy(f.shaper);
         if (f.face != nullptr) FT_Done_Face(f.face);
     }
-    if (library != nullptr) FT_Done_FreeType(library);
+    if (library != nullptr) FT_Done_Library(library);
 }
 
 TextRaster::Face& TextRaster::Use(bool bold, int px) {
@@ -116,12 +225,27 @@ int TextRaster::LineSkip(int px, bool bold) {
     return Ceil26(FT_MulFix(face->height, face->size->metrics.y_scale));
 }
 
+std::size_t TextRaster::FontEngineBytes() const {
+    return blocks ? blocks->Held() : 0;
+}
+
+void TextRaster::MakeRoom() {
+    for (Glyph& g : glyphs) g.key = 0;
+    glyphCount = 0;
+    coverageUsed = 0;
+}
+
 TextRaster::Glyph* TextRaster::Find(Face& face, bool bold, int px, int outlinePx, unsigned index) {
+    // Keys are never 0: the size is at least 1.
     const std::uint64_t key = GlyphKey(bold, px, outlinePx, index);
-    if (auto it = glyphs.find(key); it != glyphs.end()) return &it->second;
+    std::size_t i = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 40) & (kGlyphSlots - 1);
+    while (glyphs[i].key != 0 && glyphs[i].key != key) i = (i + 1) & (kGlyphSlots - 1);
+    if (glyphs[i].key == key) return &glyphs[i];
     if (FT_Load_Glyph(face.face, index, kLoadFlags) != 0) return nullptr;
     const FT_GlyphSlot slot = face.face->glyph;
-    Glyph g;
+    Glyph& g = glyphs[i];
+    g = Glyph{};
+    g.key = key;
     g.boxLeft = slot->bitmap_left;
     g.boxTop = slot->bitmap_top;
     g.boxRows = static_cast<int>(slot->bitmap.rows);
@@ -135,7 +259,8 @@ TextRaster::Glyph* TextRaster::Find(Face& face, bool bold, int px, int outlinePx
         g.boxRows = maxy - miny;
         g.boxWidth = maxx - minx;
     }
-    return &glyphs.emplace(key, std::move(g)).first->second;
+    ++glyphCount;
+    return &g;
 }
 
 bool TextRaster::DrawGlyph(Face& face, int outlinePx, Glyph& g, unsigned index) {
@@ -143,6 +268,7 @@ bool TextRaster::DrawGlyph(Face& face, int outlinePx, Glyph& g, unsigned index) 
     const FT_GlyphSlot slot = face.face->glyph;
     FT_Glyph made = nullptr;
     const FT_Bitmap* src = nullptr;
+    int left = 0, top = 0;
     if ((outlinePx > 0 && slot->format == FT_GLYPH_FORMAT_OUTLINE) ||
         slot->format == FT_GLYPH_FORMAT_BITMAP) {
         if (FT_Get_Glyph(slot, &made) != 0) return false;
@@ -162,35 +288,40 @@ bool TextRaster::DrawGlyph(Face& face, int outlinePx, Glyph& g, unsigned index) 
         }
         const auto* bitmap = reinterpret_cast<FT_BitmapGlyph>(made);
         src = &bitmap->bitmap;
-        g.left = bitmap->left;
-        g.top = bitmap->top;
+        left = bitmap->left;
+        top = bitmap->top;
     } else {
         if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return false;
         src = &slot->bitmap;
-        g.left = slot->bitmap_left;
-        g.top = slot->bitmap_top;
+        left = slot->bitmap_left;
+        top = slot->bitmap_top;
     }
-    g.width = static_cast<int>(src->width);
-    g.rows = g.width == 0 ? 0 : static_cast<int>(src->rows);
-    g.coverage.assign(static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.rows), 0);
-    for (int r = 0; r < g.rows; ++r) {
-        CopyRow(*src, src->buffer + static_cast<std::ptrdiff_t>(r) * src->pitch,
-                g.coverage.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(g.width));
+    const int width = static_cast<int>(src->width);
+    const int rows = width == 0 ? 0 : static_cast<int>(src->rows);
+    const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(rows);
+    const bool fits = coverageUsed + size <= kCoverageBytes;
+    if (fits) {
+        g.left = left;
+        g.top = top;
+        g.width = width;
+        g.rows = rows;
+        g.at = coverageUsed;
+        for (int r = 0; r < rows; ++r) {
+            CopyRow(*src, src->buffer + static_cast<std::ptrdiff_t>(r) * src->pitch,
+                    coverage.get() + g.at + static_cast<std::size_t>(r) * static_cast<std::size_t>(width));
+        }
+        coverageUsed += size;
+        g.drawn = true;
     }
-    glyphBytes += g.coverage.size() + sizeof(Glyph);
-    g.drawn = true;
     if (made != nullptr) FT_Done_Glyph(made);
-    return true;
+    return fits;
 }
 
 bool TextRaster::Lay(std::string_view text, int px, bool bold, int outlinePx) {
     if (!ok) return false;
     // SDL_ttf reads its text up to the first zero byte.
     if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) text = text.substr(0, nul);
-    if (glyphBytes > kMaxGlyphBytes) {
-        glyphs.clear();
-        glyphBytes = 0;
-    }
+    if (glyphCount + text.size() > kMaxGlyphs) MakeRoom();
     Face& face = Use(bold, px);
     const FT_Fixed yScale = face.face->size->metrics.y_scale;
     const int ascent = Ceil26(FT_MulFix(face.face->ascender, yScale));
@@ -243,19 +374,33 @@ bool TextRaster::Measure(std::string_view text, int px, bool bold, int outlinePx
 
 bool TextRaster::Draw(std::string_view text, int px, bool bold, int outlinePx, std::uint32_t rgb) {
     if (!Lay(text, px, bold, outlinePx) || lineWidth == 0) return false;
+    // Every glyph drawn first; when the coverage block is full, all glyphs are dropped and
+    // the line is laid out again into the empty block.
+    Face& face = faces[bold ? 1 : 0];
+    for (int attempt = 0;; ++attempt) {
+        bool all = true;
+        for (const Placed& p : placed) {
+            if (!p.glyph->drawn && !DrawGlyph(face, outlinePx, *p.glyph, p.index)) {
+                all = false;
+                break;
+            }
+        }
+        if (all) break;
+        if (attempt > 0 || coverageUsed == 0) return false;
+        MakeRoom();
+        if (!Lay(text, px, bold, outlinePx)) return false;
+    }
     const int w = lineWidth, h = lineHeight;
     picture.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), rgb & 0xFFFFFFu);
-    Face& face = faces[bold ? 1 : 0];
     for (const Placed& p : placed) {
-        Glyph& g = *p.glyph;
-        if (!g.drawn && !DrawGlyph(face, outlinePx, g, p.index)) return false;
+        const Glyph& g = *p.glyph;
         const int gx = startX + Floor26(p.x) + g.left, gy = startY + Floor26(p.y) - g.top;
         // The part of the glyph inside the line.
         const int x0 = std::max(0, -gx), y0 = std::max(0, -gy);
         const int x1 = std::min(g.width, w - gx), y1 = std::min(g.rows, h - gy);
         for (int r = y0; r < y1; ++r) {
             const std::uint8_t* s =
-                g.coverage.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(g.width);
+                coverage.get() + g.at + static_cast<std::size_t>(r) * static_cast<std::size_t>(g.width);
             std::uint32_t* d =
                 picture.data() + static_cast<std::size_t>(gy + r) * static_cast<std::size_t>(w) + gx;
             for (int c = x0; c < x1; ++c) d[c] |= static_cast<std::uint32_t>(s[c]) << 24;

@@ -1,12 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 struct FT_LibraryRec_;
 struct FT_FaceRec_;
+struct FT_MemoryRec_;
 struct hb_font_t;
 struct hb_buffer_t;
 
@@ -14,7 +15,10 @@ struct hb_buffer_t;
 /// rendering draws it with light hinting (the same shaping through HarfBuzz, the same FreeType
 /// glyphs and outlines, each glyph's coverage OR-ed into the line's alpha over the text's
 /// colour), but from glyphs drawn once per font size and kept, into storage that is reused:
-/// a new string makes nothing new once its glyphs have been seen at that size.
+/// a new string allocates nothing. Glyphs live in a fixed table and one kept block of
+/// coverage; FreeType works in memory blocks that it gives back to the raster's own lists
+/// and takes again, so drawing a glyph for the first time does not reach the heap either
+/// once blocks of its sizes have been used.
 class TextRaster {
 public:
     struct Extent {
@@ -42,23 +46,29 @@ public:
     int Width() const { return lastWidth; }
     int Height() const { return lastHeight; }
     /// Glyph pictures kept, and their bytes.
-    std::size_t GlyphCount() const { return glyphs.size(); }
-    std::size_t GlyphBytes() const { return glyphBytes; }
+    std::size_t GlyphCount() const { return glyphCount; }
+    std::size_t GlyphBytes() const { return coverageUsed; }
+    /// Bytes FreeType holds in blocks of the raster's lists (in use or free).
+    std::size_t FontEngineBytes() const;
+
+    /// FreeType's memory (defined with the raster).
+    class Blocks;
 
 private:
     struct Glyph {
+        std::uint64_t key = 0;  // 0: free
         // Where the glyph's box lies from the pen, from its loading (what line sizes use).
         int boxLeft = 0;
         int boxTop = 0;
         int boxWidth = 0;
         int boxRows = 0;
         bool drawn = false;
-        // The drawn coverage (outlined when the font is), one byte a pixel.
+        // The drawn coverage (outlined when the font is), one byte a pixel, in `coverage`.
         int left = 0;
         int top = 0;
         int width = 0;
         int rows = 0;
-        std::vector<std::uint8_t> coverage;
+        std::size_t at = 0;
     };
     struct Placed {
         int x = 0;  // 26.6, from the line's start
@@ -74,16 +84,22 @@ private:
 
     Face& Use(bool bold, int px);
     Glyph* Find(Face& face, bool bold, int px, int outlinePx, unsigned index);
+    /// Drops every glyph when the table or the coverage block is full.
+    void MakeRoom();
     bool DrawGlyph(Face& face, int outlinePx, Glyph& glyph, unsigned index);
     /// Shapes and places the line; fills `placed` and the line's size and start.
     bool Lay(std::string_view text, int px, bool bold, int outlinePx);
 
     bool ok = false;
+    std::unique_ptr<Blocks> blocks;
+    std::unique_ptr<FT_MemoryRec_> memory;
     FT_LibraryRec_* library = nullptr;
     Face faces[2];
     hb_buffer_t* buffer = nullptr;
-    std::unordered_map<std::uint64_t, Glyph> glyphs;
-    std::size_t glyphBytes = 0;
+    std::vector<Glyph> glyphs;  // open addressing by key
+    std::size_t glyphCount = 0;
+    std::unique_ptr<std::uint8_t[]> coverage;  // touched only as far as it is used
+    std::size_t coverageUsed = 0;
     std::vector<Placed> placed;
     int lineWidth = 0;
     int lineHeight = 0;

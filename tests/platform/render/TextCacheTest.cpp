@@ -192,3 +192,35 @@ TEST(TextCache, AChangingCountReusesTextures) {
     EXPECT_LE(texts.TexturesMade(), 8u);
     EXPECT_LE(texts.TextureCount(), 8u);
 }
+
+// A label drawn in turn scaled and not, faded and not (a popping, fading count) gets a
+// texture for each way, and every frame shows what SDL_ttf's own texture would.
+TEST(TextCache, ALabelDrawnInEveryWayLooksTheSameFromEachTexture) {
+    OldText old;
+    Canvas kept;
+    Painter painter(kept.renderer);
+    TextCache& texts = painter.Texts();
+    const Color fill = Color::Rgb8(240, 240, 255);
+    const int px = 28;
+    const TextBlock block = OneLine("318", fill, texts, px);
+    struct Way {
+        float scale;
+        float alpha;
+    };
+    const Way ways[] = {{1.0f, 1.0f}, {1.5f, 1.0f}, {1.0f, 0.6f}, {1.5f, 0.6f}, {1.0f, 1.0f}, {1.5f, 0.3f}};
+    for (int round = 0; round < 2; ++round) {
+        for (const Way& w : ways) {
+            painter.BeginFrame(OutputTransform::Letterbox(kW, kH, kW, kH), kW, kH);
+            painter.Clear(Color::Rgb8(40, 44, 52));
+            painter.DrawText(block, px, {30, 20}, w.scale, w.alpha, 0.0f, {0, 0});
+            painter.EndFrame();
+            Canvas own;
+            SDL_SetRenderDrawColor(own.renderer, 40, 44, 52, 255);
+            SDL_RenderClear(own.renderer);
+            old.Draw(own.renderer, "318", px, 0, fill, {30, 20}, w.scale,
+                     static_cast<std::uint8_t>(std::lround(w.alpha * 255.0f)), 0.0f);
+            EXPECT_EQ(kept.Pixels(), own.Pixels()) << "scale " << w.scale << " alpha " << w.alpha;
+        }
+    }
+    EXPECT_EQ(texts.TexturesMade(), 4u);
+}
