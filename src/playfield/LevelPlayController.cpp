@@ -154,6 +154,12 @@ void LevelPlayController::PreparePools() {
     levelPowerUps.reserve(levelPowerUps.size() + kSparePowerUps * powerupsPrefabs.size());
     curLevelPowerUps.reserve(levelPowerUps.capacity());
     if (powerUpsParent != nullptr) powerUpsParent->ReserveChildren(levelPowerUps.capacity());
+    // Bursts are kept and played again; more are made only while more play at once.
+    if (breakParticlesPrefab != nullptr) scene.Prepare(*breakParticlesPrefab, kSpareBursts);
+    if (powerBreakParticlesPrefab != nullptr) scene.Prepare(*powerBreakParticlesPrefab, kSpareBursts);
+    boxParticles.reserve(boxParticles.size() + kSpareBursts);
+    powerBreakParticles.reserve(powerBreakParticles.size() + kSpareBursts);
+    if (boxParticleParent != nullptr) boxParticleParent->ReserveChildren(2 * kSpareBursts);
     // Every object waiting may get a physics body when it is taken.
     scene.GetSystem<PhysicsWorld>().PrepareBodies(scene.PreparedObjects());
 }

@@ -35,6 +35,8 @@ public:
     static constexpr int kMaxGunLevel = 5;  ///< Bullet_1 … Bullet_5
     /// Copies of each power-up built ahead at a game's start, beyond those already pooled.
     static constexpr int kSparePowerUps = 4;
+    /// Bursts of each kind built ahead at a game's start.
+    static constexpr int kSpareBursts = 4;
     /// Copies of each bullet built ahead at a game's start.
     static constexpr int kSpareBullets = 4;
     static constexpr int kScorePerLevel = 10;
@@ -96,8 +98,8 @@ public:
     void LeaveGame();
     void ResetLists();
     /// Builds ahead what a game makes as it goes (its balls, one box of every look, spare
-    /// power-ups and bullets), so the frames of play build nothing; what the last game took
-    /// is built again. Called as a game starts.
+    /// power-ups, bullets and bursts), so the frames of play build nothing; what the last game
+    /// took is built again. Called as a game starts.
     void PreparePools();
     /// Adds `count` inactive balls to the pool.
     void createBalls(int count);

@@ -14,9 +14,11 @@ namespace {
 std::uint64_t nextSeed = 0x2545F4914F6CDD1Dull;
 }  // namespace
 
-ParticleSystem::ParticleSystem() : state(nextSeed += 0x9E3779B97F4A7C15ull) {}
+ParticleSystem::ParticleSystem() = default;
 
-void ParticleSystem::Remade() {
+void ParticleSystem::Awake() {
+    // Each system its own sequence, in the order they wake: the order they are made in, as
+    // every system wakes in the build that made it (a copy built ahead wakes when taken).
     state = (nextSeed += 0x9E3779B97F4A7C15ull);
 }
 

@@ -33,7 +33,7 @@ public:
     bool unscaledTime = false;
 
     ParticleSystem();
-    void Remade() override;
+    void Awake() override;
 
     /// Starts a new burst at the object's position (any earlier particles go).
     void Play();
@@ -63,6 +63,6 @@ private:
     float Next(float min, float max);
 
     std::vector<Particle> particles;
-    std::uint64_t state;
+    std::uint64_t state = 0;
     bool pendingPlay = false;
 };
