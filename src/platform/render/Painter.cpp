@@ -397,8 +397,6 @@ void Painter::DrawText(const TextBlock& block, int fontPx, Vec2 origin, float sc
     const float rad = angle * kPi / 180.0f;
     const float c = std::cos(rad), sn = std::sin(rad);
     const bool turned = std::fabs(angle) >= 0.01f;
-    // Most likely drawn scaled (the texture kept for a new string is chosen by it).
-    const bool scaled = std::fabs(scale * transform.scale - 1.0f) > 1e-4f;
     auto place = [&](TextCache::Rendered* r, float localX, float localY, float a) {
         if (r == nullptr) return;
         const float w = static_cast<float>(r->width) * scale, h = static_cast<float>(r->height) * scale;
@@ -419,14 +417,15 @@ void Painter::DrawText(const TextBlock& block, int fontPx, Vec2 origin, float sc
         for (const TextPiece& piece : block.lines[i].pieces) {
             if (outlinePx > 0) {
                 const float a = outlineColor.a * piece.color.a * alpha;
+                const TextCache::DrawHint hint{scale, transform.scale, Byte(a) != 255};
                 place(texts.Get(piece.text, fontPx, piece.bold, PaintColor::Rgb(outlineColor), outlinePx,
-                                TextCache::Way(scaled, Byte(a) != 255)),
+                                &hint),
                       piece.x - static_cast<float>(outlinePx), y - static_cast<float>(outlinePx), a);
             }
             const float a = piece.color.a * alpha;
-            place(texts.Get(piece.text, fontPx, piece.bold, PaintColor::Rgb(piece.color), 0,
-                            TextCache::Way(scaled, Byte(a) != 255)),
-                  piece.x, y, a);
+            const TextCache::DrawHint hint{scale, transform.scale, Byte(a) != 255};
+            place(texts.Get(piece.text, fontPx, piece.bold, PaintColor::Rgb(piece.color), 0, &hint), piece.x,
+                  y, a);
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "platform/render/TextCache.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 
@@ -162,9 +163,12 @@ int TextCache::FreeSlot() {
 
 TextCache::Kept TextCache::TextureFor(int w, int h, int keepSlot, int way) {
     const long most = 2L * SizeClass(w) * SizeClass(h);
-    // Better: fits, then drawn the same way (the renderer need not prepare it anew), then smaller.
+    // A texture drawn another way would be prepared anew by the renderer at every change of
+    // way, so one is made instead while there is room: soon each way has textures of its own.
+    const bool anyWay = bytes > kMaxBytes / 2;
     const auto score = [&](const Kept& k) -> long {
         if (k.texture == nullptr || k.w < w || k.h < h || static_cast<long>(k.w) * k.h > most) return -1;
+        if (k.way != way && k.way >= 0 && !anyWay) return -1;
         return (k.way == way ? 0 : most + 1) + static_cast<long>(k.w) * k.h;
     };
     int best = -1;
@@ -238,7 +242,7 @@ TextCache::Kept TextCache::TextureFor(int w, int h, int keepSlot, int way) {
 }
 
 TextCache::Rendered* TextCache::Get(std::string_view text, int px, bool bold, std::uint32_t rgb,
-                                    int outlinePx, int way) {
+                                    int outlinePx, const DrawHint* hint) {
     if (text.empty() || !fontsOk) return nullptr;
     px = std::clamp(px, kMinPx, kMaxPx);
     outlinePx = std::clamp(outlinePx, 0, 64);
@@ -258,7 +262,7 @@ TextCache::Rendered* TextCache::Get(std::string_view text, int px, bool bold, st
     e.outlinePx = outlinePx;
     e.r = Rendered{};
     e.r.slot = slot;
-    const Kept made = Made(e, slot, way);
+    const Kept made = Made(e, slot, -1, hint);
     if (made.texture == nullptr) return nullptr;
     e.used = true;
     e.r.kept[0] = made;
@@ -268,9 +272,17 @@ TextCache::Rendered* TextCache::Get(std::string_view text, int px, bool bold, st
     return &e.r;
 }
 
-TextCache::Kept TextCache::Made(Entry& e, int slot, int way) {
+TextCache::Kept TextCache::Made(Entry& e, int slot, int way, const DrawHint* hint) {
     if (!raster->Draw(e.text, e.px, e.bold, e.outlinePx, e.rgb)) return {};
     const int w = raster->Width(), h = raster->Height();
+    if (way < 0) {
+        // The size the painter will draw it at, computed as the painter does.
+        const auto drawn = [&](int n) {
+            return std::max(
+                1, static_cast<int>(std::lround(static_cast<float>(n) * hint->scale * hint->outputScale)));
+        };
+        way = hint == nullptr ? 0 : Way(drawn(w) != w || drawn(h) != h, hint->faded);
+    }
     Kept kept = TextureFor(w, h, slot, way);
     SDL_Texture* texture = kept.texture;
     if (texture == nullptr) return {};

@@ -62,9 +62,15 @@ public:
     /// `outlinePx` around the glyphs when above 0 (the text then is that much larger on
     /// every side). Null for empty text or when the fonts are missing. Valid until the next
     /// call; the text is the `source` part of the texture.
-    /// `way` is how the text is likely to be drawn, so that a kept texture last drawn that way
-    /// is taken for a new string.
-    Rendered* Get(std::string_view text, int px, bool bold, std::uint32_t rgb, int outlinePx, int way = 0);
+    /// How the text will be drawn: `scale` × `outputScale` output pixels per font pixel, faded
+    /// or not; a new string then gets a kept texture last drawn the same way.
+    struct DrawHint {
+        float scale = 1.0f;
+        float outputScale = 1.0f;
+        bool faded = false;
+    };
+    Rendered* Get(std::string_view text, int px, bool bold, std::uint32_t rgb, int outlinePx,
+                  const DrawHint* hint = nullptr);
 
     /// The texture to draw `r` with, scaled or not, faded or not (made when first needed).
     Kept& TextureToDraw(Rendered& r, bool scaled, bool faded);
@@ -108,7 +114,8 @@ private:
     void DestroySpare(std::size_t i);
     void Destroy(SDL_Texture* t, int w, int h);
     /// Draws the string of `e` into a texture of its size class.
-    Kept Made(Entry& e, int slot, int way);
+    /// `way` -1: the way of `hint`, drawn unscaled and opaque without one.
+    Kept Made(Entry& e, int slot, int way, const DrawHint* hint = nullptr);
     /// A slot for a new string: a free one, else the string drawn longest ago.
     int FreeSlot();
 

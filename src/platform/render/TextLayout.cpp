@@ -7,32 +7,37 @@
 #include "platform/render/TextCache.h"
 
 namespace {
+/// A word, a run of spaces or a line feed of one span, as a part of the span's text.
 struct Token {
-    std::string text;
     std::size_t span;
+    std::size_t at;
+    std::size_t length;
     bool space;
     bool newline;
 };
 
-std::vector<Token> Tokenize(const std::vector<TextSpan>& spans) {
-    std::vector<Token> tokens;
+void Tokenize(const std::vector<TextSpan>& spans, std::vector<Token>& tokens) {
+    tokens.clear();
     for (std::size_t s = 0; s < spans.size(); ++s) {
         const std::string& t = spans[s].text;
         std::size_t i = 0;
         while (i < t.size()) {
             if (t[i] == '\n') {
-                tokens.push_back({"", s, false, true});
+                tokens.push_back({s, i, 0, false, true});
                 ++i;
                 continue;
             }
             const bool space = t[i] == ' ';
             std::size_t j = i;
             while (j < t.size() && t[j] != '\n' && (t[j] == ' ') == space) ++j;
-            tokens.push_back({t.substr(i, j - i), s, space, false});
+            tokens.push_back({s, i, j - i, space, false});
             i = j;
         }
     }
-    return tokens;
+}
+
+std::string_view TextOf(const std::vector<TextSpan>& spans, const Token& t) {
+    return std::string_view(spans[t.span].text).substr(t.at, t.length);
 }
 
 std::optional<Color> ParseColor(std::string_view v) {
@@ -71,76 +76,98 @@ std::optional<Color> ParseColor(std::string_view v) {
 TextBlock TextLayout::LayOut(const std::vector<TextSpan>& spans, int px, float maxWidth, float lineSpacing,
                              float alignWidth, float hAlign, TextCache& cache) {
     TextBlock block;
+    LayOutInto(block, spans, px, maxWidth, lineSpacing, alignWidth, hAlign, cache);
+    return block;
+}
+
+void TextLayout::LayOutInto(TextBlock& block, const std::vector<TextSpan>& spans, int px, float maxWidth,
+                            float lineSpacing, float alignWidth, float hAlign, TextCache& cache) {
+    // Scratch kept between layouts, so that laying out a label again allocates nothing.
+    thread_local std::vector<Token> tokens;
+    thread_local std::vector<Token> words;         // the kept tokens of every line, in order
+    thread_local std::vector<std::size_t> starts;  // where each line's words start
     block.lineHeight = static_cast<float>(cache.LineSkip(px, false)) * lineSpacing;
-    block.lines.emplace_back();
-    auto measure = [&](const std::string& text, std::size_t span) {
+    block.width = 0.0f;
+    auto measure = [&](std::string_view text, std::size_t span) {
         return static_cast<float>(cache.Measure(text, px, spans[span].bold));
     };
 
     // First the words of each line, then pieces: neighbouring words of one span become one
     // piece, measured as a whole so that kerning inside it is kept.
-    struct Word {
-        std::string text;
-        std::size_t span;
-    };
-    std::vector<std::vector<Word>> lines(1);
+    Tokenize(spans, tokens);
+    words.clear();
+    starts.assign(1, 0);
     float lineWidth = 0.0f;
-    for (const Token& tok : Tokenize(spans)) {
+    for (const Token& tok : tokens) {
         if (tok.newline) {
-            lines.emplace_back();
+            starts.push_back(words.size());
             lineWidth = 0.0f;
             continue;
         }
-        const float w = measure(tok.text, tok.span);
+        const float w = measure(TextOf(spans, tok), tok.span);
         if (!tok.space && maxWidth > 0.0f && lineWidth > 0.0f && lineWidth + w > maxWidth) {
-            while (!lines.back().empty() &&
-                   lines.back().back().text.find_first_not_of(' ') == std::string::npos) {
-                lines.back().pop_back();  // no trailing spaces on a broken line
+            while (words.size() > starts.back() && words.back().space) {
+                words.pop_back();  // no trailing spaces on a broken line
             }
-            lines.emplace_back();
+            starts.push_back(words.size());
             lineWidth = 0.0f;
         }
-        if (tok.space && lineWidth == 0.0f && lines.size() > 1 && maxWidth > 0.0f) continue;
-        lines.back().push_back({tok.text, tok.span});
+        if (tok.space && lineWidth == 0.0f && starts.size() > 1 && maxWidth > 0.0f) continue;
+        words.push_back(tok);
         lineWidth += w;
     }
 
-    block.lines.clear();
-    for (const auto& words : lines) {
-        TextLine line;
+    // The block's lines and pieces are written over the ones it holds, keeping their storage.
+    block.lines.resize(starts.size());
+    for (std::size_t l = 0; l < starts.size(); ++l) {
+        const std::size_t end = l + 1 < starts.size() ? starts[l + 1] : words.size();
+        TextLine& line = block.lines[l];
+        std::size_t count = 0;
         float x = 0.0f;
-        std::size_t i = 0;
-        while (i < words.size()) {
-            TextPiece piece;
+        std::size_t i = starts[l];
+        while (i < end) {
+            if (count == line.pieces.size()) line.pieces.emplace_back();
+            TextPiece& piece = line.pieces[count++];
             const std::size_t span = words[i].span;
             piece.bold = spans[span].bold;
             piece.color = spans[span].color;
-            while (i < words.size() && words[i].span == span) piece.text += words[i++].text;
+            piece.text.clear();
+            while (i < end && words[i].span == span) piece.text.append(TextOf(spans, words[i++]));
             piece.x = x;
             piece.width = measure(piece.text, span);
             x += piece.width;
-            line.pieces.push_back(std::move(piece));
         }
+        line.pieces.resize(count);
         line.width = x;
         block.width = std::max(block.width, x);
-        block.lines.push_back(std::move(line));
     }
     const float within = alignWidth > 0.0f ? alignWidth : block.width;
     for (TextLine& line : block.lines) {
         const float shift = std::round((within - line.width) * hAlign);
         for (TextPiece& p : line.pieces) p.x += shift;
     }
-    return block;
 }
 
 std::vector<TextSpan> TextLayout::ParseRich(std::string_view text, Color color, bool bold) {
     std::vector<TextSpan> spans;
-    std::vector<Color> colors{color};
+    ParseRichInto(spans, text, color, bold);
+    return spans;
+}
+
+void TextLayout::ParseRichInto(std::vector<TextSpan>& spans, std::string_view text, Color color, bool bold) {
+    thread_local std::vector<Color> colors;
+    thread_local std::string current;
+    colors.assign(1, color);
+    current.clear();
+    std::size_t count = 0;
     int boldDepth = bold ? 1 : 0;
-    std::string current;
     auto flush = [&] {
         if (current.empty()) return;
-        spans.push_back({current, boldDepth > 0, colors.back()});
+        if (count == spans.size()) spans.emplace_back();
+        TextSpan& span = spans[count++];
+        span.text.assign(current);
+        span.bold = boldDepth > 0;
+        span.color = colors.back();
         current.clear();
     };
     std::size_t i = 0;
@@ -183,5 +210,5 @@ std::vector<TextSpan> TextLayout::ParseRich(std::string_view text, Color color, 
         current.push_back(text[i++]);
     }
     flush();
-    return spans;
+    spans.resize(count);
 }

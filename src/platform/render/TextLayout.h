@@ -43,9 +43,14 @@ namespace TextLayout {
 /// within `alignWidth` (0: the widest line): `hAlign` 0 left, 0.5 centre, 1 right.
 TextBlock LayOut(const std::vector<TextSpan>& spans, int px, float maxWidth, float lineSpacing,
                  float alignWidth, float hAlign, TextCache& cache);
+/// The same, written into `block` over what it holds, reusing its storage.
+void LayOutInto(TextBlock& block, const std::vector<TextSpan>& spans, int px, float maxWidth,
+                float lineSpacing, float alignWidth, float hAlign, TextCache& cache);
 
 /// Splits rich text into spans: <b>…</b>, <color=#rrggbb>, <color=#rrggbbaa> or a colour
 /// name (white, black, red, green, blue, yellow, orange) closed by </color>; <i> and <size=…>
 /// are accepted and ignored. Anything else, a lone '<' included, is text.
 std::vector<TextSpan> ParseRich(std::string_view text, Color color, bool bold);
+/// The same, written into `spans` over what it holds, reusing its storage.
+void ParseRichInto(std::vector<TextSpan>& spans, std::string_view text, Color color, bool bold);
 }  // namespace TextLayout

@@ -7,6 +7,15 @@
 #include "platform/render/Painter.h"
 #include "platform/render/WorldView.h"
 
+TextMesh::TextMesh() {
+    // Each kept layout holds one line of one piece from the start, so that a mesh made when
+    // the scene is built lays out its count later without allocating.
+    for (Laid& l : laid) {
+        l.block.lines.resize(1);
+        l.block.lines[0].pieces.resize(1);
+    }
+}
+
 void TextMesh::Render(const WorldView& view, Painter& painter) {
     if (text.empty() || color.a <= 0.0f) return;
     const float wantedPx = characterSize * std::fabs(gameObject->LossyScale().y) * view.pixelsPerUnit;
@@ -47,15 +56,15 @@ const TextBlock& TextMesh::LaidOut(int fontPx, Painter& painter) {
         return slot.block;
     }
     if (richText) {
-        spans = TextLayout::ParseRich(text, opaque, bold);
+        TextLayout::ParseRichInto(spans, text, opaque, bold);
     } else {
         spans.resize(1);
         spans[0].text = text;
         spans[0].bold = bold;
         spans[0].color = opaque;
     }
-    slot.block = TextLayout::LayOut(spans, fontPx, 0.0f, 1.0f, 0.0f, TextAnchors::Horizontal(alignment),
-                                    painter.Texts());
+    TextLayout::LayOutInto(slot.block, spans, fontPx, 0.0f, 1.0f, 0.0f, TextAnchors::Horizontal(alignment),
+                           painter.Texts());
     return slot.block;
 }
 

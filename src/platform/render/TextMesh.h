@@ -22,6 +22,8 @@ public:
     float outlineWidth = 0.0f;
     Color outlineColor{0.0f, 0.0f, 0.0f, 1.0f};
 
+    TextMesh();
+
     void SetText(std::string value) { text = std::move(value); }
     const std::string& GetText() const { return text; }
 

@@ -28,10 +28,17 @@ void TextLabel::Draw(const UiDraw& d, Painter& painter) {
         if (fontPx != laidPx || std::fabs(width - laidWidth) > 0.5f || text != laidText ||
             !(opaque == laidColor) || bold != laidBold || alignment != laidAlignment ||
             lineSpacing != laidSpacing) {
-            std::vector<TextSpan> spans = rich ? TextLayout::ParseRich(text, opaque, bold)
-                                               : std::vector<TextSpan>{{text, bold, opaque}};
-            laid = TextLayout::LayOut(spans, fontPx, wrap ? width : 0.0f, lineSpacing, width,
-                                      TextAnchors::Horizontal(alignment), painter.Texts());
+            // Into kept spans and the kept block, so a changing label (a score) allocates nothing.
+            if (rich) {
+                TextLayout::ParseRichInto(spans, text, opaque, bold);
+            } else {
+                spans.resize(1);
+                spans[0].text.assign(text);
+                spans[0].bold = bold;
+                spans[0].color = opaque;
+            }
+            TextLayout::LayOutInto(laid, spans, fontPx, wrap ? width : 0.0f, lineSpacing, width,
+                                   TextAnchors::Horizontal(alignment), painter.Texts());
             laidText = text;
             laidPx = fontPx;
             laidWidth = width;

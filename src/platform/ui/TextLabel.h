@@ -41,4 +41,5 @@ private:
     TextAnchor laidAlignment = TextAnchor::MiddleCenter;
     float laidSpacing = 1.0f;
     TextBlock laid;
+    std::vector<TextSpan> spans;
 };
