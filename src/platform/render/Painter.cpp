@@ -15,7 +15,11 @@ constexpr int kMaxTextureSide = 4096;
 constexpr std::size_t kTurnedBudgetBytes = 4u << 20;
 constexpr double kTurnedBudgetPixels = 540.0 * 960.0;
 // A turned copy not drawn for this many frames is dropped.
-constexpr unsigned long long kTurnedKeepFrames = 600;
+constexpr unsigned long long kTurnedKeepFrames = 3600;
+// Textures of dropped copies kept for new ones: at most this many, and a quarter of the
+// budget's bytes.
+constexpr std::size_t kSpareTurnedCount = 64;
+constexpr std::size_t kSpareTurnedShare = 4;
 
 /// a × b ÷ 255 in whole numbers, as the software renderer blends.
 unsigned MulDiv255(unsigned a, unsigned b) {
@@ -43,12 +47,14 @@ Painter::Painter(SDL_Renderer* target) : renderer(target), texts(target) {
                       (info.flags & SDL_RENDERER_SOFTWARE) != 0 &&
                       SDL_RenderTargetSupported(renderer) == SDL_TRUE;
     turnInCache = softwareTurning;
+    spareTurned.reserve(kSpareTurnedCount);
 }
 
 void Painter::KeepTurnedCopies(bool on) {
     turnInCache = on && softwareTurning;
     if (!turnInCache) {
         for (auto& [k, s] : shapes) DropTurned(s.turned, false);
+        DropSpareTurned();
     }
 }
 
@@ -57,6 +63,7 @@ Painter::~Painter() {
         DropTurned(s.turned, false);
         SDL_DestroyTexture(s.texture);
     }
+    DropSpareTurned();
 }
 
 int Painter::SizeStep(float px) {
@@ -97,7 +104,7 @@ void Painter::BeginFrame(const OutputTransform& t, int w, int h) {
 void Painter::EndFrame() {
     Flush();
     texts.EndFrame(frame);
-    if (turnedBytes > turnedBudget || frame % kTurnedKeepFrames == 0) DropUnusedTurned();
+    if (turnedBytes > turnedBudget || frame % kTurnedKeepFrames == 0) DropUnusedTurned(0);
     if (shapes.size() <= kMaxShapeTextures) return;
     ++generation;
     for (auto it = shapes.begin(); it != shapes.end();) {
@@ -205,6 +212,26 @@ Painter::ShapeTexture* Painter::Shape(const ShapeStyle& style, int w, int h, flo
     const int texW = std::min(w + 2 * margin, kMaxTextureSide),
               texH = std::min(h + 2 * margin, kMaxTextureSide);
     ShapeRaster::Rasterize(style, static_cast<float>(w), static_cast<float>(h), g, texW, texH, rgb, scratch);
+    // A texture of the same size that has not been drawn for a while takes the new picture:
+    // shapes that animate through sizes and colours would otherwise make new textures all
+    // game long. Its entry moves to the new key, and every memo is voided.
+    auto stale = shapes.end();
+    for (auto s = shapes.begin(); s != shapes.end(); ++s) {
+        const ShapeTexture& t = s->second;
+        if (t.width == texW && t.height == texH && t.lastUsed + kKeepFrames < frame &&
+            (stale == shapes.end() || t.lastUsed < stale->second.lastUsed))
+            stale = s;
+    }
+    if (stale != shapes.end()) {
+        auto node = shapes.extract(stale);
+        node.key() = key;
+        ShapeTexture& entry = shapes.insert(std::move(node)).position->second;
+        DropTurned(entry.turned, false);
+        SDL_UpdateTexture(entry.texture, nullptr, scratch.data(), texW * 4);
+        entry.lastUsed = frame;
+        ++generation;
+        return remember(&entry);
+    }
     SDL_Texture* texture =
         SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, texW, texH);
     if (texture == nullptr) return nullptr;
@@ -232,7 +259,7 @@ void Painter::Copy(SDL_Texture* texture, std::uint8_t& currentAlpha, std::uint8_
             }
             const SDL_Rect at{dst.x + t->offsetX, dst.y + t->offsetY, dst.w - 2 * t->offsetX,
                               dst.h - 2 * t->offsetY};
-            SDL_RenderCopy(renderer, t->texture, nullptr, &at);
+            SDL_RenderCopy(renderer, t->texture, &t->used, &at);
             return;
         }
     }
@@ -247,7 +274,7 @@ void Painter::Copy(SDL_Texture* texture, std::uint8_t& currentAlpha, std::uint8_
                     SDL_SetTextureAlphaMod(t->texture, alpha);
                     t->alphaMod = alpha;
                 }
-                SDL_RenderCopy(renderer, t->texture, nullptr, &dst);
+                SDL_RenderCopy(renderer, t->texture, &t->used, &dst);
                 return;
             }
         }
@@ -285,15 +312,25 @@ Painter::Turned* Painter::TurnedCopy(SDL_Texture* texture, std::vector<Turned>& 
     const int texW = dst.w + 2 * marginX, texH = dst.h + 2 * marginY;
     if (texW > kMaxTextureSide || texH > kMaxTextureSide) return nullptr;
     const std::size_t bytes = static_cast<std::size_t>(texW) * static_cast<std::size_t>(texH) * 4;
-    if (turnedBytes + bytes > turnedBudget) DropUnusedTurned();
-    SDL_Texture* made =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, texW, texH);
+    if (turnedBytes + bytes > turnedBudget) DropUnusedTurned(bytes);
+    // The texture of a dropped copy that is large enough, drawn from its top-left corner
+    // (a one-to-one copy of a part of a texture gives the same pixels as of a whole one), or
+    // a new one.
+    SpareTexture room = TakeSpareTurned(texW, texH);
+    if (room.texture == nullptr) {
+        room.texture =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, texW, texH);
+        room.w = texW;
+        room.h = texH;
+    }
+    SDL_Texture* made = room.texture;
     if (made == nullptr) return nullptr;
     SDL_Texture* before = SDL_GetRenderTarget(renderer);
     if (SDL_SetRenderTarget(renderer, made) != 0) {
         SDL_DestroyTexture(made);
         return nullptr;
     }
+    SDL_SetTextureAlphaMod(made, 255);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
     SDL_RenderClear(renderer);
     std::uint8_t alphaBefore = 255;
@@ -311,31 +348,92 @@ Painter::Turned* Painter::TurnedCopy(SDL_Texture* texture, std::vector<Turned>& 
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureAlphaMod(texture, alphaBefore);
     SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
-    turned.push_back({angle, dst.w, dst.h, made, -marginX, -marginY, static_cast<int>(bytes), 255, frame});
-    turnedBytes += bytes;
+    const std::size_t roomBytes = static_cast<std::size_t>(room.w) * static_cast<std::size_t>(room.h) * 4;
+    turned.push_back({angle, dst.w, dst.h, made, -marginX, -marginY, static_cast<int>(roomBytes), 255, frame,
+                      SDL_Rect{0, 0, texW, texH}, room.w, room.h});
+    turnedBytes += roomBytes;
     ++turnedCount;
     return &turned.back();
 }
 
 void Painter::DropTurned(std::vector<Turned>& turned, bool unusedOnly) {
     for (auto it = turned.begin(); it != turned.end();) {
-        const bool keep = unusedOnly && (it->lastUsed == frame || (turnedBytes <= turnedBudget &&
-                                                                   it->lastUsed + kTurnedKeepFrames > frame));
+        // Unused for a long while; the budget is kept by DropUnusedTurned, oldest first.
+        const bool keep = unusedOnly && (it->lastUsed == frame || it->lastUsed + kTurnedKeepFrames > frame);
         if (keep) {
             ++it;
             continue;
         }
-        SDL_DestroyTexture(it->texture);
-        turnedBytes -= static_cast<std::size_t>(it->bytes);
-        --turnedCount;
-        it = turned.erase(it);
+        it = DropOneTurned(turned, it);
     }
 }
 
-void Painter::DropUnusedTurned() {
+std::vector<Painter::Turned>::iterator Painter::DropOneTurned(std::vector<Turned>& turned,
+                                                              std::vector<Turned>::iterator it) {
+    GiveSpareTurned({it->texture, it->roomW, it->roomH});
+    turnedBytes -= static_cast<std::size_t>(it->bytes);
+    --turnedCount;
+    return turned.erase(it);
+}
+
+Painter::SpareTexture Painter::TakeSpareTurned(int w, int h) {
+    // The smallest that holds w x h, and not much larger, so a small copy does not keep a
+    // large texture.
+    std::size_t best = spareTurned.size();
+    for (std::size_t i = 0; i < spareTurned.size(); ++i) {
+        const SpareTexture& s = spareTurned[i];
+        if (s.w < w || s.h < h || static_cast<long>(s.w) * s.h * 2 > static_cast<long>(w) * h * 3) continue;
+        if (best == spareTurned.size() ||
+            static_cast<long>(s.w) * s.h < static_cast<long>(spareTurned[best].w) * spareTurned[best].h)
+            best = i;
+    }
+    if (best == spareTurned.size()) return {};
+    const SpareTexture taken = spareTurned[best];
+    spareTurned[best] = spareTurned.back();
+    spareTurned.pop_back();
+    spareTurnedBytes -= static_cast<std::size_t>(taken.w) * static_cast<std::size_t>(taken.h) * 4;
+    return taken;
+}
+
+void Painter::GiveSpareTurned(SpareTexture t) {
+    const std::size_t bytes = static_cast<std::size_t>(t.w) * static_cast<std::size_t>(t.h) * 4;
+    if (spareTurned.size() == spareTurned.capacity() ||
+        spareTurnedBytes + bytes > turnedBudget / kSpareTurnedShare) {
+        SDL_DestroyTexture(t.texture);
+        return;
+    }
+    spareTurned.push_back(t);
+    spareTurnedBytes += bytes;
+}
+
+void Painter::DropSpareTurned() {
+    for (const SpareTexture& s : spareTurned) SDL_DestroyTexture(s.texture);
+    spareTurned.clear();
+    spareTurnedBytes = 0;
+}
+
+void Painter::DropUnusedTurned(std::size_t room) {
     if (turnedCount == 0) return;
     for (auto& [k, s] : shapes) {
         if (!s.turned.empty()) DropTurned(s.turned, true);
+    }
+    // Over the budget (with `room` more to come): the copies drawn longest ago go first, so
+    // the angles a box walks between stay kept as far as the budget holds them.
+    while (turnedBytes + room > turnedBudget) {
+        std::vector<Turned>* oldestList = nullptr;
+        std::size_t oldest = 0;
+        for (auto& [k, s] : shapes) {
+            for (std::size_t i = 0; i < s.turned.size(); ++i) {
+                const Turned& t = s.turned[i];
+                if (t.lastUsed == frame) continue;
+                if (oldestList == nullptr || t.lastUsed < (*oldestList)[oldest].lastUsed) {
+                    oldestList = &s.turned;
+                    oldest = i;
+                }
+            }
+        }
+        if (oldestList == nullptr) break;  // every copy is in this frame's picture
+        DropOneTurned(*oldestList, oldestList->begin() + static_cast<std::ptrdiff_t>(oldest));
     }
 }
 

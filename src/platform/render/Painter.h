@@ -67,6 +67,8 @@ public:
     /// Turned copies of shapes kept for the software renderer, and their bytes.
     std::size_t TurnedTextureCount() const { return turnedCount; }
     std::size_t TurnedTextureBytes() const { return turnedBytes; }
+    /// Textures of dropped turned copies, kept to take new ones.
+    std::size_t SpareTurnedCount() const { return spareTurned.size(); }
     unsigned long long FrameNumber() const { return frame; }
 
     /// The texture size step for a wanted size in pixels: exact up to 64, then steps of
@@ -100,6 +102,15 @@ private:
         int bytes = 0;
         std::uint8_t alphaMod = 255;
         unsigned long long lastUsed = 0;
+        SDL_Rect used{0, 0, 0, 0};  // the part of the texture that holds the copy
+        int roomW = 0;              // the texture's own size
+        int roomH = 0;
+    };
+    /// A texture of a dropped turned copy, kept to take a new one.
+    struct SpareTexture {
+        SDL_Texture* texture = nullptr;
+        int w = 0;
+        int h = 0;
     };
     struct ShapeTexture {
         SDL_Texture* texture = nullptr;
@@ -120,7 +131,14 @@ private:
     void CopyTurnedFree(SDL_Texture* texture, std::uint8_t alpha, const SDL_Rect& dst, float angle);
     Turned* TurnedCopy(SDL_Texture* texture, std::vector<Turned>& turned, const SDL_Rect& dst, float angle);
     void DropTurned(std::vector<Turned>& turned, bool unusedOnly);
-    void DropUnusedTurned();
+    /// Drops copies unused for long, then the least recently drawn until `room` more bytes
+    /// fit the budget.
+    void DropUnusedTurned(std::size_t room);
+    std::vector<Turned>::iterator DropOneTurned(std::vector<Turned>& turned,
+                                                std::vector<Turned>::iterator it);
+    SpareTexture TakeSpareTurned(int w, int h);
+    void GiveSpareTurned(SpareTexture t);
+    void DropSpareTurned();
     /// Whether an output rectangle reaches past the output's edges.
     bool OutsideOutput(const SDL_Rect& r) const;
     /// Whether an output rectangle covers the whole picture.
@@ -146,6 +164,8 @@ private:
     std::size_t turnedCount = 0;
     std::size_t turnedBytes = 0;
     std::size_t turnedBudget = 0;  // bytes, for the output's size
+    std::vector<SpareTexture> spareTurned;
+    std::size_t spareTurnedBytes = 0;
     // The picture's colour while nothing but whole-picture fills has been drawn this frame;
     // written out as one opaque fill before the first other drawing.
     bool backgroundHeld = false;

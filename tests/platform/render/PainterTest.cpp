@@ -134,3 +134,41 @@ TEST(Painter, ScaledShapesPastTheEdgeAreKeptAndLookTheSame) {
         EXPECT_EQ(draw(cached, kept, alpha), draw(plain, direct, alpha)) << alpha;
     EXPECT_EQ(cached.TurnedTextureCount(), 1u);
 }
+
+// Textures that went out of use take the pictures of new shapes of their size, and those of
+// dropped turned copies take new turned copies: the picture is the one fresh textures give.
+TEST(Painter, TexturesOutOfUseTakeNewPicturesThatLookAsFreshOnes) {
+    const ShapeStyle style{SpriteShape::RoundedRect, 0.4f, 0.2f};
+    auto draw = [&](Painter& painter, Canvas& canvas, Color color, float angle) {
+        Frame(painter);
+        painter.Clear(Color::Rgb8(30, 30, 36));
+        painter.DrawShape(style, color, {32, 48}, {30, 22}, angle);
+        painter.EndFrame();
+        SDL_RenderFlush(canvas.renderer);
+        return canvas.Pixels();
+    };
+    Canvas reusing, fresh;
+    Painter kept(reusing.renderer), plain(fresh.renderer);
+    plain.KeepTurnedCopies(false);
+    draw(kept, reusing, Color::Rgb8(250, 90, 20), 40.0f);
+    ASSERT_EQ(kept.ShapeTextureCount(), 1u);
+    ASSERT_EQ(kept.TurnedTextureCount(), 1u);
+    // A long while with nothing drawn: the turned copy is dropped, its texture kept aside.
+    for (int i = 0; i < 8000; ++i) {
+        Frame(kept);
+        kept.EndFrame();
+    }
+    EXPECT_EQ(kept.TurnedTextureCount(), 0u);
+    EXPECT_EQ(kept.SpareTurnedCount(), 1u);
+    const Color other = Color::Rgb8(60, 220, 120, 200);
+    for (float angle : {40.0f, -40.0f, 0.0f}) {
+        EXPECT_EQ(draw(kept, reusing, other, angle), draw(plain, fresh, other, angle)) << angle;
+    }
+    EXPECT_EQ(kept.ShapeTextureCount(), 1u) << "the old texture took the new shape";
+    EXPECT_EQ(kept.SpareTurnedCount(), 0u) << "a kept texture took a new turned copy";
+    EXPECT_EQ(kept.TurnedTextureCount(), 2u);
+    // The old colour again, while the new one is in use: a texture of its own.
+    EXPECT_EQ(draw(kept, reusing, Color::Rgb8(250, 90, 20), 40.0f),
+              draw(plain, fresh, Color::Rgb8(250, 90, 20), 40.0f));
+    EXPECT_EQ(kept.ShapeTextureCount(), 2u);
+}
