@@ -346,8 +346,10 @@ void TextCache::EndFrame(unsigned long long now) {
             Remove(i);
         }
     }
+    // Spare textures stay for new strings while they take little room, so that the textures
+    // of a game's labels are made once; above that, those not taken for a while go.
     for (std::size_t i = 0; i < spares.size();) {
-        if (spares[i].since + kKeepFrames < frame) {
+        if (bytes > kMaxBytes / 4 && spares[i].since + kKeepFrames < frame) {
             DestroySpare(i);
         } else {
             ++i;
