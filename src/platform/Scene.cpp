@@ -15,6 +15,12 @@ std::vector<T> Scene::TakeBatch(std::vector<std::vector<T>>& kept) {
 }
 
 template <class T>
+void Scene::ReserveBatches(std::vector<std::vector<T>>& kept, std::size_t count) {
+    if (kept.empty()) kept.emplace_back();
+    for (auto& batch : kept) batch.reserve(count);
+}
+
+template <class T>
 void Scene::GiveBatch(std::vector<std::vector<T>>& kept, std::vector<T> batch) {
     batch.clear();
     kept.push_back(std::move(batch));
@@ -119,9 +125,11 @@ void Scene::Prepare(const Template& t, int count) {
         }
     }
     objects.reserve(objects.size() + waiting);
+    // The lists that trade places with the kept batches: each of them holds a whole copy.
     destroyQueue.reserve(waiting);
+    ReserveBatches(destroyBatches, waiting);
     awaitingAwake.reserve(awaitingAwake.size() + componentCount);
-    for (auto& batch : awakeBatches) batch.reserve(componentCount);
+    ReserveBatches(awakeBatches, componentCount);
     pendingStarts.reserve(pendingStarts.size() + waitingComponents);
     updateList.reserve(updateList.size() + waitingComponents);
 }

@@ -134,6 +134,8 @@ private:
     template <class T>
     static std::vector<T> TakeBatch(std::vector<std::vector<T>>& kept);
     template <class T>
+    static void ReserveBatches(std::vector<std::vector<T>>& kept, std::size_t count);
+    template <class T>
     static void GiveBatch(std::vector<std::vector<T>>& kept, std::vector<T> batch);
     std::vector<std::unique_ptr<EngineSystem>> systems;
     std::unordered_map<std::type_index, EngineSystem*> systemIndex;

@@ -20,6 +20,8 @@ constexpr unsigned long long kTurnedKeepFrames = 3600;
 // budget's bytes.
 constexpr std::size_t kSpareTurnedCount = 64;
 constexpr std::size_t kSpareTurnedShare = 4;
+// Room for this many turned copies of a shape when its first is made (a box walks angles).
+constexpr std::size_t kTurnedPerShape = 16;
 
 /// a × b ÷ 255 in whole numbers, as the software renderer blends.
 unsigned MulDiv255(unsigned a, unsigned b) {
@@ -348,6 +350,7 @@ Painter::Turned* Painter::TurnedCopy(SDL_Texture* texture, std::vector<Turned>& 
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureAlphaMod(texture, alphaBefore);
     SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
+    if (turned.capacity() == 0) turned.reserve(kTurnedPerShape);
     const std::size_t roomBytes = static_cast<std::size_t>(room.w) * static_cast<std::size_t>(room.h) * 4;
     turned.push_back({angle, dst.w, dst.h, made, -marginX, -marginY, static_cast<int>(roomBytes), 255, frame,
                       SDL_Rect{0, 0, texW, texH}, room.w, room.h});
