@@ -8,6 +8,8 @@
 namespace {
 constexpr std::size_t kMaxShapeTextures = 1536;
 constexpr unsigned long long kKeepFrames = 240;
+// A shape texture not drawn for this many frames may take the picture of a new shape of its size.
+constexpr unsigned long long kStaleFrames = 60;
 constexpr int kMaxTextureSide = 4096;
 // Turned copies kept beyond this many bytes per 540 x 960 output pixels (so a larger output
 // keeps as many angles) are dropped once they are not drawn in a frame. The box turns by
@@ -220,7 +222,7 @@ Painter::ShapeTexture* Painter::Shape(const ShapeStyle& style, int w, int h, flo
     auto stale = shapes.end();
     for (auto s = shapes.begin(); s != shapes.end(); ++s) {
         const ShapeTexture& t = s->second;
-        if (t.width == texW && t.height == texH && t.lastUsed + kKeepFrames < frame &&
+        if (t.width == texW && t.height == texH && t.lastUsed + kStaleFrames < frame &&
             (stale == shapes.end() || t.lastUsed < stale->second.lastUsed))
             stale = s;
     }
