@@ -14,6 +14,20 @@
 
 // Every step below is the one SDL_ttf 2.20 takes for a blended line with light hinting, so
 // that the pictures are the same to the byte; the tests compare the two.
+//
+// The line drawing is an altered version of SDL_ttf's, which carries this notice:
+//   Copyright (C) 2001-2022 Sam Lantinga <slouken@libsdl.org>
+//   This software is provided 'as-is', without any express or implied warranty. In no event
+//   will the authors be held liable for any damages arising from the use of this software.
+//   Permission is granted to anyone to use this software for any purpose, including
+//   commercial applications, and to alter it and redistribute it freely, subject to the
+//   following restrictions:
+//   1. The origin of this software must not be misrepresented; you must not claim that you
+//      wrote the original software. If you use this software in a product, an acknowledgment
+//      in the product documentation would be appreciated but is not required.
+//   2. Altered source versions must be plainly marked as such, and must not be misrepresented
+//      as being the original software.
+//   3. This notice may not be removed or altered from any source distribution.
 namespace {
 constexpr int kLoadFlags = FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT;
 // Glyphs of all sizes are kept up to this many glyphs or bytes of coverage, then all are
