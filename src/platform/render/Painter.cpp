@@ -86,6 +86,7 @@ void Painter::BeginFrame(const OutputTransform& t, int w, int h) {
     pictureHeight = h;
     ++frame;
     backgroundHeld = false;
+    texts.Prepare(std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * t.scale))));
     turnedBudget = std::max(kTurnedBudgetBytes,
                             static_cast<std::size_t>(
                                 static_cast<double>(kTurnedBudgetBytes) * static_cast<double>(t.outputWidth) *

@@ -29,6 +29,26 @@ bool ReadFile(const char* path, std::vector<unsigned char>& out) {
 std::size_t Bytes(int w, int h) {
     return static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4u;
 }
+
+// The textures made ahead, as parts of the picture's height, and how many of each for each
+// way of drawing (unscaled, faded, scaled, scaled and faded). A greeting of a dozen letters
+// in large bold text with its outline is a line almost half the picture's height wide; it
+// pops in scaled, stays and fades out, so each way has one for the outline and one for the
+// letters, and unscaled one more for a notice's line. Counts on the field (a box's hits, a
+// damage label popping, each with its outline, the old count kept while the new one comes
+// in) take the second size, unscaled or scaled as their size falls; plain labels of the
+// interface the last two.
+struct AheadSize {
+    float width;
+    float height;
+    int perWay[4];
+};
+constexpr AheadSize kAhead[] = {
+    {0.467f, 0.075f, {3, 2, 2, 2}},
+    {1.0f / 6.0f, 1.0f / 12.0f, {10, 0, 10, 0}},
+    {0.267f, 0.05f, {4, 0, 0, 0}},
+    {0.133f, 0.05f, {6, 0, 0, 0}},
+};
 }  // namespace
 
 TextCache::TextCache(SDL_Renderer* target) : renderer(target) {
@@ -50,6 +70,55 @@ TextCache::TextCache(SDL_Renderer* target) : renderer(target) {
     for (Entry& e : entries) e.text.reserve(32);
     index.assign(kIndexMask + 1, -1);
     spares.reserve(kMaxSpares);
+}
+
+void TextCache::Prepare(int pictureHeight) {
+    if (!fontsOk || pictureHeight <= 0 || pictureHeight == preparedHeight) return;
+    preparedHeight = pictureHeight;
+    // Those made for another height stay as ordinary textures, under the budgets.
+    const auto ordinary = [&](Kept& k) {
+        if (k.texture == nullptr || !k.prepared) return;
+        k.prepared = false;
+        ++made;
+    };
+    for (Entry& e : entries) {
+        for (Kept& k : e.r.kept) ordinary(k);
+    }
+    for (Spare& sp : spares) ordinary(sp.kept);
+    prepared = 0;
+    preparedBytes = 0;
+    std::size_t count = 0;
+    for (const AheadSize& a : kAhead) {
+        for (const int n : a.perWay) count += static_cast<std::size_t>(n);
+    }
+    spares.reserve(kMaxSpares + count);  // prepared textures given back always find room
+    const float height = static_cast<float>(pictureHeight);
+    const SDL_Rect pixel{0, 0, 1, 1};
+    SDL_RenderSetClipRect(renderer, nullptr);  // a clipped copy would not be prepared
+    for (const AheadSize& a : kAhead) {
+        const int w = SizeClass(static_cast<int>(std::lround(a.width * height)));
+        const int h = SizeClass(static_cast<int>(std::lround(a.height * height)));
+        for (int way = 0; way < 4; ++way) {
+            for (int i = 0; i < a.perWay[way]; ++i) {
+                Kept k = NewTexture(w, h);
+                if (k.texture == nullptr) return;
+                --made;
+                ++prepared;
+                preparedBytes += Bytes(w, h);
+                k.prepared = true;
+                k.way = static_cast<std::int8_t>(way);
+                // Drawn once in its way: a clear pixel, unscaled or stretched to two, opaque or
+                // faded, which leaves the picture as it was.
+                const bool scaled = way >= 2, faded = (way & 1) != 0;
+                k.alphaMod = faded ? 128 : 255;
+                SDL_SetTextureAlphaMod(k.texture, k.alphaMod);
+                const SDL_Rect dst{0, 0, scaled ? 2 : 1, scaled ? 2 : 1};
+                SDL_RenderCopy(renderer, k.texture, &pixel, &dst);
+                spares.push_back({k, frame});
+            }
+        }
+    }
+    SDL_RenderFlush(renderer);
 }
 
 TextCache::~TextCache() {
@@ -126,15 +195,29 @@ void TextCache::Remove(int slot) {
 }
 
 void TextCache::DestroySpare(std::size_t i) {
-    Destroy(spares[i].kept.texture, spares[i].kept.w, spares[i].kept.h);
+    const Kept k = spares[i].kept;
     spares[i] = spares.back();
     spares.pop_back();
+    Destroy(k);
 }
 
-void TextCache::Destroy(SDL_Texture* t, int w, int h) {
-    bytes -= Bytes(w, h);
+void TextCache::Destroy(const Kept& k) {
+    if (k.prepared) {
+        spares.push_back({k, frame});
+        return;
+    }
+    bytes -= Bytes(k.w, k.h);
     --made;
-    SDL_DestroyTexture(t);
+    SDL_DestroyTexture(k.texture);
+}
+
+TextCache::Kept TextCache::NewTexture(int w, int h) {
+    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (t == nullptr) return {};
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    ++made;
+    bytes += Bytes(w, h);
+    return {t, w, h, 255, -1, false};
 }
 
 void TextCache::Release(Entry& e) {
@@ -143,7 +226,7 @@ void TextCache::Release(Entry& e) {
         if (spares.size() < kMaxSpares) {
             spares.push_back({k, frame});
         } else {
-            Destroy(k.texture, k.w, k.h);
+            Destroy(k);
         }
         k.texture = nullptr;
     }
@@ -165,46 +248,66 @@ TextCache::Kept TextCache::TextureFor(int w, int h, int keepSlot, int way) {
     const long most = 2L * SizeClass(w) * SizeClass(h);
     // A texture drawn another way would be prepared anew by the renderer at every change of
     // way, so one is made instead while there is room: soon each way has textures of its own.
-    const bool anyWay = bytes > kMaxBytes / 2;
-    const auto score = [&](const Kept& k) -> long {
-        if (k.texture == nullptr || k.w < w || k.h < h || static_cast<long>(k.w) * k.h > most) return -1;
-        if (k.way != way && k.way >= 0 && !anyWay) return -1;
-        return (k.way == way ? 0 : most + 1) + static_cast<long>(k.w) * k.h;
+    const bool anyWay = BudgetedBytes() > kMaxBytes / 2;
+    // How well a texture serves: 0 drawn this way (or never) and at most twice the string's
+    // size class, 1 one made ahead that is larger, 2 drawn another way; -1 not at all.
+    const auto tier = [&](const Kept& k) -> int {
+        if (k.texture == nullptr || k.w < w || k.h < h) return -1;
+        const bool close = static_cast<long>(k.w) * k.h <= most;
+        if (!close && !k.prepared) return -1;
+        if (k.way != way && k.way >= 0) return anyWay ? 2 : -1;
+        return close ? 0 : 1;
     };
-    int best = -1;
-    long bestScore = 0;
+    // Ranks a texture: by tier, and among the larger ones made ahead the smaller first.
+    const auto rank = [&](const Kept& k, int t) -> long {
+        return (static_cast<long>(t) << 40) + (t == 1 ? static_cast<long>(k.w) * k.h : 0);
+    };
+    const auto area = [](const Kept& k) { return static_cast<long>(k.w) * k.h; };
+    // The best spare, the smallest of its rank.
+    int spare = -1;
+    long spareRank = 0;
     for (std::size_t i = 0; i < spares.size(); ++i) {
-        const long sc = score(spares[i].kept);
-        if (sc >= 0 && (best < 0 || sc < bestScore)) {
-            best = static_cast<int>(i);
-            bestScore = sc;
+        const Kept& k = spares[i].kept;
+        const int t = tier(k);
+        if (t < 0) continue;
+        const long r = rank(k, t);
+        if (spare < 0 || r < spareRank ||
+            (r == spareRank && area(k) < area(spares[static_cast<std::size_t>(spare)].kept))) {
+            spare = static_cast<int>(i);
+            spareRank = r;
         }
     }
-    if (best >= 0) {
-        const Kept k = spares[static_cast<std::size_t>(best)].kept;
-        spares[static_cast<std::size_t>(best)] = spares.back();
-        spares.pop_back();
-        return k;
-    }
-    // A fitting texture of the string drawn longest ago, unless it was drawn in this frame or
-    // the last.
+    // The best texture of a string not drawn in this frame or the last, of the string drawn
+    // longest ago among those of its rank.
     int from = -1, fromKept = 0;
-    for (int i = 0; i < kSlots; ++i) {
+    long fromRank = 0;
+    for (int i = 0; i < kSlots && (spare < 0 || spareRank > 0); ++i) {
         const Entry& e = entries[static_cast<std::size_t>(i)];
         if (!e.used || i == keepSlot || e.r.lastUsed + 1 >= frame) continue;
-        if (from >= 0 && e.r.lastUsed > entries[static_cast<std::size_t>(from)].r.lastUsed) continue;
         int pick = -1;
-        long pickScore = 0;
+        long pickRank = 0;
         for (int k = 0; k < 4; ++k) {
-            const long sc = score(e.r.kept[k]);
-            if (sc >= 0 && (pick < 0 || sc < pickScore)) {
+            const int t = tier(e.r.kept[k]);
+            if (t < 0) continue;
+            const long r = rank(e.r.kept[k], t);
+            if (pick < 0 || r < pickRank || (r == pickRank && area(e.r.kept[k]) < area(e.r.kept[pick]))) {
                 pick = k;
-                pickScore = sc;
+                pickRank = r;
             }
         }
-        if (pick < 0) continue;
+        if (pick < 0 || (from >= 0 && pickRank > fromRank)) continue;
+        if (from >= 0 && pickRank == fromRank &&
+            e.r.lastUsed > entries[static_cast<std::size_t>(from)].r.lastUsed)
+            continue;
         from = i;
         fromKept = pick;
+        fromRank = pickRank;
+    }
+    if (spare >= 0 && (from < 0 || spareRank <= fromRank)) {
+        const Kept k = spares[static_cast<std::size_t>(spare)].kept;
+        spares[static_cast<std::size_t>(spare)] = spares.back();
+        spares.pop_back();
+        return k;
     }
     if (from >= 0) {
         Entry& e = entries[static_cast<std::size_t>(from)];
@@ -214,31 +317,28 @@ TextCache::Kept TextCache::TextureFor(int w, int h, int keepSlot, int way) {
         Remove(from);
         return k;
     }
-    w = SizeClass(w);
-    h = SizeClass(h);
-    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
-    if (t == nullptr) return {};
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    ++made;
-    bytes += Bytes(w, h);
+    const Kept fresh = NewTexture(SizeClass(w), SizeClass(h));
+    if (fresh.texture == nullptr) return {};
     // Over the budget: spares go first, oldest first, then strings not drawn in this frame.
-    while (bytes > kMaxBytes && !spares.empty()) {
-        std::size_t oldest = 0;
-        for (std::size_t i = 1; i < spares.size(); ++i) {
-            if (spares[i].since < spares[oldest].since) oldest = i;
+    while (BudgetedBytes() > kMaxBytes) {
+        std::size_t oldest = spares.size();
+        for (std::size_t i = 0; i < spares.size(); ++i) {
+            if (!spares[i].kept.prepared && (oldest == spares.size() || spares[i].since < spares[oldest].since))
+                oldest = i;
         }
+        if (oldest == spares.size()) break;
         DestroySpare(oldest);
     }
-    for (int i = 0; i < kSlots && bytes > kMaxBytes; ++i) {
+    for (int i = 0; i < kSlots && BudgetedBytes() > kMaxBytes; ++i) {
         Entry& e = entries[static_cast<std::size_t>(i)];
         if (!e.used || i == keepSlot || e.r.lastUsed >= frame) continue;
         for (Kept& k : e.r.kept) {
-            if (k.texture != nullptr) Destroy(k.texture, k.w, k.h);
+            if (k.texture != nullptr) Destroy(k);
             k.texture = nullptr;
         }
         Remove(i);
     }
-    return {t, w, h, 255, -1};
+    return fresh;
 }
 
 TextCache::Rendered* TextCache::Get(std::string_view text, int px, bool bold, std::uint32_t rgb,
@@ -349,7 +449,7 @@ void TextCache::EndFrame(unsigned long long now) {
     // Spare textures stay for new strings while they take little room, so that the textures
     // of a game's labels are made once; above that, those not taken for a while go.
     for (std::size_t i = 0; i < spares.size();) {
-        if (bytes > kMaxBytes / 4 && spares[i].since + kKeepFrames < frame) {
+        if (!spares[i].kept.prepared && BudgetedBytes() > kMaxBytes / 4 && spares[i].since + kKeepFrames < frame) {
             DestroySpare(i);
         } else {
             ++i;

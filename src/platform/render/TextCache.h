@@ -25,6 +25,7 @@ public:
         int h = 0;
         std::uint8_t alphaMod = 255;
         std::int8_t way = -1;  // how it was last drawn (see Way), -1 never
+        bool prepared = false;  // one of the textures made ahead (see Prepare), never destroyed
     };
     /// How a texture is drawn: 0 unscaled, +2 scaled, +1 faded.
     static int Way(bool scaled, bool faded) { return (scaled ? 2 : 0) + (faded ? 1 : 0); }
@@ -75,11 +76,22 @@ public:
     /// The texture to draw `r` with, scaled or not, faded or not (made when first needed).
     Kept& TextureToDraw(Rendered& r, bool scaled, bool faded);
 
+    /// Makes ahead the textures that new strings take, for a picture `pictureHeight` output
+    /// pixels high: for each way of drawing, textures for lines of large text (a greeting
+    /// that pops in and fades out, drawn with its outline) and for counts, and for plain
+    /// labels small ones, each drawn once in its way (drawing nothing: the texture is clear),
+    /// so that the renderer has already made what it makes the first time a texture is drawn
+    /// in a way. A game's labels then take these instead of new textures. Does nothing while
+    /// the height stays the same; at a new height the earlier ones become ordinary textures.
+    /// Call before drawing a frame, with no clipping set.
+    void Prepare(int pictureHeight);
     /// Ages the kept strings; call once a frame.
     void EndFrame(unsigned long long frame);
-    /// Strings kept, and the textures made for them (in use or spare) and their bytes.
+    /// Strings kept, the textures made for them beyond the ones made ahead (in use or spare),
+    /// the textures made ahead, and the bytes of all.
     std::size_t TextureCount() const { return live; }
     std::size_t TexturesMade() const { return made; }
+    std::size_t TexturesPrepared() const { return prepared; }
     std::size_t TextureBytes() const { return bytes; }
     /// The texture size that holds `n` pixels: exact up to 16, then in eighths of a power of two.
     static int SizeClass(int n);
@@ -112,7 +124,12 @@ private:
     /// Gives a string's texture back as a spare (or destroys it when there are too many).
     void Release(Entry& e);
     void DestroySpare(std::size_t i);
-    void Destroy(SDL_Texture* t, int w, int h);
+    /// Destroys a texture, or gives it back as a spare if it is one of those made ahead.
+    void Destroy(const Kept& k);
+    /// A new texture of exactly w × h.
+    Kept NewTexture(int w, int h);
+    /// Bytes of the textures beyond the ones made ahead, which the budgets limit.
+    std::size_t BudgetedBytes() const { return bytes - preparedBytes; }
     /// Draws the string of `e` into a texture of its size class.
     /// `way` -1: the way of `hint`, drawn unscaled and opaque without one.
     Kept Made(Entry& e, int slot, int way, const DrawHint* hint = nullptr);
@@ -129,6 +146,9 @@ private:
     std::vector<Spare> spares;        // fixed capacity
     std::size_t live = 0;
     std::size_t made = 0;
+    std::size_t prepared = 0;
     std::size_t bytes = 0;
+    std::size_t preparedBytes = 0;
+    int preparedHeight = 0;  // the picture height the textures made ahead are for
     unsigned long long frame = 1;  // the frame being drawn
 };

@@ -16,6 +16,16 @@ struct Token {
     bool newline;
 };
 
+constexpr std::size_t kScratchWords = 64;
+constexpr std::size_t kScratchLines = 8;
+
+template <typename T>
+std::vector<T> Reserved(std::size_t n) {
+    std::vector<T> v;
+    v.reserve(n);
+    return v;
+}
+
 void Tokenize(const std::vector<TextSpan>& spans, std::vector<Token>& tokens) {
     tokens.clear();
     for (std::size_t s = 0; s < spans.size(); ++s) {
@@ -73,6 +83,17 @@ std::optional<Color> ParseColor(std::string_view v) {
 }
 }  // namespace
 
+void TextBlock::Reserve(std::size_t lineCount, std::size_t chars) {
+    lines.reserve(lineCount);
+    spareLines.reserve(lineCount);
+    sparePieces.reserve(lineCount);
+    while (lines.size() + spareLines.size() < lineCount) {
+        TextLine& line = spareLines.emplace_back();
+        line.pieces.resize(1);
+        line.pieces[0].text.reserve(chars);
+    }
+}
+
 TextBlock TextLayout::LayOut(const std::vector<TextSpan>& spans, int px, float maxWidth, float lineSpacing,
                              float alignWidth, float hAlign, TextCache& cache) {
     TextBlock block;
@@ -83,9 +104,11 @@ TextBlock TextLayout::LayOut(const std::vector<TextSpan>& spans, int px, float m
 void TextLayout::LayOutInto(TextBlock& block, const std::vector<TextSpan>& spans, int px, float maxWidth,
                             float lineSpacing, float alignWidth, float hAlign, TextCache& cache) {
     // Scratch kept between layouts, so that laying out a label again allocates nothing.
-    thread_local std::vector<Token> tokens;
-    thread_local std::vector<Token> words;         // the kept tokens of every line, in order
-    thread_local std::vector<std::size_t> starts;  // where each line's words start
+    // Room from the start for a few dozen words on a few lines, so the first longer text
+    // laid out while the game runs does not allocate it.
+    thread_local std::vector<Token> tokens = Reserved<Token>(kScratchWords);
+    thread_local std::vector<Token> words = Reserved<Token>(kScratchWords);  // every line's kept tokens
+    thread_local std::vector<std::size_t> starts = Reserved<std::size_t>(kScratchLines);  // lines' first words
     block.lineHeight = static_cast<float>(cache.LineSkip(px, false)) * lineSpacing;
     block.width = 0.0f;
     auto measure = [&](std::string_view text, std::size_t span) {
@@ -117,8 +140,20 @@ void TextLayout::LayOutInto(TextBlock& block, const std::vector<TextSpan>& spans
         lineWidth += w;
     }
 
-    // The block's lines and pieces are written over the ones it holds, keeping their storage.
-    block.lines.resize(starts.size());
+    // The block's lines and pieces are written over the ones it holds, keeping their storage;
+    // those left over wait among its spares.
+    while (block.lines.size() > starts.size()) {
+        block.spareLines.push_back(std::move(block.lines.back()));
+        block.lines.pop_back();
+    }
+    while (block.lines.size() < starts.size()) {
+        if (block.spareLines.empty()) {
+            block.lines.emplace_back();
+        } else {
+            block.lines.push_back(std::move(block.spareLines.back()));
+            block.spareLines.pop_back();
+        }
+    }
     for (std::size_t l = 0; l < starts.size(); ++l) {
         const std::size_t end = l + 1 < starts.size() ? starts[l + 1] : words.size();
         TextLine& line = block.lines[l];
@@ -126,7 +161,14 @@ void TextLayout::LayOutInto(TextBlock& block, const std::vector<TextSpan>& spans
         float x = 0.0f;
         std::size_t i = starts[l];
         while (i < end) {
-            if (count == line.pieces.size()) line.pieces.emplace_back();
+            if (count == line.pieces.size()) {
+                if (block.sparePieces.empty()) {
+                    line.pieces.emplace_back();
+                } else {
+                    line.pieces.push_back(std::move(block.sparePieces.back()));
+                    block.sparePieces.pop_back();
+                }
+            }
             TextPiece& piece = line.pieces[count++];
             const std::size_t span = words[i].span;
             piece.bold = spans[span].bold;
@@ -137,7 +179,10 @@ void TextLayout::LayOutInto(TextBlock& block, const std::vector<TextSpan>& spans
             piece.width = measure(piece.text, span);
             x += piece.width;
         }
-        line.pieces.resize(count);
+        while (line.pieces.size() > count) {
+            block.sparePieces.push_back(std::move(line.pieces.back()));
+            line.pieces.pop_back();
+        }
         line.width = x;
         block.width = std::max(block.width, x);
     }

@@ -34,7 +34,14 @@ struct TextBlock {
     std::vector<TextLine> lines;
     float lineHeight = 0.0f;
     float width = 0.0f;  ///< the widest line
+    /// Lines and pieces that earlier layouts into this block used and the present one does
+    /// not, kept with their storage for later layouts.
+    std::vector<TextLine> spareLines;
+    std::vector<TextPiece> sparePieces;
     float Height() const { return lineHeight * static_cast<float>(lines.size()); }
+    /// Room for `lineCount` lines of one piece of `chars` characters each, so that laying out
+    /// into the block a text that fits allocates nothing.
+    void Reserve(std::size_t lineCount, std::size_t chars);
 };
 
 namespace TextLayout {

@@ -7,10 +7,17 @@
 
 namespace {
 constexpr float kSmallestFit = 0.5f;
+constexpr std::size_t kReservedChars = 64;
 }
 
 TextLabel::TextLabel(bool richText) : rich(richText) {
     raycastTarget = false;
+    // Room for a short text of a couple of lines (a notice, a score with its title), so that
+    // the first time such a text is shown it is laid out without allocating.
+    laidText.reserve(kReservedChars);
+    spans.resize(1);
+    spans[0].text.reserve(kReservedChars);
+    laid.Reserve(2, kReservedChars / 2);
 }
 
 void TextLabel::Draw(const UiDraw& d, Painter& painter) {

@@ -17,7 +17,10 @@ constexpr int kW = 240;
 constexpr int kH = 120;
 
 struct Canvas {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGB888);
+    explicit Canvas(int width = kW, int height = kH) : w(width), h(height) {}
+    int w;
+    int h;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
     ~Canvas() {
         SDL_DestroyRenderer(renderer);
@@ -27,8 +30,8 @@ struct Canvas {
         SDL_RenderFlush(renderer);
         const auto* p = static_cast<const std::uint32_t*>(surface->pixels);
         std::vector<std::uint32_t> out;
-        for (int y = 0; y < kH; ++y)
-            for (int x = 0; x < kW; ++x) out.push_back(p[y * surface->pitch / 4 + x] & 0xFFFFFFu);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) out.push_back(p[y * surface->pitch / 4 + x] & 0xFFFFFFu);
         return out;
     }
 };
@@ -193,34 +196,55 @@ TEST(TextCache, AChangingCountReusesTextures) {
     EXPECT_LE(texts.TextureCount(), 8u);
 }
 
-// A label drawn in turn scaled and not, faded and not (a popping, fading count) gets a
-// texture for each way, and every frame shows what SDL_ttf's own texture would.
+// A label drawn in turn scaled and not, faded and not (a popping, fading count) is drawn
+// from a texture for each way, and every frame shows what SDL_ttf's own texture would: on a
+// small picture from textures made for it, on a taller one from textures made ahead, which
+// the renderer had already prepared for their way, so that drawing from them has SDL
+// allocate nothing.
 TEST(TextCache, ALabelDrawnInEveryWayLooksTheSameFromEachTexture) {
     OldText old;
-    Canvas kept;
-    Painter painter(kept.renderer);
-    TextCache& texts = painter.Texts();
-    const Color fill = Color::Rgb8(240, 240, 255);
-    const int px = 28;
-    const TextBlock block = OneLine("318", fill, texts, px);
-    struct Way {
-        float scale;
-        float alpha;
+    struct Picture {
+        int w;
+        int h;
+        std::size_t made;
     };
-    const Way ways[] = {{1.0f, 1.0f}, {1.5f, 1.0f}, {1.0f, 0.6f}, {1.5f, 0.6f}, {1.0f, 1.0f}, {1.5f, 0.3f}};
-    for (int round = 0; round < 2; ++round) {
-        for (const Way& w : ways) {
-            painter.BeginFrame(OutputTransform::Letterbox(kW, kH, kW, kH), kW, kH);
-            painter.Clear(Color::Rgb8(40, 44, 52));
-            painter.DrawText(block, px, {30, 20}, w.scale, w.alpha, 0.0f, {0, 0});
-            painter.EndFrame();
-            Canvas own;
-            SDL_SetRenderDrawColor(own.renderer, 40, 44, 52, 255);
-            SDL_RenderClear(own.renderer);
-            old.Draw(own.renderer, "318", px, 0, fill, {30, 20}, w.scale,
-                     static_cast<std::uint8_t>(std::lround(w.alpha * 255.0f)), 0.0f);
-            EXPECT_EQ(kept.Pixels(), own.Pixels()) << "scale " << w.scale << " alpha " << w.alpha;
+    for (const Picture pic : {Picture{kW, kH, 4}, Picture{270, 480, 0}}) {
+        Canvas kept(pic.w, pic.h);
+        Painter painter(kept.renderer);
+        TextCache& texts = painter.Texts();
+        const OutputTransform whole = OutputTransform::Letterbox(pic.w, pic.h, pic.w, pic.h);
+        painter.BeginFrame(whole, pic.w, pic.h);
+        painter.Clear(Color::Rgb8(40, 44, 52));
+        painter.EndFrame();
+        SDL_RenderFlush(kept.renderer);
+        const int sdlAllocations = SDL_GetNumAllocations();
+        const Color fill = Color::Rgb8(240, 240, 255);
+        const int px = 28;
+        const TextBlock block = OneLine("318", fill, texts, px);
+        struct Way {
+            float scale;
+            float alpha;
+        };
+        const Way ways[] = {{1.0f, 1.0f}, {1.5f, 1.0f}, {1.0f, 0.6f}, {1.5f, 0.6f}, {1.0f, 1.0f}, {1.5f, 0.3f}};
+        for (int round = 0; round < 2; ++round) {
+            for (const Way& w : ways) {
+                painter.BeginFrame(whole, pic.w, pic.h);
+                painter.Clear(Color::Rgb8(40, 44, 52));
+                painter.DrawText(block, px, {30, 20}, w.scale, w.alpha, 0.0f, {0, 0});
+                painter.EndFrame();
+                const std::vector<std::uint32_t> drawn = kept.Pixels();
+                Canvas own(pic.w, pic.h);
+                SDL_SetRenderDrawColor(own.renderer, 40, 44, 52, 255);
+                SDL_RenderClear(own.renderer);
+                old.Draw(own.renderer, "318", px, 0, fill, {30, 20}, w.scale,
+                         static_cast<std::uint8_t>(std::lround(w.alpha * 255.0f)), 0.0f);
+                EXPECT_EQ(drawn, own.Pixels())
+                    << pic.h << " high, scale " << w.scale << " alpha " << w.alpha;
+            }
+        }
+        EXPECT_EQ(texts.TexturesMade(), pic.made) << pic.h << " high";
+        if (pic.made == 0) {
+            EXPECT_EQ(SDL_GetNumAllocations(), sdlAllocations) << "SDL prepared a texture while drawing";
         }
     }
-    EXPECT_EQ(texts.TexturesMade(), 4u);
 }

@@ -68,8 +68,8 @@ void ExpectSame(const TextBlock& a, const TextBlock& b, const std::string& what)
 }
 }  // namespace
 
-// Laying out into a block that held other text (more or fewer lines and pieces) gives what a
-// fresh block gets; broken lines keep within the width (but for a word wider than it) and
+// Laying out into a block that held other text (more or fewer lines and pieces, kept
+// among its spares) gives what a fresh block gets; broken lines keep within the width (but for a word wider than it) and
 // neither start nor end with spaces.
 TEST(TextLayout, ALayoutIntoAKeptBlockIsTheFreshLayout) {
     Measurer m;
@@ -89,6 +89,7 @@ TEST(TextLayout, ALayoutIntoAKeptBlockIsTheFreshLayout) {
         {"<b>a</b><color=#00ff00>b</color>c d <b>e f</b>", 25.0f, 0.5f},
     };
     TextBlock kept;
+    kept.Reserve(2, 32);  // as a label reserves room, the reserved lines taken and given back
     std::vector<TextSpan> spans;
     for (int round = 0; round < 2; ++round) {
         for (const Case& c : cases) {
