@@ -36,8 +36,9 @@ std::size_t Bytes(int w, int h) {
 // pops in scaled, stays and fades out, so each way has one for the outline and one for the
 // letters, and unscaled one more for a notice's line. Counts on the field (a box's hits, a
 // damage label popping, each with its outline, the old count kept while the new one comes
-// in) take the second size, unscaled or scaled as their size falls; plain labels of the
-// interface the last two.
+// in) take the second size, unscaled or scaled as their size falls: long games at several
+// picture sizes needed up to seven of a way at once. Plain labels of the interface take the
+// last two. About 2.3 MB for a picture 960 pixels high, 9.3 MB at 1920.
 struct AheadSize {
     float width;
     float height;
@@ -45,7 +46,7 @@ struct AheadSize {
 };
 constexpr AheadSize kAhead[] = {
     {0.467f, 0.075f, {3, 2, 2, 2}},
-    {1.0f / 6.0f, 1.0f / 12.0f, {10, 0, 10, 0}},
+    {1.0f / 6.0f, 1.0f / 12.0f, {8, 0, 8, 0}},
     {0.267f, 0.05f, {4, 0, 0, 0}},
     {0.133f, 0.05f, {6, 0, 0, 0}},
 };
@@ -323,7 +324,8 @@ TextCache::Kept TextCache::TextureFor(int w, int h, int keepSlot, int way) {
     while (BudgetedBytes() > kMaxBytes) {
         std::size_t oldest = spares.size();
         for (std::size_t i = 0; i < spares.size(); ++i) {
-            if (!spares[i].kept.prepared && (oldest == spares.size() || spares[i].since < spares[oldest].since))
+            if (!spares[i].kept.prepared &&
+                (oldest == spares.size() || spares[i].since < spares[oldest].since))
                 oldest = i;
         }
         if (oldest == spares.size()) break;
@@ -449,7 +451,8 @@ void TextCache::EndFrame(unsigned long long now) {
     // Spare textures stay for new strings while they take little room, so that the textures
     // of a game's labels are made once; above that, those not taken for a while go.
     for (std::size_t i = 0; i < spares.size();) {
-        if (!spares[i].kept.prepared && BudgetedBytes() > kMaxBytes / 4 && spares[i].since + kKeepFrames < frame) {
+        if (!spares[i].kept.prepared && BudgetedBytes() > kMaxBytes / 4 &&
+            spares[i].since + kKeepFrames < frame) {
             DestroySpare(i);
         } else {
             ++i;

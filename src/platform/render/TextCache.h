@@ -24,7 +24,7 @@ public:
         int w = 0;
         int h = 0;
         std::uint8_t alphaMod = 255;
-        std::int8_t way = -1;  // how it was last drawn (see Way), -1 never
+        std::int8_t way = -1;   // how it was last drawn (see Way), -1 never
         bool prepared = false;  // one of the textures made ahead (see Prepare), never destroyed
     };
     /// How a texture is drawn: 0 unscaled, +2 scaled, +1 faded.
@@ -149,6 +149,6 @@ private:
     std::size_t prepared = 0;
     std::size_t bytes = 0;
     std::size_t preparedBytes = 0;
-    int preparedHeight = 0;  // the picture height the textures made ahead are for
+    int preparedHeight = 0;        // the picture height the textures made ahead are for
     unsigned long long frame = 1;  // the frame being drawn
 };

@@ -108,7 +108,8 @@ void TextLayout::LayOutInto(TextBlock& block, const std::vector<TextSpan>& spans
     // laid out while the game runs does not allocate it.
     thread_local std::vector<Token> tokens = Reserved<Token>(kScratchWords);
     thread_local std::vector<Token> words = Reserved<Token>(kScratchWords);  // every line's kept tokens
-    thread_local std::vector<std::size_t> starts = Reserved<std::size_t>(kScratchLines);  // lines' first words
+    thread_local std::vector<std::size_t> starts =
+        Reserved<std::size_t>(kScratchLines);  // lines' first words
     block.lineHeight = static_cast<float>(cache.LineSkip(px, false)) * lineSpacing;
     block.width = 0.0f;
     auto measure = [&](std::string_view text, std::size_t span) {

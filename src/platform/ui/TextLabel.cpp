@@ -8,7 +8,7 @@
 namespace {
 constexpr float kSmallestFit = 0.5f;
 constexpr std::size_t kReservedChars = 64;
-}
+}  // namespace
 
 TextLabel::TextLabel(bool richText) : rich(richText) {
     raycastTarget = false;

@@ -225,7 +225,8 @@ TEST(TextCache, ALabelDrawnInEveryWayLooksTheSameFromEachTexture) {
             float scale;
             float alpha;
         };
-        const Way ways[] = {{1.0f, 1.0f}, {1.5f, 1.0f}, {1.0f, 0.6f}, {1.5f, 0.6f}, {1.0f, 1.0f}, {1.5f, 0.3f}};
+        const Way ways[] = {{1.0f, 1.0f}, {1.5f, 1.0f}, {1.0f, 0.6f},
+                            {1.5f, 0.6f}, {1.0f, 1.0f}, {1.5f, 0.3f}};
         for (int round = 0; round < 2; ++round) {
             for (const Way& w : ways) {
                 painter.BeginFrame(whole, pic.w, pic.h);
@@ -238,8 +239,7 @@ TEST(TextCache, ALabelDrawnInEveryWayLooksTheSameFromEachTexture) {
                 SDL_RenderClear(own.renderer);
                 old.Draw(own.renderer, "318", px, 0, fill, {30, 20}, w.scale,
                          static_cast<std::uint8_t>(std::lround(w.alpha * 255.0f)), 0.0f);
-                EXPECT_EQ(drawn, own.Pixels())
-                    << pic.h << " high, scale " << w.scale << " alpha " << w.alpha;
+                EXPECT_EQ(drawn, own.Pixels()) << pic.h << " high, scale " << w.scale << " alpha " << w.alpha;
             }
         }
         EXPECT_EQ(texts.TexturesMade(), pic.made) << pic.h << " high";

@@ -69,8 +69,8 @@ void ExpectSame(const TextBlock& a, const TextBlock& b, const std::string& what)
 }  // namespace
 
 // Laying out into a block that held other text (more or fewer lines and pieces, kept
-// among its spares) gives what a fresh block gets; broken lines keep within the width (but for a word wider than it) and
-// neither start nor end with spaces.
+// among its spares) gives what a fresh block gets; broken lines keep within the width (but for a word wider
+// than it) and neither start nor end with spaces.
 TEST(TextLayout, ALayoutIntoAKeptBlockIsTheFreshLayout) {
     Measurer m;
     const Color base = Color::White();
