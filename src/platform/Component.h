@@ -44,6 +44,9 @@ public:
     /// itself when it is made (its place in the drawing order) takes its number again, so it
     /// stands where one made at this moment would.
     virtual void Remade() {}
+    /// A copy has just been built ahead (`Scene::Prepare`), its recipe run: a component may
+    /// make now the room it will need in play.
+    virtual void MadeAhead() {}
 
     /// Contact reports, delivered after the physics step that found them.
     virtual void OnCollisionEnter2D(const Collision2D&) {}

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/Engine.h"
+#include "platform/render/RenderList.h"
+#include "platform/render/Renderer.h"
 
 Scene::Scene(Engine& owner, std::string sceneName) : engine(&owner), name(std::move(sceneName)) {}
 
@@ -113,6 +115,7 @@ void Scene::Prepare(const Template& t, int count) {
         if (t.recipe) t.recipe(root);
         spareBuild = nullptr;
         componentCount = std::max(componentCount, spare.components.size());
+        for (Component* c : spare.components) c->MadeAhead();
         set->ready.push_back(std::move(spare));
     }
     // Room for taking every waiting copy: the scene's objects, the awakening and the
@@ -132,6 +135,24 @@ void Scene::Prepare(const Template& t, int count) {
     ReserveBatches(awakeBatches, componentCount);
     pendingStarts.reserve(pendingStarts.size() + waitingComponents);
     updateList.reserve(updateList.size() + waitingComponents);
+    // Room in the drawing list for every waiting renderer: each is listed, then unlisted last
+    // first, which leaves the list as it was.
+    std::vector<Renderer*> renderers;
+    for (const SpareSet& s : spares) {
+        for (const Spare& sp : s.ready) {
+            for (Component* c : sp.components) {
+                if (auto* r = dynamic_cast<Renderer*>(c)) renderers.push_back(r);
+            }
+        }
+    }
+    RenderList& list = GetSystem<RenderList>();
+    std::vector<Renderer*> listed;
+    for (Renderer* r : renderers) {
+        const std::size_t before = list.Size();
+        list.Add(*r);
+        if (list.Size() > before) listed.push_back(r);
+    }
+    for (auto r = listed.rbegin(); r != listed.rend(); ++r) list.Remove(**r);
 }
 
 GameObject* Scene::TakeSpare(const Template& t, GameObject* parent) {

@@ -37,6 +37,13 @@ GamePlayController::GamePlayController() {
 
 void GamePlayController::Awake() {
     instance = this;
+    // Frames of the power-ups' routines made ahead, two of each (a power taken again starts
+    // its routine before the stopped one's frame is freed): a routine does not run before it
+    // is started, and its frames, freed here, are kept for the starts in play.
+    {
+        Routine bridgeFrames[] = {BridgeAdjustement(), BridgeAdjustement()};
+        Routine helperFrames[] = {HelperPaddle(), HelperPaddle()};
+    }
 }
 
 void GamePlayController::OnDestroy() {

@@ -1,5 +1,6 @@
 #include "content/playfield/GameScene.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Notice.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RichText.h"
 #include "platform/ui/Text.h"
@@ -42,6 +44,8 @@ namespace L = PlayFieldLayout;
 namespace C = PlayFieldColors;
 
 constexpr int kBackgroundSortingOrder = -10;
+/// Characters of the longest notice shown in play (an achievement's banner) without new storage.
+constexpr std::size_t kNoticeRoom = 160;
 constexpr float kShrinkFlashSeconds = 0.45f;
 
 /// The greetings of every fifth level.
@@ -173,6 +177,11 @@ GameObject* PlaceGamePlayScreen(GameObject& uiCanvas, GameManager& manager, Leve
     if (GameObject* o = screen.FindInSubtree(ScreenParts::kGreetingTxt))
         level.greetingTxt = o->GetComponent<RichText>();
     level.greetings = kGreetings;
+    if (level.greetingTxt != nullptr) {
+        std::size_t longest = 0;
+        for (const std::string& g : level.greetings) longest = std::max(longest, g.size());
+        level.greetingTxt->ReserveText(longest);
+    }
     screen.SetActive(false);
     manager.GameScreens.push_back(&screen);
     return &screen;
@@ -240,4 +249,6 @@ void BuildGameScene(Scene& scene) {
     BuildSound(scene);
     SceneKit::Root(scene, "googlePlayScript").AddComponent<googlePlayScript>();
     SceneKit::Root(scene, "ShareScreenScript").AddComponent<ShareScreenScript>();
+    // A notice (an achievement unlocked) shown in play makes nothing new.
+    Notice::Prepare(scene, kNoticeRoom);
 }

@@ -55,6 +55,10 @@ void ParticleSystem::Play() {
     }
 }
 
+void ParticleSystem::MadeAhead() {
+    particles.reserve(static_cast<std::size_t>(std::max(burstCount, 0)));
+}
+
 void ParticleSystem::OnEnable() {
     Renderer::OnEnable();
     pendingPlay = playOnAwake;

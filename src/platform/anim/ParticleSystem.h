@@ -45,6 +45,7 @@ public:
     std::size_t ParticleCount() const { return particles.size(); }
 
     void OnEnable() override;
+    void MadeAhead() override;
     void OnDisable() override;
     void Update() override;
     void Render(const WorldView& view, Painter& painter) override;

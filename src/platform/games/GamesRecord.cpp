@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <sstream>
 
 namespace {
 constexpr std::string_view kHeader = "corvella-games 1";
@@ -80,16 +79,44 @@ std::size_t GamesRecord::EntryCount() const {
 }
 
 std::string GamesRecord::Serialize() const {
-    std::ostringstream out;
-    out.precision(17);
-    out << kHeader << '\n';
-    for (const auto& [id, a] : achievements)
-        out << kAchievementLine << ' ' << id << ' ' << a.percent << ' ' << a.steps << '\n';
-    for (const auto& [id, scores] : leaderboards) {
-        for (std::int64_t s : scores) out << kScoreLine << ' ' << id << ' ' << s << '\n';
+    std::string out;
+    SerializeInto(out);
+    return out;
+}
+
+void GamesRecord::SerializeInto(std::string& out) const {
+    // Numbers through a stack buffer, as a stream with 17 digits writes them ("%.17g"), so that
+    // a kept `out` takes a new record without a new string.
+    char number[32];
+    const auto append = [&](auto n, auto... format) {
+        out.append(number, std::to_chars(number, number + sizeof number, n, format...).ptr);
+    };
+    out.assign(kHeader);
+    out += '\n';
+    for (const auto& [id, a] : achievements) {
+        out += kAchievementLine;
+        out += ' ';
+        out += id;
+        out += ' ';
+        append(a.percent, std::chars_format::general, 17);
+        out += ' ';
+        append(static_cast<long long>(a.steps));
+        out += '\n';
     }
-    out << kEndLine << ' ' << EntryCount() << '\n';
-    return out.str();
+    for (const auto& [id, scores] : leaderboards) {
+        for (std::int64_t s : scores) {
+            out += kScoreLine;
+            out += ' ';
+            out += id;
+            out += ' ';
+            append(static_cast<long long>(s));
+            out += '\n';
+        }
+    }
+    out += kEndLine;
+    out += ' ';
+    append(static_cast<unsigned long long>(EntryCount()));
+    out += '\n';
 }
 
 std::optional<GamesRecord> GamesRecord::Parse(std::string_view text) {

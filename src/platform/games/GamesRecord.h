@@ -39,6 +39,8 @@ struct GamesRecord {
     /// Printable, no spaces, at most kMaxIdLength characters.
     static bool IsValidId(std::string_view id);
     std::string Serialize() const;
+    /// The same text as Serialize, written over `out` (its storage kept).
+    void SerializeInto(std::string& out) const;
     /// Nullopt when the text is not a well-formed record.
     static std::optional<GamesRecord> Parse(std::string_view text);
 };

@@ -1,5 +1,6 @@
 #include "platform/games/LocalGamesService.h"
 
+#include <algorithm>
 #include <iostream>
 #include <system_error>
 
@@ -44,6 +45,30 @@ LocalGamesService::LocalGamesService(fs::path dataFolder, GamesCatalog games, Fo
         file = dataFolder / kFileName;
         Load();
     }
+    MakeRoomAhead();
+}
+
+void LocalGamesService::MakeRoomAhead() {
+    // Everything a first unlock needs, made now: a record entry for each registered
+    // achievement not in the record yet (moved in when first reported), room for the
+    // record's text and the banner's text, and room for the answers of a frame.
+    std::size_t longestTitle = 0;
+    for (const GamesCatalog::Entry& a : catalog.achievements) {
+        longestTitle = std::max(longestTitle, a.title.size());
+        if (record.achievements.find(a.id) == record.achievements.end())
+            spareAchievements.emplace(a.id, GamesRecord::Achievement{});
+    }
+    record.SerializeInto(serialized);
+    serialized.reserve(2 * serialized.size() + 64 * (catalog.achievements.size() + 1));
+    unlockText.reserve(std::char_traits<char>::length(kUnlockedNotice) + 1 + longestTitle);
+    answers.reserve(8);
+    dueAnswers.reserve(8);
+}
+
+void LocalGamesService::AdoptSpare(std::string_view achievementId) {
+    if (record.achievements.find(achievementId) != record.achievements.end()) return;
+    if (auto spare = spareAchievements.find(achievementId); spare != spareAchievements.end())
+        record.achievements.insert(spareAchievements.extract(spare));
 }
 
 void LocalGamesService::OnAdded(Engine& /*engine*/) {
@@ -89,8 +114,9 @@ void LocalGamesService::Load() {
 bool LocalGamesService::Save() {
     if (file.empty() || !saves) return true;
     std::string error;
-    const bool ok = SafeFile::WriteAtomically(file, record.Serialize(), &error,
-                                              {.followLinks = true, .makeFolder = true});
+    record.SerializeInto(serialized);
+    const bool ok =
+        SafeFile::WriteAtomically(file, serialized, &error, {.followLinks = true, .makeFolder = true});
     if (!ok && !toldWriteFailure) {
         toldWriteFailure = true;
         std::cerr << "corvella: cannot save achievements in " << file.string() << " (" << error
@@ -134,6 +160,7 @@ void LocalGamesService::ReportProgress(std::string_view achievementId, double pe
     bool ok = refusal == nullptr;
     if (ok) {
         const bool was = record.IsUnlocked(achievementId);
+        AdoptSpare(achievementId);
         record.ReportProgress(achievementId, percent);
         ok = Save();
         if (!was) AnnounceUnlock(achievementId);
@@ -149,6 +176,7 @@ void LocalGamesService::IncrementAchievement(std::string_view achievementId, std
     bool ok = refusal == nullptr;
     if (ok) {
         const bool was = record.IsUnlocked(achievementId);
+        AdoptSpare(achievementId);
         record.Increment(achievementId, steps);
         ok = Save();
         if (!was) AnnounceUnlock(achievementId);
@@ -172,12 +200,14 @@ void LocalGamesService::ReportScore(std::int64_t score, std::string_view leaderb
     Answer(std::move(done), ok);
 }
 
-void LocalGamesService::AnnounceUnlock(std::string_view achievementId) const {
+void LocalGamesService::AnnounceUnlock(std::string_view achievementId) {
     // As a phone's games service does: a short banner with the achievement's name, once.
     if (!record.IsUnlocked(achievementId)) return;
     const GamesCatalog::Entry* entry = catalog.FindAchievement(achievementId);
-    Notice::Show(std::string(kUnlockedNotice) + "\n" +
-                 (entry != nullptr ? entry->title : std::string(achievementId)));
+    unlockText.assign(kUnlockedNotice);
+    unlockText += '\n';
+    unlockText += entry != nullptr ? std::string_view(entry->title) : achievementId;
+    Notice::Show(unlockText);
 }
 
 void LocalGamesService::ShowAchievementsUI() {
@@ -214,9 +244,10 @@ void LocalGamesService::PreUpdate() {
     }
     if (answers.empty()) return;
     // A handler may make a new request; its answer waits for the next frame.
-    auto due = std::move(answers);
-    answers.clear();
-    for (auto& [done, success] : due) done(success);
+    // The two lists trade places, each keeping its storage.
+    dueAnswers.swap(answers);
+    for (auto& [done, success] : dueAnswers) done(success);
+    dueAnswers.clear();
 }
 
 void LocalGamesService::ScreenClosed(const GamesScreen* closed) {

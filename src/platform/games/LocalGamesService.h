@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -82,7 +83,10 @@ private:
     /// The first line of the notice of a newly unlocked achievement; its title is the second.
     static constexpr const char* kUnlockedNotice = "Achievement unlocked";
     /// Shows the notice of an achievement that a request has just unlocked.
-    void AnnounceUnlock(std::string_view achievementId) const;
+    void AnnounceUnlock(std::string_view achievementId);
+    void MakeRoomAhead();
+    /// Moves the entry made ahead for `achievementId` into the record, if it has none yet.
+    void AdoptSpare(std::string_view achievementId);
     std::filesystem::path file;
     std::filesystem::path backup;
     GamesRecord record;
@@ -93,5 +97,11 @@ private:
     bool signInAllowed = true;
     bool toldWriteFailure = false;
     std::vector<std::pair<GamesCompletion, bool>> answers;
+    std::vector<std::pair<GamesCompletion, bool>> dueAnswers;
+    /// Entries for registered achievements the record has not seen yet.
+    std::map<std::string, GamesRecord::Achievement, std::less<>> spareAchievements;
+    /// The record's text as last written, and the banner's text: storage kept between writes.
+    std::string serialized;
+    std::string unlockText;
     GamesScreen* screen = nullptr;
 };

@@ -36,6 +36,8 @@ EventSystem& EventSystem::Current() {
 }
 
 void EventSystem::AddCanvas(Canvas& canvas) {
+    // Room for a scene's canvases made with the first: one shown in play (a notice) adds none.
+    if (canvases.capacity() == 0) canvases.reserve(kCanvasesAhead);
     if (std::find(canvases.begin(), canvases.end(), &canvas) == canvases.end()) canvases.push_back(&canvas);
     layoutFrame = ~0ull;
 }
@@ -104,6 +106,7 @@ const std::vector<UiNode>& EventSystem::BuildLayout() {
     // screens have been shown.
     nodes.clear();
     roots.clear();
+    roots.reserve(canvases.capacity());
     for (Canvas* c : canvases) {
         if (!c->IsActiveAndEnabled()) continue;
         const GameObject* parent = c->gameObject->Parent();

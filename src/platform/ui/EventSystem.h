@@ -111,6 +111,7 @@ private:
         std::size_t drawn = 0;  // its place in the drawing order
     };
 
+    static constexpr std::size_t kCanvasesAhead = 16;
     std::vector<Canvas*> canvases;
     std::vector<UiNode> nodes;
     // Working storage kept from frame to frame, so a frame's layout and focus allocate nothing.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
@@ -49,21 +48,37 @@ Notice& Build(Scene& scene) {
     text->raycastTarget = false;
     return *notice;
 }
+
+Notice* Find(Scene& scene) {
+    GameObject* existing = scene.Find(Notice::kObjectName);
+    return existing != nullptr && !existing->IsDestroyed() ? existing->GetComponent<Notice>() : nullptr;
+}
 }  // namespace
 
-void Notice::Show(std::string text) {
+void Notice::Prepare(Scene& scene, std::size_t capacity) {
+    Notice* notice = Find(scene);
+    if (notice == nullptr) {
+        notice = &Build(scene);
+        // Its routine runs once, so that its name is known and a frame of its size is kept.
+        notice->StartRoutine(kHideLater, notice->HideLater());
+        notice->StopRoutine(kHideLater);
+        notice->gameObject->SetActive(false);
+    }
+    notice->text.reserve(capacity);
+    notice->gameObject->GetComponentInChildren<::Text>(true)->ReserveText(capacity);
+}
+
+void Notice::Show(std::string_view text) {
     if (!Engine::HasCurrent()) return;
     Trace::Write(TraceEvents::kNotice, [&](TraceEvent& e) { e.Field("text", text); });
     Scene& scene = Engine::Current().CurrentScene();
-    GameObject* existing = scene.Find(kObjectName);
-    Notice* notice =
-        existing != nullptr && !existing->IsDestroyed() ? existing->GetComponent<Notice>() : nullptr;
+    Notice* notice = Find(scene);
     if (notice == nullptr) notice = &Build(scene);
     // The box grows with the lines, long ones (a file's path) counted as the lines they wrap to.
     float lines = 0.0f;
     for (std::size_t start = 0; start <= text.size();) {
         std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
+        if (end == std::string_view::npos) end = text.size();
         lines +=
             std::max(1.0f, std::ceil(static_cast<float>(end - start) * kCharWidth / (kWidth - kPadding)));
         start = end + 1;
@@ -71,8 +86,8 @@ void Notice::Show(std::string text) {
     GameObject* box = notice->gameObject->FindChild("Box");
     box->GetComponent<RectTransform>()->Anchor({0.5f, 1.0f}, {kWidth, lines * kLineHeight + kPadding},
                                                {0.0f, -kTopMargin});
-    notice->text = text;
-    notice->gameObject->GetComponentInChildren<::Text>(true)->SetText(std::move(text));
+    notice->text.assign(text);
+    notice->gameObject->GetComponentInChildren<::Text>(true)->SetText(text);
     notice->gameObject->SetActive(true);
     notice->StopRoutine(kHideLater);
     notice->StartRoutine(kHideLater, notice->HideLater());

@@ -6,6 +6,8 @@
 #include "platform/Component.h"
 #include "platform/Routine.h"
 
+class Scene;
+
 /// A short notice (a toast) near the top of the screen, over every screen of the game: one
 /// or two lines that say what just happened (a picture saved, an achievement unlocked, a link
 /// that could not be opened). It goes away by itself a few seconds later, on real time, and
@@ -21,7 +23,10 @@ public:
     static constexpr int kSortingOrder = 9000;
 
     /// Shows `text` (lines split by '\n') in the current scene.
-    static void Show(std::string text);
+    static void Show(std::string_view text);
+    /// Builds the scene's notice ahead, hidden, with room for texts of `capacity` characters,
+    /// so that showing one later makes nothing new.
+    static void Prepare(Scene& scene, std::size_t capacity);
     /// The notice shown in the current scene now, or null.
     static const Notice* Current();
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/render/TextAnchor.h"
 #include "platform/render/TextLayout.h"
@@ -22,8 +23,11 @@ public:
     float outlineWidth = 0.0f;
     Color outlineColor{0.0f, 0.0f, 0.0f, 1.0f};
 
-    void SetText(std::string value) { text = std::move(value); }
+    /// Copies `value` into the label's kept storage: a text no longer than any before takes no new string.
+    void SetText(std::string_view value) { text.assign(value); }
     const std::string& GetText() const { return text; }
+    /// Room for texts of `length` characters, made ahead.
+    void ReserveText(std::size_t length) { text.reserve(length); }
 
     void Draw(const UiDraw& draw, Painter& painter) override;
 

@@ -139,3 +139,37 @@ TEST(LocalGamesService, ANewUnlockShowsANoticeWithTheAchievementsNameOnce) {
     service.ReportProgress("ach_a", 100.0, nullptr);
     EXPECT_EQ(Notice::Current(), nullptr) << "an achievement already unlocked is not announced again";
 }
+
+TEST(LocalGamesService, TheRecordIsWrittenAsAStreamOfSeventeenDigitsWritesItAndHoldsOnlyWhatWasReported) {
+    // Percents that take every form a stream gives them: whole, long, tiny (an exponent), cut short.
+    for (double percent : {0.0, 100.0, 100.0 / 3.0, 1e-5, 99.99999999999999, 12.5, 2.0 / 3.0 * 1e-300}) {
+        TempFolder dir;
+        LocalGamesService service(dir.path, kCatalog);
+        SignedIn(service);
+        service.ReportProgress("ach_b", percent, nullptr);
+        service.IncrementAchievement("ach_b", 3, nullptr);
+        service.ReportScore(-7, "board", nullptr);
+        std::ostringstream expected;
+        expected.precision(17);
+        expected << "corvella-games 1\nachievement ach_b " << percent << " 3\nscore board -7\nend 2\n";
+        EXPECT_EQ(ReadText(dir.path / LocalGamesService::kFileName), expected.str()) << percent;
+        // The registered achievement never reported stays out of the file, and comes in when it is.
+        service.ReportProgress("ach_a", 100.0, nullptr);
+        LocalGamesService again(dir.path, kCatalog);
+        EXPECT_TRUE(again.Record().IsUnlocked("ach_a"));
+        EXPECT_EQ(again.Record().EntryCount(), 3u);
+    }
+}
+
+TEST(LocalGamesService, ANoticeBuiltAheadStaysHiddenUntilAnUnlockShowsIt) {
+    TempFolder dir;
+    Engine engine;
+    Notice::Prepare(engine.CurrentScene(), 160);
+    ASSERT_NE(engine.CurrentScene().Find(Notice::kObjectName), nullptr);
+    EXPECT_EQ(Notice::Current(), nullptr) << "a notice built ahead is not shown";
+    LocalGamesService service(dir.path, kCatalog);
+    SignedIn(service);
+    service.ReportProgress("ach_b", 100.0, nullptr);
+    ASSERT_NE(Notice::Current(), nullptr);
+    EXPECT_EQ(Notice::Current()->Text(), "Achievement unlocked\nB");
+}
