@@ -108,6 +108,14 @@ PhysicsBody& PhysicsWorld::BodyFor(GameObject& object) {
 
 void PhysicsWorld::PrepareBodies(std::size_t count) {
     if (spareBodies.size() >= count) return;
+    // Room in Box2D's own blocks for that many more bodies: made and destroyed at once, last
+    // first, with no fixture, they leave the world as it was and their blocks free for play.
+    {
+        std::vector<b2Body*> made(count - spareBodies.size());
+        const b2BodyDef def;
+        for (b2Body*& b : made) b = world->CreateBody(&def);
+        for (auto b = made.rbegin(); b != made.rend(); ++b) world->DestroyBody(*b);
+    }
     spareBodies.reserve(count);
     bodies.reserve(bodies.size() + count);
     // A map entry is made by putting it in a map: each one goes through a map of its own,
