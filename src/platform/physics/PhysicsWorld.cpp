@@ -22,10 +22,27 @@ PhysicsWorld::PhysicsWorld(Scene& s)
       world(std::make_unique<b2World>(b2Vec2(kDefaultGravity.x, kDefaultGravity.y))),
       reports(std::make_unique<ContactReports>(*this)) {
     layerMasks.fill(~0u);
+    GrowBroadPhase();
     world->SetContactListener(reports.get());
     world->SetContactFilter(reports.get());
     live.reserve(kReserveBodies);
     spareBodies.reserve(kReserveBodies);
+}
+
+void PhysicsWorld::GrowBroadPhase() {
+    // Box2D grows its proxy tree and its pair list as play needs them, inside a step. Grown
+    // here instead, in the empty world: one body of many overlapping fixtures, their pairs
+    // found by a step of no time, then destroyed, last made first. The tree's free nodes then
+    // come back in the order a new tree hands them out, so proxies are numbered (and contacts
+    // made) as they would be without this.
+    constexpr int kFixtures = 100;  // 199 tree nodes and 4950 pairs: more than a late game uses
+    const b2BodyDef def;
+    b2Body* body = world->CreateBody(&def);
+    b2PolygonShape box;
+    box.SetAsBox(1.0f, 1.0f);
+    for (int i = 0; i < kFixtures; ++i) body->CreateFixture(&box, 0.0f);
+    world->Step(0.0f, 1, 1);
+    world->DestroyBody(body);
 }
 
 PhysicsWorld::~PhysicsWorld() {

@@ -83,6 +83,8 @@ public:
 
 private:
     Scene* scene;
+    void GrowBroadPhase();
+
     std::unique_ptr<b2World> world;
     std::unique_ptr<ContactReports> reports;
     using BodyMap = std::unordered_map<const GameObject*, std::unique_ptr<PhysicsBody>>;

@@ -1,8 +1,12 @@
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <random>
+#include <vector>
 
 #include "PhysicsScene.h"
 
@@ -198,6 +202,63 @@ INSTANTIATE_TEST_SUITE_P(
         NonFiniteCase{"Radius", [](GameObject& b) { b.GetComponent<CircleCollider2D>()->SetRadius(kNaN); }}),
     [](const auto& param) { return std::string(param.param.name); });
 
+/// The proxy numbers of a world's fixtures, then its contacts in order (which fixtures, which
+/// first), after the same run of bodies made, destroyed and stepped in `world`.
+std::vector<long> ProxiesAndContacts(b2World& world, unsigned seed) {
+    world.SetContactListener(nullptr);
+    world.SetContactFilter(nullptr);
+    std::mt19937 rng(seed);
+    std::vector<b2Body*> bodies;
+    std::map<const b2Fixture*, long> made;
+    for (int round = 0; round < 400; ++round) {
+        if (!bodies.empty() && rng() % 3 == 0) {
+            const std::size_t k = rng() % bodies.size();
+            world.DestroyBody(bodies[k]);
+            bodies.erase(bodies.begin() + static_cast<long>(k));
+        } else {
+            b2BodyDef def;
+            def.type = rng() % 2 != 0 ? b2_dynamicBody : b2_staticBody;
+            def.position.Set(static_cast<float>(rng() % 1000) / 10.0f,
+                             static_cast<float>(rng() % 1000) / 10.0f);
+            b2Body* b = world.CreateBody(&def);
+            b2PolygonShape box;
+            box.SetAsBox(0.5f + static_cast<float>(rng() % 10) / 10.0f, 0.5f);
+            const long n = static_cast<long>(made.size());
+            made[b->CreateFixture(&box, 1.0f)] = n;
+            bodies.push_back(b);
+        }
+        if (round % 20 == 0) world.Step(1.0f / 60.0f, 8, 3);
+    }
+    struct Query {
+        const b2BroadPhase* broadPhase;
+        std::map<const b2Fixture*, long>* made;
+        std::vector<long> found;
+        bool QueryCallback(int id) {
+            const auto* proxy = static_cast<const b2FixtureProxy*>(broadPhase->GetUserData(id));
+            found.push_back((*made)[proxy->fixture] * 10000 + id);
+            return true;
+        }
+    } query{&world.GetContactManager().m_broadPhase, &made, {}};
+    b2AABB all;
+    all.lowerBound.Set(-1e6f, -1e6f);
+    all.upperBound.Set(1e6f, 1e6f);
+    world.GetContactManager().m_broadPhase.Query(&query, all);
+    std::vector<long> out = query.found;
+    std::sort(out.begin(), out.end());
+    for (b2Contact* c = world.GetContactList(); c != nullptr; c = c->GetNext())
+        out.push_back(made[c->GetFixtureA()] * 10000 + made[c->GetFixtureB()]);
+    return out;
+}
+
+TEST(Physics2D, AWorldGrownAheadNumbersItsProxiesAndMakesItsContactsAsAFreshOne) {
+    for (unsigned seed : {1u, 2u, 3u}) {
+        PhysicsScene s;
+        b2World fresh(b2Vec2(0.0f, -10.0f));
+        const std::vector<long> expected = ProxiesAndContacts(fresh, seed);
+        ASSERT_GT(expected.size(), 100u);
+        EXPECT_EQ(ProxiesAndContacts(s.world.Box2DWorld(), seed), expected) << seed;
+    }
+}
 }  // namespace
 
 // The program's own Box2D timer stands in for the library's: stepping a busy world reads no
