@@ -13,6 +13,7 @@
 #include <string>
 
 #include "Process.h"
+#include "TracePipe.h"
 #include "WholeGameRun.h"
 
 namespace {
@@ -39,45 +40,6 @@ until screen name=GamePlayScreen within 30
 quit
 )";
 
-/// The game's trace as it writes it, a line at a time (blocking reads, no polling).
-class TraceReader {
-public:
-    explicit TraceReader(int fd) : fd(fd) {}
-    /// Reads up to the next line containing `text`; false at the end of the trace.
-    bool Until(const std::string& text, std::string* line = nullptr) {
-        for (std::string l; Next(l);) {
-            lines.push_back(l);
-            if (l.find(text) == std::string::npos) continue;
-            if (line != nullptr) *line = l;
-            return true;
-        }
-        return false;
-    }
-    std::string All() const {
-        std::string all;
-        for (const std::string& l : lines) all += l + "\n";
-        return all;
-    }
-
-private:
-    bool Next(std::string& line) {
-        for (;;) {
-            const std::size_t nl = pending.find('\n');
-            if (nl != std::string::npos) {
-                line = pending.substr(0, nl);
-                pending.erase(0, nl + 1);
-                return true;
-            }
-            char buffer[4096];
-            const ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n <= 0) return false;
-            pending.append(buffer, static_cast<std::size_t>(n));
-        }
-    }
-    int fd;
-    std::string pending;
-    std::vector<std::string> lines;
-};
 }  // namespace
 
 TEST(WindowFocus, RealKeysAndFocusChangesOfAnXWindowDriveTheScreensAndPause) {
@@ -105,7 +67,7 @@ TEST(WindowFocus, RealKeysAndFocusChangesOfAnXWindowDriveTheScreensAndPause) {
         bench::Environment({"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy", "HOME=" + scratch.path.string()});
     std::optional<bench::Child> game = bench::Spawn(args, env, (scratch.path / "stderr.txt").string());
     ASSERT_TRUE(game.has_value());
-    TraceReader trace(game->out);
+    TracePipe trace(game->out);
     const auto xdo = [&](std::vector<std::string> a) { return bench::XDoTool(display, a); };
 
     std::string window;
@@ -196,7 +158,7 @@ TEST(WindowFocus, AShareInAWindowPutsThePictureInThePicturesFolderAndTheMessageO
                             "XDG_CONFIG_HOME=" + (home.path / ".config").string()});
     std::optional<bench::Child> game = bench::Spawn(args, env, (home.path / "stderr.txt").string());
     ASSERT_TRUE(game.has_value());
-    TraceReader trace(game->out);
+    TracePipe trace(game->out);
     std::string window;
     ASSERT_TRUE(bench::XDoTool(display, {"search", "--sync", "--name", "^Corvella"}, &window));
     window = window.substr(0, window.find('\n'));
@@ -252,7 +214,7 @@ TEST(WindowFocus, RateWithoutALinkHandlerShowsTheStoreLinkInANotice) {
                             "PATH=" + scratch.path.string()});
     std::optional<bench::Child> game = bench::Spawn(args, env, (scratch.path / "stderr.txt").string());
     ASSERT_TRUE(game.has_value());
-    TraceReader trace(game->out);
+    TracePipe trace(game->out);
     std::string window;
     ASSERT_TRUE(bench::XDoTool(display, {"search", "--sync", "--name", "^Corvella"}, &window));
     window = window.substr(0, window.find('\n'));

@@ -14,55 +14,11 @@
 
 #include "../app/RunHelpers.h"
 #include "Process.h"
+#include "TracePipe.h"
 #include "platform/TraceEvents.h"
 
 namespace {
 using testrun::Field;
-
-/// Reads the game's trace from its standard output line by line, waiting on the pipe.
-class TraceReader {
-public:
-    explicit TraceReader(int fd) : fd(fd) {}
-
-    /// Lines up to and including the first whose event is `ev` (and whose `name`, when given, is
-    /// `name`); false when the game ended or said nothing for 30 seconds first.
-    bool Until(const std::string& ev, const std::string& name = "") {
-        for (;;) {
-            std::string line;
-            if (!Next(line)) return false;
-            lines.push_back(line);
-            if (Field(line, "ev") == "\"" + ev + "\"" &&
-                (name.empty() || Field(line, "name") == "\"" + name + "\""))
-                return true;
-        }
-    }
-    /// Every line to the end of the run.
-    void ToEnd() {
-        std::string line;
-        while (Next(line)) lines.push_back(line);
-    }
-
-    std::vector<std::string> lines;
-
-private:
-    bool Next(std::string& line) {
-        for (;;) {
-            if (const std::size_t nl = pending.find('\n'); nl != std::string::npos) {
-                line = pending.substr(0, nl);
-                pending.erase(0, nl + 1);
-                return true;
-            }
-            pollfd p{fd, POLLIN, 0};
-            if (::poll(&p, 1, 30000) <= 0) return false;
-            char buffer[4096];
-            const ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n <= 0) return false;
-            pending.append(buffer, static_cast<std::size_t>(n));
-        }
-    }
-    int fd;
-    std::string pending;
-};
 
 TEST(WindowPlay, KeysStopThePaddleAtTheWallAndPauseThenMainMenuEndsTheGame) {
     if (!std::filesystem::exists("/usr/bin/xdotool") || !std::filesystem::exists("/usr/bin/Xvfb")) {
@@ -90,10 +46,10 @@ TEST(WindowPlay, KeysStopThePaddleAtTheWallAndPauseThenMainMenuEndsTheGame) {
                      bench::Environment({"DISPLAY=" + xvfb.Display(), "SDL_AUDIODRIVER=dummy"}),
                      (folder / "stderr").string());
     ASSERT_TRUE(game.has_value());
-    TraceReader trace(game->out);
+    TracePipe trace(game->out);
     auto xdo = [&](std::vector<std::string> args) { return bench::XDoTool(xvfb.Display(), args); };
 
-    ASSERT_TRUE(trace.Until(TraceEvents::kScreen, "MenuScreen"));
+    ASSERT_TRUE(trace.UntilEvent(TraceEvents::kScreen, "MenuScreen"));
     std::string ids;
     ASSERT_TRUE(bench::XDoTool(
         xvfb.Display(), {"search", "--sync", "--onlyvisible", "--pid", std::to_string(game->pid)}, &ids));
@@ -102,18 +58,18 @@ TEST(WindowPlay, KeysStopThePaddleAtTheWallAndPauseThenMainMenuEndsTheGame) {
     ASSERT_FALSE(window.empty());
     // Play, in the window's own pixels.
     ASSERT_TRUE(xdo({"mousemove", "--window", window, "270", "670", "click", "1"}));
-    ASSERT_TRUE(trace.Until(TraceEvents::kLevel));
+    ASSERT_TRUE(trace.UntilEvent(TraceEvents::kLevel));
     // Right held: the paddle runs to the right wall and catches the first ball on its way.
     ASSERT_TRUE(xdo({"keydown", "--window", window, "Right"}));
-    ASSERT_TRUE(trace.Until(TraceEvents::kDump));
+    ASSERT_TRUE(trace.UntilEvent(TraceEvents::kDump));
     ASSERT_TRUE(xdo({"keyup", "--window", window, "Right"}));
     const std::string held = trace.lines.back();
     ASSERT_TRUE(xdo({"key", "--window", window, "Escape"}));
-    ASSERT_TRUE(trace.Until(TraceEvents::kDump));
+    ASSERT_TRUE(trace.UntilEvent(TraceEvents::kDump));
     const std::string paused = trace.lines.back();
     // The pause window's "Main menu".
     ASSERT_TRUE(xdo({"mousemove", "--window", window, "270", "610", "click", "1"}));
-    ASSERT_TRUE(trace.Until(TraceEvents::kScreen, "MenuScreen"));
+    ASSERT_TRUE(trace.UntilEvent(TraceEvents::kScreen, "MenuScreen"));
     const std::size_t menuAt = trace.lines.size();
     trace.ToEnd();
     ::close(game->out);
