@@ -1,6 +1,7 @@
 #include "platform/Scene.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/Engine.h"
 #include "platform/render/RenderList.h"
@@ -71,11 +72,15 @@ GameObject& Scene::Instantiate(const Template& t, GameObject* parent) {
     return root;
 }
 
-Scene::SpareSet* Scene::SparesOf(const Template& t) {
-    for (SpareSet& set : spares) {
+const Scene::SpareSet* Scene::SparesOf(const Template& t) const {
+    for (const SpareSet& set : spares) {
         if (set.of == &t) return &set;
     }
     return nullptr;
+}
+
+Scene::SpareSet* Scene::SparesOf(const Template& t) {
+    return const_cast<SpareSet*>(std::as_const(*this).SparesOf(t));
 }
 
 void Scene::MarkInactive(GameObject& o) {
@@ -84,10 +89,8 @@ void Scene::MarkInactive(GameObject& o) {
 }
 
 int Scene::Prepared(const Template& t) const {
-    for (const SpareSet& set : spares) {
-        if (set.of == &t) return static_cast<int>(set.ready.size());
-    }
-    return 0;
+    const SpareSet* set = SparesOf(t);
+    return set != nullptr ? static_cast<int>(set->ready.size()) : 0;
 }
 
 std::size_t Scene::PreparedObjects() const {
@@ -120,12 +123,10 @@ void Scene::Prepare(const Template& t, int count) {
     }
     // Room for taking every waiting copy: the scene's objects, the awakening and the
     // starts and updates that follow.
-    std::size_t waiting = 0, waitingComponents = 0;
+    const std::size_t waiting = PreparedObjects();
+    std::size_t waitingComponents = 0;
     for (const SpareSet& s : spares) {
-        for (const Spare& sp : s.ready) {
-            waiting += sp.objects.size();
-            waitingComponents += sp.components.size();
-        }
+        for (const Spare& sp : s.ready) waitingComponents += sp.components.size();
     }
     objects.reserve(objects.size() + waiting);
     // The lists that trade places with the kept batches: each of them holds a whole copy.
@@ -135,24 +136,14 @@ void Scene::Prepare(const Template& t, int count) {
     ReserveBatches(awakeBatches, componentCount);
     pendingStarts.reserve(pendingStarts.size() + waitingComponents);
     updateList.reserve(updateList.size() + waitingComponents);
-    // Room in the drawing list for every waiting renderer: each is listed, then unlisted last
-    // first, which leaves the list as it was.
-    std::vector<Renderer*> renderers;
+    // Room in the drawing list for every waiting renderer (none is listed before it wakes).
+    std::size_t renderers = 0;
     for (const SpareSet& s : spares) {
         for (const Spare& sp : s.ready) {
-            for (Component* c : sp.components) {
-                if (auto* r = dynamic_cast<Renderer*>(c)) renderers.push_back(r);
-            }
+            for (Component* c : sp.components) renderers += dynamic_cast<Renderer*>(c) != nullptr ? 1 : 0;
         }
     }
-    RenderList& list = GetSystem<RenderList>();
-    std::vector<Renderer*> listed;
-    for (Renderer* r : renderers) {
-        const std::size_t before = list.Size();
-        list.Add(*r);
-        if (list.Size() > before) listed.push_back(r);
-    }
-    for (auto r = listed.rbegin(); r != listed.rend(); ++r) list.Remove(**r);
+    GetSystem<RenderList>().Reserve(renderers);
 }
 
 GameObject* Scene::TakeSpare(const Template& t, GameObject* parent) {

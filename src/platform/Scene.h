@@ -108,6 +108,7 @@ private:
         std::vector<Spare> ready;
     };
     SpareSet* SparesOf(const Template& t);
+    const SpareSet* SparesOf(const Template& t) const;
     /// Takes a prepared copy of `t` into the scene under `parent`, as `CreateObject` and the
     /// recipe would have put it there; null when none waits.
     GameObject* TakeSpare(const Template& t, GameObject* parent);

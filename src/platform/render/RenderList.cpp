@@ -20,6 +20,11 @@ void RenderList::Remove(Renderer& r) {
     changed = true;
 }
 
+void RenderList::Reserve(std::size_t count) {
+    items.reserve(items.size() + count);
+    sorted.reserve(items.capacity());
+}
+
 const std::vector<Renderer*>& RenderList::InDrawingOrder() {
     const auto before = [](const Renderer* a, const Renderer* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;

@@ -14,6 +14,8 @@ public:
 
     void Add(Renderer& r);
     void Remove(Renderer& r);
+    /// Room for `count` more renderers, so that adding them later does not allocate.
+    void Reserve(std::size_t count);
     /// The renderers in drawing order (sorting order, layer, creation).
     const std::vector<Renderer*>& InDrawingOrder();
     std::size_t Size() const { return items.size(); }
