@@ -264,6 +264,11 @@ TextCache::Kept TextCache::TextureFor(int w, int h, int keepSlot, int way) {
         return (static_cast<long>(t) << 40) + (t == 1 ? static_cast<long>(k.w) * k.h : 0);
     };
     const auto area = [](const Kept& k) { return static_cast<long>(k.w) * k.h; };
+    // Whether `k` of rank `r` serves better than `best` (none yet when null): a lower rank,
+    // or the same rank and smaller.
+    const auto beats = [&](const Kept& k, long r, const Kept* best, long bestRank) {
+        return best == nullptr || r < bestRank || (r == bestRank && area(k) < area(*best));
+    };
     // The best spare, the smallest of its rank.
     int spare = -1;
     long spareRank = 0;
@@ -272,8 +277,7 @@ TextCache::Kept TextCache::TextureFor(int w, int h, int keepSlot, int way) {
         const int t = tier(k);
         if (t < 0) continue;
         const long r = rank(k, t);
-        if (spare < 0 || r < spareRank ||
-            (r == spareRank && area(k) < area(spares[static_cast<std::size_t>(spare)].kept))) {
+        if (beats(k, r, spare < 0 ? nullptr : &spares[static_cast<std::size_t>(spare)].kept, spareRank)) {
             spare = static_cast<int>(i);
             spareRank = r;
         }
@@ -291,7 +295,7 @@ TextCache::Kept TextCache::TextureFor(int w, int h, int keepSlot, int way) {
             const int t = tier(e.r.kept[k]);
             if (t < 0) continue;
             const long r = rank(e.r.kept[k], t);
-            if (pick < 0 || r < pickRank || (r == pickRank && area(e.r.kept[k]) < area(e.r.kept[pick]))) {
+            if (beats(e.r.kept[k], r, pick < 0 ? nullptr : &e.r.kept[pick], pickRank)) {
                 pick = k;
                 pickRank = r;
             }
