@@ -136,6 +136,19 @@ TEST_F(KeyboardFocus, TheRingIsDrawnJustOverTheFocusedButton) {
     EXPECT_EQ(ringsNow(), 0u) << "a player using the pointer sees no ring";
     Press(Key::Tab);
     EXPECT_EQ(ringsNow(), 1u) << "the next focus key shows it again";
+
+    // On the game-play screen the arrows steer the paddle; with one button to go to they
+    // bring back no ring, Tab does.
+    ASSERT_TRUE(Click(ButtonNames::kCloseClicked));
+    Run(kSettle);
+    Play();
+    ASSERT_EQ(Current(), ScreenNames::kGamePlayScreen);
+    ASSERT_EQ(ringsNow(), 0u);
+    for (const Key k : {Key::Right, Key::Left, Key::Up, Key::Down}) Press(k);
+    EXPECT_EQ(ringsNow(), 0u) << "an arrow that has nowhere to move the focus shows no ring";
+    EXPECT_EQ(Current(), ScreenNames::kGamePlayScreen);
+    Press(Key::Tab);
+    EXPECT_EQ(ringsNow(), 1u);
 }
 
 TEST_F(KeyboardFocus, LosingTheWindowPausesOnlyAGameBeingPlayed) {

@@ -233,7 +233,10 @@ void EventSystem::UpdateFocus(const InputSystem& input) {
         input.KeyDown(Key::Down) || input.KeyDown(Key::Right) || (input.KeyDown(Key::Tab) && !backTab);
     const bool previous = input.KeyDown(Key::Up) || input.KeyDown(Key::Left) || backTab;
     const bool press = input.KeyDown(Key::Enter) || input.KeyDown(Key::Space);
-    if (next || previous || press) {
+    // An arrow with a single button to go to moves nothing, and on the game-play screen it
+    // steers the paddle: it leaves the ring as it is. Tab, Enter and Space always show it.
+    const bool arrowOnly = !input.KeyDown(Key::Tab) && !press;
+    if ((next || previous || press) && !(arrowOnly && order.size() == 1)) {
         if (!ringShown) layoutFrame = ~0ull;
         ringShown = true;
     }
