@@ -1,4 +1,3 @@
-// src/platform/render/SoftBlit.h
 #pragma once
 #include <cstdint>
 
@@ -19,6 +18,11 @@ struct PixelRect {
 
 /// Drawing into a software target, writing exactly the bytes SDL's software renderer writes for the same
 /// calls.
+///
+/// As SDL does, a fill of a rect narrower or lower than one pixel (zero or negative size) fills one pixel
+/// across; a copy of an empty `src` or `dst` draws nothing. Copies scaled beyond 65535 pixels, or from a
+/// `src` of 32768 pixels or more across or down, draw nothing (SDL refuses the first and overflows on the
+/// second).
 namespace SoftBlit {
 /// Whether these kernels draw into a target of this SDL pixel format (SDL_PIXELFORMAT_...); others go through
 /// SDL.
@@ -34,4 +38,12 @@ void FillBlend(PixelView target, PixelRect clip, PixelRect rect, std::uint8_t r,
 /// clips and steps.
 void CopyBlend(PixelView target, PixelRect clip, const PixelView& source, PixelRect src, PixelRect dst,
                std::uint8_t alpha);
+
+/// The instruction sets the kernels run on. The best one the CPU has is chosen at the first draw.
+enum class Path { Portable, Sse2, Avx2 };
+/// The path the kernels run on now.
+Path ActivePath();
+/// Runs the kernels on `path` from now on (tests and benchmarks compare the paths); returns false and changes
+/// nothing when this CPU or build lacks it. Not to be called while another thread draws.
+bool UsePath(Path path);
 }  // namespace SoftBlit
