@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/render/SoftBlit.h"
+
+/// What SDL's software renderer does to scale a copy with linear filtering (the window's scale
+/// quality): the part of the texture that lands inside the clip is stretched into a picture of
+/// the landing size, which is then blended in unscaled. A painter drawing into a software target
+/// stretches into a kept picture with these and blends it in with SoftBlit.
+namespace SoftStretch {
+/// SDL_SoftStretchLinear: the part `src` of `source` stretched over the whole of `target`,
+/// pixel for pixel what SDL 2.26 writes (both ARGB8888; `src` inside `source`).
+void Linear(const PixelView& source, PixelRect src, const PixelView& target);
+/// The parts SDL_UpperBlitScaled copies when `src` of a `sourceW` × `sourceH` texture is drawn
+/// scaled into `dst` of a surface clipped to `clip`: `src` and `dst` become them. False when
+/// nothing is drawn.
+bool ClipScaled(int sourceW, int sourceH, PixelRect clip, PixelRect& src, PixelRect& dst);
+}  // namespace SoftStretch
