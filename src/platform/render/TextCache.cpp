@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <fstream>
 
+#include "platform/render/SoftStretch.h"
+
 namespace {
 constexpr int kSlots = 512;
 constexpr std::uint32_t kIndexMask = 1023;  // an index twice the slots, so probes stay short
@@ -15,6 +17,8 @@ constexpr unsigned long long kKeepFrames = 600;
 constexpr unsigned long long kSweepEvery = 30;
 // Textures of strings and spares together are kept under this many bytes.
 constexpr std::size_t kMaxBytes = 16u << 20;
+// Kept in pixels, the strings' pictures are kept under this many pixels (the same bytes).
+constexpr std::size_t kPixelBudget = kMaxBytes / 4;
 
 bool ReadFile(const char* path, std::vector<unsigned char>& out) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
@@ -24,6 +28,15 @@ bool ReadFile(const char* path, std::vector<unsigned char>& out) {
     out.resize(static_cast<std::size_t>(size));
     in.seekg(0);
     return static_cast<bool>(in.read(reinterpret_cast<char*>(out.data()), size));
+}
+
+/// Whether a texture made now would be scaled with filtering, reading the scale quality as SDL
+/// reads it (every quality but nearest filters in the software renderer).
+bool ScalesLinearly() {
+    const char* quality = SDL_GetHint(SDL_HINT_RENDER_SCALE_QUALITY);
+    if (quality == nullptr || SDL_strcasecmp(quality, "nearest") == 0) return false;
+    if (SDL_strcasecmp(quality, "linear") == 0 || SDL_strcasecmp(quality, "best") == 0) return true;
+    return SDL_atoi(quality) != 0;
 }
 
 std::size_t Bytes(int w, int h) {
@@ -52,7 +65,7 @@ constexpr AheadSize kAhead[] = {
 };
 }  // namespace
 
-TextCache::TextCache(SDL_Renderer* target) : renderer(target) {
+TextCache::TextCache(SDL_Renderer* target, TextStore kept) : renderer(target), store(kept) {
     const bool regular = ReadFile(kRegularFont, regularData);
     const bool bold = ReadFile(kBoldFont, boldData);
     if (!regular || !bold) {
@@ -71,10 +84,14 @@ TextCache::TextCache(SDL_Renderer* target) : renderer(target) {
     for (Entry& e : entries) e.text.reserve(32);
     index.assign(kIndexMask + 1, -1);
     spares.reserve(kMaxSpares);
+    // Twice the budget, so that the budget always finds a place among pictures of mixed
+    // sizes; the part never reached is never touched.
+    if (store == TextStore::Pixels) pixels = std::make_unique<PixelStore>(2 * kPixelBudget, kSlots);
 }
 
 void TextCache::Prepare(int pictureHeight) {
-    if (!fontsOk || pictureHeight <= 0 || pictureHeight == preparedHeight) return;
+    if (!fontsOk || store == TextStore::Pixels || pictureHeight <= 0 || pictureHeight == preparedHeight)
+        return;
     preparedHeight = pictureHeight;
     // Those made for another height stay as ordinary textures, under the budgets.
     const auto ordinary = [&](Kept& k) {
@@ -222,6 +239,16 @@ TextCache::Kept TextCache::NewTexture(int w, int h) {
 }
 
 void TextCache::Release(Entry& e) {
+    if (store == TextStore::Pixels) {
+        PixelView& p = e.r.picture;
+        pixels->Give(p.pixels, static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height));
+        p = PixelView{};
+        for (Kept& k : e.r.kept) {
+            if (k.texture != nullptr) Destroy(k);
+            k.texture = nullptr;
+        }
+        return;
+    }
     for (Kept& k : e.r.kept) {
         if (k.texture == nullptr) continue;
         if (spares.size() < kMaxSpares) {
@@ -368,6 +395,14 @@ TextCache::Rendered* TextCache::Get(std::string_view text, int px, bool bold, st
     e.outlinePx = outlinePx;
     e.r = Rendered{};
     e.r.slot = slot;
+    if (store == TextStore::Pixels) {
+        if (!MadeInPixels(e, slot)) return nullptr;
+        e.used = true;
+        e.r.lastUsed = frame;
+        Insert(slot);
+        ++live;
+        return &e.r;
+    }
     const Kept made = Made(e, slot, -1, hint);
     if (made.texture == nullptr) return nullptr;
     e.used = true;
@@ -421,7 +456,81 @@ TextCache::Kept TextCache::Made(Entry& e, int slot, int way, const DrawHint* hin
     return kept;
 }
 
+std::uint32_t* TextCache::TakePixels(std::size_t n, int keepSlot) {
+    for (;;) {
+        if (pixels->Used() + PixelStore::Rounded(n) <= kPixelBudget) {
+            if (std::uint32_t* run = pixels->Take(n)) return run;
+        }
+        // Room is made by the string drawn longest ago, never one of this frame's picture.
+        int oldest = -1;
+        for (int i = 0; i < kSlots; ++i) {
+            const Entry& e = entries[static_cast<std::size_t>(i)];
+            if (!e.used || i == keepSlot || e.r.lastUsed >= frame) continue;
+            if (oldest < 0 || e.r.lastUsed < entries[static_cast<std::size_t>(oldest)].r.lastUsed) oldest = i;
+        }
+        if (oldest < 0) return nullptr;
+        Release(entries[static_cast<std::size_t>(oldest)]);
+        Remove(oldest);
+    }
+}
+
+bool TextCache::MadeInPixels(Entry& e, int slot) {
+    if (!raster->Draw(e.text, e.px, e.bold, e.outlinePx, e.rgb)) return false;
+    const int w = raster->Width(), h = raster->Height();
+    const std::size_t n = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    std::uint32_t* run = TakePixels(n, slot);
+    if (run == nullptr) return false;
+    std::copy(raster->Pixels(), raster->Pixels() + n, run);
+    e.r.picture = PixelView{run, w, h, w};
+    e.r.linear = ScalesLinearly();  // as a texture takes the scale quality when it is made
+    e.r.source = SDL_Rect{0, 0, w, h};
+    e.r.width = w;
+    e.r.height = h;
+    return true;
+}
+
+void TextCache::DrawInto(const PixelView& target, PixelRect clip, const Rendered& r, std::uint8_t alpha,
+                         PixelRect dst) {
+    const PixelView& picture = r.picture;
+    if (picture.pixels == nullptr || dst.w <= 0 || dst.h <= 0) return;
+    const PixelRect whole{0, 0, picture.width, picture.height};
+    if (!r.linear || (dst.w == picture.width && dst.h == picture.height)) {
+        SoftBlit::CopyBlend(target, clip, picture, whole, dst, alpha);
+        return;
+    }
+    // Linear scaling stretches, without blending, into a picture of the size it lands at,
+    // which is then blended in unscaled. A copy reaching past the target's edges is stretched
+    // whole; one inside them only as far as it lands inside the clip.
+    const bool outside =
+        dst.x < 0 || dst.y < 0 || dst.x + dst.w > target.width || dst.y + dst.h > target.height;
+    PixelRect src = whole, at = dst;
+    if (!outside && !SoftStretch::ClipScaled(picture.width, picture.height, clip, src, at)) return;
+    if (outside && (dst.x >= clip.x + clip.w || dst.y >= clip.y + clip.h || dst.x + dst.w <= clip.x ||
+                    dst.y + dst.h <= clip.y))
+        return;
+    const std::size_t n = static_cast<std::size_t>(at.w) * static_cast<std::size_t>(at.h);
+    // Stretched in the strings' storage, given back at once.
+    std::uint32_t* run = TakePixels(n, -1);
+    if (run == nullptr) return;
+    const PixelView stretched{run, at.w, at.h, at.w};
+    SoftStretch::Linear(picture, src, stretched);
+    SoftBlit::CopyBlend(target, clip, stretched, PixelRect{0, 0, at.w, at.h}, at, alpha);
+    pixels->Give(run, n);
+}
+
 TextCache::Kept& TextCache::TextureToDraw(Rendered& r, bool scaled, bool faded) {
+    if (store == TextStore::Pixels) {
+        // Only turned text is drawn from a texture: one of the string's own size.
+        Kept& k = r.kept[0];
+        if (k.texture == nullptr && r.picture.pixels != nullptr) {
+            k = NewTexture(r.width, r.height);
+            if (k.texture != nullptr) {
+                SDL_UpdateTexture(k.texture, nullptr, r.picture.pixels, r.picture.pitch * 4);
+            }
+        }
+        k.way = static_cast<std::int8_t>(Way(scaled, faded));
+        return k;
+    }
     const int way = Way(scaled, faded);
     if (r.ways[way] < 0) {
         const bool first = r.ways[0] < 0 && r.ways[1] < 0 && r.ways[2] < 0 && r.ways[3] < 0;

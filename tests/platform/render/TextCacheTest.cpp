@@ -248,3 +248,85 @@ TEST(TextCache, ALabelDrawnInEveryWayLooksTheSameFromEachTexture) {
         }
     }
 }
+
+namespace {
+/// The raw 32-bit pixels of a surface, top byte included.
+std::vector<std::uint32_t> RawPixels(const SDL_Surface* s) {
+    std::vector<std::uint32_t> out;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) +
+                                                                 static_cast<std::ptrdiff_t>(y) * s->pitch);
+        out.insert(out.end(), row, row + s->w);
+    }
+    return out;
+}
+}  // namespace
+
+// A string kept in pixels and drawn by the cache into a software target writes every byte the
+// renderer writes for its texture: unscaled, shrunk and grown, faded, outlined, partly outside
+// the picture and partly outside the clip, with nearest and linear filtering.
+TEST(TextCache, TextKeptInPixelsDrawsTheRenderersBytes) {
+    struct Case {
+        const char* text;
+        int px;
+        int outline;
+        float scale;
+        std::uint8_t alpha;
+        int x;
+        int y;
+        SDL_Rect clip;  // w 0: none
+    };
+    const Case cases[] = {
+        {"Level 12", 24, 0, 1.0f, 255, 10, 20, {0, 0, 0, 0}},
+        {"Level 12", 24, 2, 1.0f, 128, 11, 21, {0, 0, 0, 0}},
+        {"318", 40, 0, 1.37f, 255, 30, 10, {0, 0, 0, 0}},
+        {"318", 40, 3, 0.61f, 200, 30, 10, {0, 0, 0, 0}},
+        {"Best 4021", 30, 0, 1.8f, 255, -25, 70, {0, 0, 0, 0}},
+        {"Best 4021", 30, 2, 1.4f, 77, 150, -12, {0, 0, 0, 0}},
+        {"Paused", 36, 0, 1.25f, 255, 20, 15, {12, 18, 150, 60}},
+        {"Paused", 36, 2, 0.8f, 160, 5, 5, {40, 0, 200, 120}},
+        {"Game over", 28, 0, 1.0f, 90, -10, 100, {0, 10, 240, 100}},
+    };
+    constexpr std::uint32_t kBackground = 0x00283038u;
+    for (const char* quality : {"0", "1"}) {
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, quality);
+        Canvas sdl, own;
+        TextCache textures(sdl.renderer, TextStore::Textures);
+        TextCache pixels(own.renderer, TextStore::Pixels);
+        for (const Case& c : cases) {
+            const std::uint32_t rgb = c.outline > 0 ? 0x1020C0u : 0xF0E040u;
+            TextCache::Rendered* t = textures.Get(c.text, c.px, false, rgb, c.outline);
+            ASSERT_NE(t, nullptr);
+            const SDL_Rect source = t->source;
+            const int w = static_cast<int>(std::lround(static_cast<float>(t->width) * c.scale));
+            const int h = static_cast<int>(std::lround(static_cast<float>(t->height) * c.scale));
+            const SDL_Rect dst{c.x, c.y, w, h};
+            TextCache::Kept& kept = textures.TextureToDraw(*t, w != t->width || h != t->height, c.alpha != 255);
+            SDL_FillRect(sdl.surface, nullptr, kBackground);
+            SDL_RenderSetClipRect(sdl.renderer, c.clip.w > 0 ? &c.clip : nullptr);
+            SDL_SetTextureAlphaMod(kept.texture, c.alpha);
+            kept.alphaMod = c.alpha;
+            SDL_RenderCopy(sdl.renderer, kept.texture, &source, &dst);
+            SDL_RenderFlush(sdl.renderer);
+
+            TextCache::Rendered* p = pixels.Get(c.text, c.px, false, rgb, c.outline);
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(pixels.TexturesMade(), 0u) << "no texture for a string kept in pixels";
+            SDL_FillRect(own.surface, nullptr, kBackground);
+            const PixelView target{static_cast<std::uint32_t*>(own.surface->pixels), own.w, own.h,
+                                   own.surface->pitch / 4};
+            const PixelRect clip = c.clip.w > 0 ? PixelRect{c.clip.x, c.clip.y, c.clip.w, c.clip.h}
+                                                : PixelRect{0, 0, own.w, own.h};
+            pixels.DrawInto(target, clip, *p, c.alpha, PixelRect{dst.x, dst.y, dst.w, dst.h});
+
+            const std::vector<std::uint32_t> expected = RawPixels(sdl.surface);
+            EXPECT_EQ(RawPixels(own.surface), expected)
+                << "quality " << quality << " '" << c.text << "' outline " << c.outline << " scale " << c.scale
+                << " alpha " << int{c.alpha} << " at " << c.x << "," << c.y;
+            EXPECT_NE(expected, std::vector<std::uint32_t>(expected.size(), kBackground)) << "the text shows";
+        }
+        EXPECT_EQ(pixels.TextureCount(), std::size(cases));
+        EXPECT_GT(pixels.PixelBytes(), 0u);
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+}
