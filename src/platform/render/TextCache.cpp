@@ -461,14 +461,15 @@ std::uint32_t* TextCache::TakePixels(std::size_t n, int keepSlot) {
         if (pixels->Used() + PixelStore::Rounded(n) <= kPixelBudget) {
             if (std::uint32_t* run = pixels->Take(n)) return run;
         }
-        // Room is made by the string drawn longest ago, never one of this frame's picture.
+        // Room is made by the string drawn longest ago, never one of this frame's picture; when
+        // this frame's strings alone are over the budget, the storage's spare room takes them.
         int oldest = -1;
         for (int i = 0; i < kSlots; ++i) {
             const Entry& e = entries[static_cast<std::size_t>(i)];
             if (!e.used || i == keepSlot || e.r.lastUsed >= frame) continue;
             if (oldest < 0 || e.r.lastUsed < entries[static_cast<std::size_t>(oldest)].r.lastUsed) oldest = i;
         }
-        if (oldest < 0) return nullptr;
+        if (oldest < 0) return pixels->Take(n);
         Release(entries[static_cast<std::size_t>(oldest)]);
         Remove(oldest);
     }

@@ -162,7 +162,8 @@ private:
     /// Draws the string of `e` into its own picture in the storage.
     bool MadeInPixels(Entry& e, int slot);
     /// A run of `n` pixels, making room under the budget by letting go of the strings drawn
-    /// longest ago (never one drawn in this frame, nor the one in `keepSlot`).
+    /// longest ago (never one drawn in this frame, nor the one in `keepSlot`); past the budget
+    /// only for this frame's strings. Null when the storage has no place for it.
     std::uint32_t* TakePixels(std::size_t n, int keepSlot);
 
     SDL_Renderer* renderer;

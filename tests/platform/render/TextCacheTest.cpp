@@ -180,6 +180,27 @@ TEST(TextCache, TextFromAKeptTextureDrawsAsFromItsOwnTexture) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
 }
 
+// Kept in pixels, pictures past the storage's budget let go of the strings drawn longest ago,
+// never of one drawn in the frame: a frame of pictures larger than the budget still has them all.
+TEST(TextCache, PicturesPastTheBudgetLetGoOfEarlierFramesStringsOnly) {
+    Canvas canvas;
+    TextCache texts(canvas.renderer, TextStore::Pixels);
+    std::size_t picture = 0;
+    for (unsigned long long frame = 1; frame <= 2; ++frame) {
+        for (int i = 0; i < 3; ++i) {
+            const std::string text = "WWWWWW" + std::to_string(frame * 10 + static_cast<unsigned>(i));
+            const TextCache::Rendered* r = texts.Get(text, 512, true, 0xFFFFFF, 0);
+            ASSERT_NE(r, nullptr) << text;
+            picture = static_cast<std::size_t>(r->width) * static_cast<std::size_t>(r->height) * 4;
+        }
+        EXPECT_EQ(texts.TextureCount(), 3u) << "frame " << frame;
+        EXPECT_GT(texts.PixelBytes(), std::size_t{16} << 20) << "three pictures are past the budget";
+        EXPECT_LE(texts.PixelBytes(), 3 * picture + 3 * 64);
+        texts.EndFrame(frame);
+    }
+    EXPECT_EQ(texts.TexturesMade(), 0u);
+}
+
 // A count that changes every frame reuses the textures of counts no longer drawn.
 TEST(TextCache, AChangingCountReusesTextures) {
     Canvas canvas;
