@@ -94,7 +94,8 @@ public:
     /// Kept in pixels: draws `r` into `dst` of a software target clipped to `clip`, writing what
     /// SDL's software renderer writes for a blended SDL_RenderCopy of the string's texture with
     /// alpha mod `alpha`: scaled, faded, partly outside. Not for turned text.
-    void DrawInto(const PixelView& target, PixelRect clip, const Rendered& r, std::uint8_t alpha, PixelRect dst);
+    void DrawInto(const PixelView& target, PixelRect clip, const Rendered& r, std::uint8_t alpha,
+                  PixelRect dst);
 
     /// Makes ahead the textures that new strings take, for a picture `pictureHeight` output
     /// pixels high: for each way of drawing, textures for lines of large text (a greeting
@@ -172,9 +173,9 @@ private:
     std::vector<unsigned char> regularData;
     std::vector<unsigned char> boldData;
     std::unique_ptr<TextRaster> raster;
-    std::vector<Entry> entries;       // fixed number of slots
-    std::vector<std::int32_t> index;  // open addressing over the slots, -1 empty
-    std::vector<Spare> spares;        // fixed capacity
+    std::vector<Entry> entries;          // fixed number of slots
+    std::vector<std::int32_t> index;     // open addressing over the slots, -1 empty
+    std::vector<Spare> spares;           // fixed capacity
     std::unique_ptr<PixelStore> pixels;  // kept in pixels: the strings' pictures
     std::size_t live = 0;
     std::size_t made = 0;

@@ -322,7 +322,8 @@ TEST(TextCache, TextKeptInPixelsDrawsTheRenderersBytes) {
             const int w = static_cast<int>(std::lround(static_cast<float>(t->width) * c.scale));
             const int h = static_cast<int>(std::lround(static_cast<float>(t->height) * c.scale));
             const SDL_Rect dst{c.x, c.y, w, h};
-            TextCache::Kept& kept = textures.TextureToDraw(*t, w != t->width || h != t->height, c.alpha != 255);
+            TextCache::Kept& kept =
+                textures.TextureToDraw(*t, w != t->width || h != t->height, c.alpha != 255);
             SDL_FillRect(sdl.surface, nullptr, kBackground);
             SDL_RenderSetClipRect(sdl.renderer, c.clip.w > 0 ? &c.clip : nullptr);
             SDL_SetTextureAlphaMod(kept.texture, c.alpha);
@@ -342,8 +343,8 @@ TEST(TextCache, TextKeptInPixelsDrawsTheRenderersBytes) {
 
             const std::vector<std::uint32_t> expected = RawPixels(sdl.surface);
             EXPECT_EQ(RawPixels(own.surface), expected)
-                << "quality " << quality << " '" << c.text << "' outline " << c.outline << " scale " << c.scale
-                << " alpha " << int{c.alpha} << " at " << c.x << "," << c.y;
+                << "quality " << quality << " '" << c.text << "' outline " << c.outline << " scale "
+                << c.scale << " alpha " << int{c.alpha} << " at " << c.x << "," << c.y;
             EXPECT_NE(expected, std::vector<std::uint32_t>(expected.size(), kBackground)) << "the text shows";
         }
         EXPECT_EQ(pixels.TextureCount(), std::size(cases));
