@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/render/ShapeRaster.h"
 
@@ -24,6 +25,11 @@ constexpr std::size_t kSpareTurnedCount = 64;
 constexpr std::size_t kSpareTurnedShare = 4;
 // Room for this many turned copies of a shape when its first is made (a box walks angles).
 constexpr std::size_t kTurnedPerShape = 16;
+// The own back end's storage for pictures: reserved at once and touched only as far as
+// pictures reach, so its size is address room, not memory in use. Pictures that do not fit go
+// to SDL textures.
+constexpr std::size_t kStorePixels = std::size_t{16} << 20;
+constexpr std::size_t kStoreRuns = 4 * kMaxShapeTextures;
 
 /// a × b ÷ 255 in whole numbers, as the software renderer blends.
 unsigned MulDiv255(unsigned a, unsigned b) {
@@ -44,14 +50,16 @@ std::uint8_t PaintColor::Alpha(Color c) {
     return Byte(c.a);
 }
 
-Painter::Painter(SDL_Renderer* target) : renderer(target), texts(target) {
+Painter::Painter(SDL_Renderer* r, PaintBackend backend) : renderer(r), texts(r) {
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info{};
-    softwareTurning = SDL_GetRendererInfo(renderer, &info) == 0 &&
-                      (info.flags & SDL_RENDERER_SOFTWARE) != 0 &&
-                      SDL_RenderTargetSupported(renderer) == SDL_TRUE;
+    const bool software =
+        SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    softwareTurning = software && SDL_RenderTargetSupported(renderer) == SDL_TRUE;
     turnInCache = softwareTurning;
     spareTurned.reserve(kSpareTurnedCount);
+    ownPixels = backend == PaintBackend::Own && software;
+    if (ownPixels) store = std::make_unique<PixelStore>(kStorePixels, kStoreRuns);
 }
 
 void Painter::KeepTurnedCopies(bool on) {
@@ -65,9 +73,38 @@ void Painter::KeepTurnedCopies(bool on) {
 Painter::~Painter() {
     for (auto& [k, s] : shapes) {
         DropTurned(s.turned, false);
-        SDL_DestroyTexture(s.texture);
+        ReleaseShape(s);
     }
     DropSpareTurned();
+}
+
+void Painter::ReleaseShape(ShapeTexture& shape) {
+    if (shape.texture != nullptr) SDL_DestroyTexture(shape.texture);
+    if (shape.pixels != nullptr) {
+        store->Give(shape.pixels,
+                    static_cast<std::size_t>(shape.width) * static_cast<std::size_t>(shape.height));
+    }
+    shape.texture = nullptr;
+    shape.pixels = nullptr;
+}
+
+SDL_Texture* Painter::SdlTexture(ShapeTexture& shape) {
+    if (shape.texture != nullptr || shape.pixels == nullptr) return shape.texture;
+    shape.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                      shape.width, shape.height);
+    if (shape.texture == nullptr) return nullptr;
+    SDL_UpdateTexture(shape.texture, nullptr, shape.pixels, shape.width * 4);
+    SDL_SetTextureBlendMode(shape.texture, SDL_BLENDMODE_BLEND);
+    shape.alphaMod = 255;
+    return shape.texture;
+}
+
+const PixelView& Painter::OwnTarget() {
+    if (sdlQueued) {
+        SDL_RenderFlush(renderer);
+        sdlQueued = false;
+    }
+    return target;
 }
 
 int Painter::SizeStep(float px) {
@@ -80,12 +117,30 @@ int Painter::SizeStep(float px) {
            static_cast<int>(std::lround(static_cast<float>(n) / static_cast<float>(std::max(step, 1))));
 }
 
-void Painter::BeginFrame(const OutputTransform& t, int w, int h) {
+void Painter::BeginFrame(const OutputTransform& t, int w, int h, SDL_Surface* surface) {
     transform = t;
     pictureWidth = w;
     pictureHeight = h;
     ++frame;
     backgroundHeld = false;
+    // The own back end writes the surface only where the renderer maps its output one to one
+    // onto it; anything else is left to SDL.
+    own = false;
+    if (ownPixels && surface != nullptr && SoftBlit::Supports(surface->format->format) &&
+        !SDL_MUSTLOCK(surface) && SDL_GetRenderTarget(renderer) == nullptr && t.outputWidth == surface->w &&
+        t.outputHeight == surface->h) {
+        SDL_Rect viewport{0, 0, 0, 0};
+        SDL_RenderGetViewport(renderer, &viewport);
+        float sx = 0.0f, sy = 0.0f;
+        SDL_RenderGetScale(renderer, &sx, &sy);
+        own = viewport.x == 0 && viewport.y == 0 && viewport.w == surface->w && viewport.h == surface->h &&
+              sx == 1.0f && sy == 1.0f;
+    }
+    if (own) {
+        target = {static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch / 4};
+        clip = {0, 0, surface->w, surface->h};
+        sdlQueued = true;  // whatever was drawn before this frame
+    }
     texts.Prepare(std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * t.scale))));
     turnedBudget = std::max(kTurnedBudgetBytes,
                             static_cast<std::size_t>(
@@ -93,14 +148,24 @@ void Painter::BeginFrame(const OutputTransform& t, int w, int h) {
                                 static_cast<double>(t.outputHeight) / kTurnedBudgetPixels));
     const bool letterboxed = t.offsetX > 0.5f || t.offsetY > 0.5f;
     if (letterboxed) {
-        const SDL_Rect clip{static_cast<int>(std::lround(t.offsetX)),
-                            static_cast<int>(std::lround(t.offsetY)),
-                            static_cast<int>(std::lround(static_cast<float>(w) * t.scale)),
-                            static_cast<int>(std::lround(static_cast<float>(h) * t.scale))};
+        const SDL_Rect picture{static_cast<int>(std::lround(t.offsetX)),
+                               static_cast<int>(std::lround(t.offsetY)),
+                               static_cast<int>(std::lround(static_cast<float>(w) * t.scale)),
+                               static_cast<int>(std::lround(static_cast<float>(h) * t.scale))};
         SDL_RenderSetClipRect(renderer, nullptr);
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
-        SDL_RenderSetClipRect(renderer, &clip);
+        if (own) {
+            // SDL's clear ignores the clip; its clipping of later drawing to the picture is the
+            // picture's rectangle within the output.
+            SoftBlit::FillOpaque(OwnTarget(), clip, clip, 0, 0, 0);
+            const int x0 = std::max(picture.x, 0), y0 = std::max(picture.y, 0);
+            clip = {x0, y0, std::max(std::min(picture.x + picture.w, target.width) - x0, 0),
+                    std::max(std::min(picture.y + picture.h, target.height) - y0, 0)};
+        } else {
+            DrewThroughSdl();
+            SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+            SDL_RenderClear(renderer);
+        }
+        SDL_RenderSetClipRect(renderer, &picture);
     } else {
         SDL_RenderSetClipRect(renderer, nullptr);
     }
@@ -116,7 +181,7 @@ void Painter::EndFrame() {
         if (it->second.lastUsed + kKeepFrames < frame ||
             (shapes.size() > 2 * kMaxShapeTextures && it->second.lastUsed < frame)) {
             DropTurned(it->second.turned, false);
-            SDL_DestroyTexture(it->second.texture);
+            ReleaseShape(it->second);
             it = shapes.erase(it);
         } else {
             ++it;
@@ -141,6 +206,14 @@ void Painter::Flush() {
 void Painter::FillOpaque(const SDL_Rect* r, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
     // Blending at full opacity gives the same pixels, one by one; without it the fill is a
     // plain write of rows.
+    if (own) {
+        SoftBlit::FillOpaque(
+            OwnTarget(), clip,
+            r != nullptr ? PixelRect{r->x, r->y, r->w, r->h} : PixelRect{0, 0, target.width, target.height},
+            red, green, blue);
+        return;
+    }
+    DrewThroughSdl();
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer, red, green, blue, 255);
     SDL_RenderFillRect(renderer, r);
@@ -186,6 +259,11 @@ void Painter::FillRect(float x, float y, float w, float h, Color color) {
         FillOpaque(&r, rgb[0], rgb[1], rgb[2]);
         return;
     }
+    if (own) {
+        SoftBlit::FillBlend(OwnTarget(), clip, {r.x, r.y, r.w, r.h}, rgb[0], rgb[1], rgb[2], a);
+        return;
+    }
+    DrewThroughSdl();
     SDL_SetRenderDrawColor(renderer, rgb[0], rgb[1], rgb[2], a);
     SDL_RenderFillRect(renderer, &r);
 }
@@ -216,7 +294,17 @@ Painter::ShapeTexture* Painter::Shape(const ShapeStyle& style, int w, int h, flo
     const int margin = static_cast<int>(std::ceil(g)) + 1;  // room for the growth and the soft edge
     const int texW = std::min(w + 2 * margin, kMaxTextureSide),
               texH = std::min(h + 2 * margin, kMaxTextureSide);
-    ShapeRaster::Rasterize(style, static_cast<float>(w), static_cast<float>(h), g, texW, texH, rgb, scratch);
+    auto draw = [&](ShapeTexture& t) {
+        if (t.pixels != nullptr) {
+            ShapeRaster::Rasterize(style, static_cast<float>(w), static_cast<float>(h), g, texW, texH, rgb,
+                                   t.pixels);
+            if (t.texture != nullptr) SDL_UpdateTexture(t.texture, nullptr, t.pixels, texW * 4);
+        } else {
+            ShapeRaster::Rasterize(style, static_cast<float>(w), static_cast<float>(h), g, texW, texH, rgb,
+                                   scratch);
+            SDL_UpdateTexture(t.texture, nullptr, scratch.data(), texW * 4);
+        }
+    };
     // A texture of the same size that has not been drawn for a while takes the new picture:
     // shapes that animate through sizes and colours would otherwise make new textures all
     // game long. Its entry moves to the new key, and every memo is voided.
@@ -232,30 +320,47 @@ Painter::ShapeTexture* Painter::Shape(const ShapeStyle& style, int w, int h, flo
         node.key() = key;
         ShapeTexture& entry = shapes.insert(std::move(node)).position->second;
         DropTurned(entry.turned, false);
-        SDL_UpdateTexture(entry.texture, nullptr, scratch.data(), texW * 4);
+        draw(entry);
         entry.lastUsed = frame;
         ++generation;
         return remember(&entry);
     }
-    SDL_Texture* texture =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, texW, texH);
-    if (texture == nullptr) return nullptr;
-    SDL_UpdateTexture(texture, nullptr, scratch.data(), texW * 4);
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    // The own back end keeps the picture in its storage; one that does not fit becomes a texture.
+    std::uint32_t* pixels =
+        ownPixels ? store->Take(static_cast<std::size_t>(texW) * static_cast<std::size_t>(texH)) : nullptr;
+    SDL_Texture* texture = nullptr;
+    if (pixels == nullptr) {
+        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, texW, texH);
+        if (texture == nullptr) return nullptr;
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    }
     ShapeTexture& entry = shapes[key];
     entry.texture = texture;
+    entry.pixels = pixels;
     entry.width = texW;
     entry.height = texH;
     entry.lastUsed = frame;
+    draw(entry);
     return remember(&entry);
 }
 
-void Painter::Copy(SDL_Texture* texture, std::uint8_t& currentAlpha, std::uint8_t alpha, const SDL_Rect& dst,
-                   float angle, std::vector<Turned>* turned) {
+void Painter::Copy(ShapeTexture& shape, std::uint8_t alpha, const SDL_Rect& dst, float angle) {
     Flush();
     // Turns pile up (a box turned by every hit): a whole turn more is the same picture and
     // the same kept copy.
     if (std::fabs(angle) >= 360.0f) angle = std::fmod(angle, 360.0f);
+    const bool scaled = dst.w != shape.width || dst.h != shape.height;
+    if (own && shape.pixels != nullptr && std::fabs(angle) < 0.01f && !(scaled && OutsideOutput(dst))) {
+        const PixelView source{shape.pixels, shape.width, shape.height, shape.width};
+        SoftBlit::CopyBlend(OwnTarget(), clip, source, {0, 0, shape.width, shape.height},
+                            {dst.x, dst.y, dst.w, dst.h}, alpha);
+        return;
+    }
+    SDL_Texture* texture = SdlTexture(shape);
+    if (texture == nullptr) return;
+    DrewThroughSdl();
+    std::uint8_t& currentAlpha = shape.alphaMod;
+    std::vector<Turned>* turned = &shape.turned;
     if (std::fabs(angle) >= 0.01f && turned != nullptr && turnInCache) {
         if (Turned* t = TurnedCopy(texture, *turned, dst, angle)) {
             if (alpha != t->alphaMod) {
@@ -469,10 +574,10 @@ void Painter::DrawShape(const ShapeStyle& style, Color color, Vec2 centre, Vec2 
     const SDL_Rect dst{Round(c.x - static_cast<float>(dw) * 0.5f), Round(c.y - static_cast<float>(dh) * 0.5f),
                        dw, dh};
     if (turning == ShapeTurning::Free && turnInCache && std::fabs(angle) >= 0.01f) {
-        CopyTurnedFree(tex->texture, alpha, dst, angle);
+        if (SDL_Texture* texture = SdlTexture(*tex)) CopyTurnedFree(texture, alpha, dst, angle);
         return;
     }
-    Copy(tex->texture, tex->alphaMod, alpha, dst, angle, &tex->turned);
+    Copy(*tex, alpha, dst, angle);
 }
 
 void Painter::CopyTurnedFree(SDL_Texture* texture, std::uint8_t alpha, const SDL_Rect& dst, float angle) {
@@ -492,6 +597,7 @@ void Painter::CopyTurnedFree(SDL_Texture* texture, std::uint8_t alpha, const SDL
         v[i].tex_coord = {kCorners[i][0] > 0 ? 1.0f : 0.0f, kCorners[i][1] > 0 ? 1.0f : 0.0f};
     }
     static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    DrewThroughSdl();
     SDL_RenderGeometry(renderer, texture, v, 4, kIndices, 6);
 }
 
@@ -536,6 +642,7 @@ void Painter::DrawText(const TextBlock& block, int fontPx, Vec2 origin, float sc
 
 void Painter::CopyText(TextCache::Rendered& text, std::uint8_t alpha, const SDL_Rect& dst, float angle) {
     Flush();
+    DrewThroughSdl();
     if (std::fabs(angle) >= 360.0f) angle = std::fmod(angle, 360.0f);
     TextCache::Kept& kept =
         texts.TextureToDraw(text, dst.w != text.source.w || dst.h != text.source.h, alpha != 255);

@@ -3,11 +3,14 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/Math.h"
+#include "platform/render/PixelStore.h"
 #include "platform/render/ShapeMemo.h"
+#include "platform/render/SoftBlit.h"
 #include "platform/render/SpriteShape.h"
 #include "platform/render/TextCache.h"
 #include "platform/render/TextLayout.h"
@@ -18,6 +21,12 @@
 /// time (shapes that spin every frame, such as particles, whose copies would never be reused).
 enum class ShapeTurning { Kept, Free };
 
+/// Who writes the pixels. `Sdl`: every picture is an SDL texture and SDL's renderer draws.
+/// `Own` (a software renderer only; otherwise the same as `Sdl`): the pictures are kept in the
+/// painter's own pixel storage and drawn by the painter itself, with the SoftBlit kernels, into
+/// the surface the renderer draws into, giving the same bytes SDL would write.
+enum class PaintBackend { Sdl, Own };
+
 /// Engine-internal: draws shapes and text on an SDL renderer, in picture pixels (origin top
 /// left, y down). Shapes come from textures generated once per shape, size step and colour
 /// and drawn unmodulated, so drawing a sprite is one copy of a ready texture; only an alpha
@@ -25,15 +34,27 @@ enum class ShapeTurning { Kept, Free };
 /// cover the whole picture before anything else is drawn (the clear and full-screen
 /// backgrounds) are folded into one opaque fill. On a software renderer a turned shape is
 /// turned once per angle and size and kept, instead of being turned again every frame.
+///
+/// With the own back end, whatever is still drawn through SDL (text, turned shapes) is queued
+/// by SDL; before the painter writes the surface itself it has SDL run what it queued, so the
+/// picture is drawn in the order it was asked for. A frame whose renderer does not draw
+/// straight into the given surface (another viewport, scale or target) goes through SDL.
 class Painter {
 public:
-    explicit Painter(SDL_Renderer* renderer);
+    explicit Painter(SDL_Renderer* renderer, PaintBackend backend = PaintBackend::Sdl);
     ~Painter();
     Painter(const Painter&) = delete;
     Painter& operator=(const Painter&) = delete;
 
     SDL_Renderer* Renderer() const { return renderer; }
-    void BeginFrame(const OutputTransform& transform, int pictureWidth, int pictureHeight);
+    /// `Own` when the pictures are kept in the painter's own storage.
+    PaintBackend Backend() const { return ownPixels ? PaintBackend::Own : PaintBackend::Sdl; }
+    /// Starts a frame. `surface`: the surface the software renderer draws into now (a window's
+    /// changes when it is resized), which the own back end writes; null draws through SDL.
+    void BeginFrame(const OutputTransform& transform, int pictureWidth, int pictureHeight,
+                    SDL_Surface* surface = nullptr);
+    /// Whether this frame is written by the painter itself.
+    bool DrawsItself() const { return own; }
     /// Ages the texture caches; call after drawing a frame.
     void EndFrame();
 
@@ -113,7 +134,8 @@ private:
         int h = 0;
     };
     struct ShapeTexture {
-        SDL_Texture* texture = nullptr;
+        SDL_Texture* texture = nullptr;   // own back end: made only when SDL must draw it
+        std::uint32_t* pixels = nullptr;  // own back end: width × height, in `store`
         int width = 0;
         int height = 0;
         std::uint8_t alphaMod = 255;
@@ -123,8 +145,15 @@ private:
 
     ShapeTexture* Shape(const ShapeStyle& style, int w, int h, float grow, std::uint32_t rgb,
                         ShapeMemo* memo);
-    void Copy(SDL_Texture* texture, std::uint8_t& currentAlpha, std::uint8_t alpha, const SDL_Rect& dst,
-              float angle, std::vector<Turned>* turned = nullptr);
+    void Copy(ShapeTexture& shape, std::uint8_t alpha, const SDL_Rect& dst, float angle);
+    /// The shape's SDL texture, made from its pixels when it has none yet; null when it cannot be.
+    SDL_Texture* SdlTexture(ShapeTexture& shape);
+    /// Gives back what a shape's picture holds.
+    void ReleaseShape(ShapeTexture& shape);
+    /// The surface to write, with everything SDL has queued drawn first.
+    const PixelView& OwnTarget();
+    /// Marks that SDL was given drawing that it may hold queued.
+    void DrewThroughSdl() { sdlQueued = true; }
     /// A string's part of its texture drawn into `dst`, turned `angle` degrees.
     void CopyText(TextCache::Rendered& text, std::uint8_t alpha, const SDL_Rect& dst, float angle);
     /// The texture turned `angle` degrees about the centre of `dst` as two textured triangles.
@@ -151,6 +180,13 @@ private:
     }
 
     SDL_Renderer* renderer;
+    bool ownPixels = false;  // the own back end: pictures in `store`
+    std::unique_ptr<PixelStore> store;
+    // This frame: written by the painter into `target`, inside `clip` (the renderer's clip).
+    bool own = false;
+    PixelView target;
+    PixelRect clip;
+    bool sdlQueued = false;  // drawing given to SDL since SDL last ran its queue
     TextCache texts;
     OutputTransform transform;
     int pictureWidth = 0;

@@ -292,11 +292,16 @@ float ShapeRaster::Distance(const ShapeStyle& style, float width, float height, 
 
 void ShapeRaster::Rasterize(const ShapeStyle& style, float width, float height, float grow, int texW,
                             int texH, std::uint32_t rgb, std::vector<std::uint32_t>& pixels) {
-    pixels.assign(static_cast<std::size_t>(texW) * static_cast<std::size_t>(texH), rgb & 0xFFFFFFu);
+    pixels.resize(static_cast<std::size_t>(texW) * static_cast<std::size_t>(texH));
+    Rasterize(style, width, height, grow, texW, texH, rgb, pixels.data());
+}
+
+void ShapeRaster::Rasterize(const ShapeStyle& style, float width, float height, float grow, int texW,
+                            int texH, std::uint32_t rgb, std::uint32_t* pixels) {
     const float cx = static_cast<float>(texW) * 0.5f, cy = static_cast<float>(texH) * 0.5f;
     for (int j = 0; j < texH; ++j) {
         const float py = cy - (static_cast<float>(j) + 0.5f);
-        std::uint32_t* row = pixels.data() + static_cast<std::size_t>(j) * static_cast<std::size_t>(texW);
+        std::uint32_t* row = pixels + static_cast<std::size_t>(j) * static_cast<std::size_t>(texW);
         for (int i = 0; i < texW; ++i) {
             const float px = static_cast<float>(i) + 0.5f - cx;
             const float d = Distance(style, width, height, px, py) - grow;

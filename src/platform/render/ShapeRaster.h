@@ -13,6 +13,9 @@ namespace ShapeRaster {
 /// everywhere; the alpha is the coverage.
 void Rasterize(const ShapeStyle& style, float width, float height, float grow, int texW, int texH,
                std::uint32_t rgb, std::vector<std::uint32_t>& pixels);
+/// The same into `texW` × `texH` pixels of the caller's, rows `texW` pixels apart.
+void Rasterize(const ShapeStyle& style, float width, float height, float grow, int texW, int texH,
+               std::uint32_t rgb, std::uint32_t* pixels);
 
 /// Signed distance in pixels from the shape's edge (negative inside) for a point given in
 /// pixels from the shape's centre, y up.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/render/Painter.h"
+#include "platform/render/TextLayout.h"
 #include "platform/video/Letterbox.h"
 
 namespace {
@@ -171,4 +172,119 @@ TEST(Painter, TexturesOutOfUseTakeNewPicturesThatLookAsFreshOnes) {
     EXPECT_EQ(draw(kept, reusing, Color::Rgb8(250, 90, 20), 40.0f),
               draw(plain, fresh, Color::Rgb8(250, 90, 20), 40.0f));
     EXPECT_EQ(kept.ShapeTextureCount(), 2u);
+}
+
+namespace {
+/// A busy frame of everything the painter draws: the folded background, fills opaque and
+/// faded (some past the edges), shapes of each kind plain, faded, grown, stretched, past the
+/// edge, turned and kept, turned freely, and text plain, faded and turned.
+void BusyFrame(Painter& painter, int frame) {
+    const float t = static_cast<float>(frame);
+    painter.Clear(Color::Rgb8(30, 30, 36));
+    painter.FillRect(-4, -4, 80, 110, Color::Rgb8(20, 60, 90, 120));
+    painter.FillRect(5, 60, 40, 8, Color::Rgb8(255, 146, 43));
+    painter.FillRect(-6, 20, 30, 10, Color::Rgb8(200, 220, 250, 77));
+    painter.FillRect(50, 88, 30, 30, Color::Rgb8(64, 192, 87, 200));
+    const SpriteShape kinds[] = {SpriteShape::RoundedRect, SpriteShape::Circle, SpriteShape::Ring,
+                                 SpriteShape::Capsule,     SpriteShape::Star,   SpriteShape::Heart};
+    for (int i = 0; i < 6; ++i) {
+        const ShapeStyle style{kinds[i], 0.4f, 0.25f};
+        const float x = 8.0f + 10.0f * static_cast<float>(i), y = 10.0f + 2.0f * static_cast<float>(i);
+        painter.DrawShape(style, Color::Rgb8(90 + 25 * i, 200, 250 - 30 * i), {x, y}, {9, 7});
+        painter.DrawShape(style, Color::Rgb8(250, 90, 20, 140), {x + 0.4f, y + 14.6f}, {11.5f, 8}, 0, 1.0f);
+        painter.DrawShape(style, Color::Rgb8(240, 240, 100, 230), {x, y + 28}, {8, 12}, 0, 0,
+                          {1.0f + 0.05f * t, 0.9f});
+        painter.DrawShape(style, Color::Rgb8(120, 255, 180), {x, 46}, {12, 9}, 17.0f + 9.0f * t);
+        painter.DrawShape(style, Color::Rgb8(255, 255, 255, 180), {x + 3, 52}, {5, 5}, 33.0f * t, 0, {1, 1},
+                          nullptr, ShapeTurning::Free);
+    }
+    // Past the edges, plain and stretched.
+    painter.DrawShape({SpriteShape::Capsule, 0.5f, 0.2f}, Color::Rgb8(90, 200, 250), {60, 75}, {30, 10});
+    painter.DrawShape({SpriteShape::Circle, 0.5f, 0.2f}, Color::Rgb8(250, 82, 82, 200), {2, 90}, {20, 20}, 0,
+                      0, {1.2f, 1.2f});
+    painter.DrawShape({SpriteShape::Rect, 0.5f, 0.2f}, Color::Rgb8(132, 94, 247, 160), {40, 70}, {14, 6},
+                      30.0f);
+    TextBlock block;
+    block.lineHeight = static_cast<float>(painter.Texts().LineSkip(12, true));
+    block.lines.resize(1);
+    block.lines[0].pieces.push_back({"Level 12", true, Color::Rgb8(255, 224, 102), 0.0f, 0.0f});
+    painter.DrawText(block, 12, {4, 70}, 1.0f, 1.0f, 0.0f, {0, 0}, 1, Color::Rgb8(0, 0, 0));
+    painter.DrawText(block, 12, {10, 80}, 1.1f, 0.5f, 12.0f, {20, 84});
+}
+
+struct SizedCanvas {
+    SDL_Surface* surface;
+    SDL_Renderer* renderer;
+    SizedCanvas(int w, int h)
+        : surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888)),
+          renderer(SDL_CreateSoftwareRenderer(surface)) {}
+    ~SizedCanvas() {
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+    }
+    /// Every byte of the surface, the unused fourth of each pixel included.
+    std::vector<std::uint32_t> Bytes() const {
+        const auto* p = static_cast<const std::uint32_t*>(surface->pixels);
+        std::vector<std::uint32_t> out;
+        for (int y = 0; y < surface->h; ++y)
+            for (int x = 0; x < surface->w; ++x) out.push_back(p[y * surface->pitch / 4 + x]);
+        return out;
+    }
+};
+}  // namespace
+
+// The own back end writes the same bytes as SDL drawing the same frames, at the picture's
+// size and letterboxed in larger outputs, frame after frame (kept pictures, new turns).
+TEST(Painter, TheOwnBackEndWritesTheBytesSdlWrites) {
+    struct Output {
+        int w;
+        int h;
+    };
+    for (const Output out : {Output{kW, kH}, Output{84, 96}, Output{80, 130}, Output{125, 150}}) {
+        SizedCanvas ownCanvas(out.w, out.h), sdlCanvas(out.w, out.h);
+        Painter own(ownCanvas.renderer, PaintBackend::Own), sdl(sdlCanvas.renderer, PaintBackend::Sdl);
+        ASSERT_EQ(own.Backend(), PaintBackend::Own);
+        ASSERT_EQ(sdl.Backend(), PaintBackend::Sdl);
+        const OutputTransform transform = OutputTransform::Letterbox(out.w, out.h, kW, kH);
+        for (int frame = 0; frame < 4; ++frame) {
+            own.BeginFrame(transform, kW, kH, ownCanvas.surface);
+            ASSERT_TRUE(own.DrawsItself());
+            BusyFrame(own, frame);
+            own.EndFrame();
+            sdl.BeginFrame(transform, kW, kH, sdlCanvas.surface);
+            EXPECT_FALSE(sdl.DrawsItself());
+            BusyFrame(sdl, frame);
+            sdl.EndFrame();
+            SDL_RenderFlush(ownCanvas.renderer);
+            SDL_RenderFlush(sdlCanvas.renderer);
+            const std::vector<std::uint32_t> a = ownCanvas.Bytes(), b = sdlCanvas.Bytes();
+            std::size_t differ = 0;
+            for (std::size_t i = 0; i < a.size(); ++i) differ += a[i] != b[i] ? 1 : 0;
+            EXPECT_EQ(differ, 0u) << out.w << "x" << out.h << " frame " << frame;
+        }
+        EXPECT_EQ(own.ShapeTextureCount(), sdl.ShapeTextureCount());
+    }
+}
+
+// A frame the renderer does not map one to one onto the surface (here a viewport) is drawn
+// through SDL, from the same kept pictures, and looks as SDL's own drawing does.
+TEST(Painter, TheOwnBackEndLeavesAFrameToSdlWhenTheRendererIsNotOneToOne) {
+    SizedCanvas ownCanvas(kW, kH), sdlCanvas(kW, kH);
+    Painter own(ownCanvas.renderer, PaintBackend::Own), sdl(sdlCanvas.renderer, PaintBackend::Sdl);
+    const OutputTransform transform = OutputTransform::Letterbox(kW, kH, kW, kH);
+    for (int frame = 0; frame < 2; ++frame) {
+        const SDL_Rect viewport{0, 0, kW, frame == 0 ? kH : kH - 10};
+        SDL_RenderSetViewport(ownCanvas.renderer, &viewport);
+        SDL_RenderSetViewport(sdlCanvas.renderer, &viewport);
+        own.BeginFrame(transform, kW, kH, ownCanvas.surface);
+        EXPECT_EQ(own.DrawsItself(), frame == 0);
+        BusyFrame(own, frame);
+        own.EndFrame();
+        sdl.BeginFrame(transform, kW, kH);
+        BusyFrame(sdl, frame);
+        sdl.EndFrame();
+        SDL_RenderFlush(ownCanvas.renderer);
+        SDL_RenderFlush(sdlCanvas.renderer);
+        EXPECT_EQ(ownCanvas.Bytes(), sdlCanvas.Bytes()) << "frame " << frame;
+    }
 }
