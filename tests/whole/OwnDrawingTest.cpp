@@ -1,0 +1,86 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "GameRig.h"
+#include "platform/render/Painter.h"
+
+namespace {
+constexpr int kWidth = 216;
+constexpr int kHeight = 384;
+constexpr int kFrames = 1500;
+constexpr int kDrawEvery = 3;
+
+/// FNV-1a over every byte of a frame, the unused fourth byte of each pixel included.
+std::uint64_t Hash(const std::vector<std::uint32_t>& pixels) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (std::uint32_t p : pixels) {
+        for (int b = 0; b < 4; ++b) h = (h ^ ((p >> (8 * b)) & 0xFFu)) * 1099511628211ull;
+    }
+    return h;
+}
+
+/// The hashes of every third frame of a seeded autopilot game drawn by the chosen back end
+/// into a small headless picture, followed by the level reached. Played in a child process:
+/// a game played before in the same process leaves state behind that changes the next.
+std::vector<std::uint64_t> Frames(const char* drawing) {
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        setenv("CORVELLA_DRAWING", drawing, 1);
+        bench::GameRig rig({.width = kWidth, .height = kHeight, .seed = 5});
+        if (rig.Video() == nullptr) _exit(3);
+        SDL_Renderer* renderer = rig.Video()->GetPainter().Renderer();
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kWidth) * kHeight);
+        std::vector<std::uint64_t> hashes;
+        for (int i = 0; i < kFrames; ++i) {
+            rig.Frame();
+            if (i % kDrawEvery != 0) continue;
+            rig.Draw();
+            SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), kWidth * 4);
+            hashes.push_back(Hash(pixels));
+        }
+        hashes.push_back(static_cast<std::uint64_t>(bench::GameRig::Level()));
+        const auto* bytes = reinterpret_cast<const char*>(hashes.data());
+        std::size_t left = hashes.size() * sizeof(std::uint64_t);
+        while (left > 0) {
+            const ssize_t n = write(fds[1], bytes, left);
+            if (n <= 0) _exit(4);
+            bytes += n;
+            left -= static_cast<std::size_t>(n);
+        }
+        _exit(0);
+    }
+    close(fds[1]);
+    std::vector<std::uint64_t> hashes;
+    std::uint64_t h = 0;
+    while (read(fds[0], &h, sizeof h) == static_cast<ssize_t>(sizeof h)) hashes.push_back(h);
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << drawing << " status " << status;
+    return hashes;
+}
+}  // namespace
+
+// A played game drawn by the painter's own back end and by SDL's renderer gives the same
+// bytes in every frame.
+TEST(OwnDrawing, AGameDrawnByTheOwnBackEndIsByteForByteTheOneSdlDraws) {
+    const std::vector<std::uint64_t> own = Frames("own"), sdl = Frames("sdl");
+    ASSERT_EQ(own.size(), static_cast<std::size_t>((kFrames + kDrawEvery - 1) / kDrawEvery + 1));
+    ASSERT_EQ(own.size(), sdl.size());
+    EXPECT_GE(own.back(), 3u) << "the game got far enough to be busy";
+    for (std::size_t f = 0; f + 1 < own.size(); ++f) {
+        if (own[f] != sdl[f]) {
+            ADD_FAILURE() << "frame " << f * kDrawEvery << " differs";
+            break;
+        }
+    }
+}
