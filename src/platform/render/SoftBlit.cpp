@@ -113,22 +113,44 @@ struct Blend {
     }
 };
 
-/// Blends `n` source pixels sampled from `row` at (pos >> 16), pos starting at `pos` and stepping by
-/// `step`, into `dst`. A null `row` samples zeros.
-void BlendSampled(const Blend& blend, std::uint32_t* dst, const std::uint32_t* row, std::uint32_t pos,
-                  std::uint32_t step, int n) {
-    std::uint32_t chunk[kChunk];
-    for (int done = 0; done < n;) {
-        const int count = std::min(kChunk, n - done);
-        if (row == nullptr) {
-            std::fill_n(chunk, count, 0u);
-        } else {
-            for (int i = 0; i < count; ++i, pos += step) chunk[i] = row[pos >> 16];
+/// The rows of one scaled copy: each dst row blends `n` source pixels sampled from a source row at
+/// (pos >> 16), pos starting at `start` and stepping by `step`. A row that fits one chunk is sampled
+/// once and blended again as long as the source row repeats (a copy scaled up). A null row samples
+/// zeros.
+class ScaledRows {
+public:
+    ScaledRows(const Blend& blend, std::uint32_t start, std::uint32_t step, int n)
+        : blend(blend), start(start), step(step), n(n) {}
+
+    void Draw(std::uint32_t* dst, const std::uint32_t* row) {
+        if (n <= kChunk && sampled && row == last) {
+            blend.Run(dst, chunk, n);
+            return;
         }
-        blend.Run(dst + done, chunk, count);
-        done += count;
+        std::uint32_t pos = start;
+        for (int done = 0; done < n;) {
+            const int count = std::min(kChunk, n - done);
+            if (row == nullptr) {
+                std::fill_n(chunk, count, 0u);
+            } else {
+                for (int i = 0; i < count; ++i, pos += step) chunk[i] = row[pos >> 16];
+            }
+            blend.Run(dst + done, chunk, count);
+            done += count;
+        }
+        sampled = true;
+        last = row;
     }
-}
+
+private:
+    Blend blend;
+    std::uint32_t start;
+    std::uint32_t step;
+    int n;
+    bool sampled = false;
+    const std::uint32_t* last = nullptr;
+    std::uint32_t chunk[kChunk];
+};
 
 /// An unscaled blit: `w` x `h` pixels from (srcX, srcY) of a source to (x, y) of the target.
 struct Blit {
@@ -181,11 +203,12 @@ void CopyThroughPicture(const PixelView& target, const PixelRect& clip, const Pi
     if (!blit.ClipTo(clip)) return;
     // With the picture all zeros, full alpha leaves every pixel as it was.
     if (!sampled && blend.pixelAlpha) return;
-    const std::uint32_t startX = stepX / 2 + static_cast<std::uint32_t>(blit.srcX) * stepX;
+    ScaledRows rows(blend, stepX / 2 + static_cast<std::uint32_t>(blit.srcX) * stepX, stepX,
+                    static_cast<int>(blit.w));
     for (long long j = 0; j < blit.h; ++j) {
         const std::uint32_t posY = stepY / 2 + static_cast<std::uint32_t>(blit.srcY + j) * stepY;
-        const std::uint32_t* row = sampled ? Row(source, src.x, src.y + (posY >> 16)) : nullptr;
-        BlendSampled(blend, Row(target, blit.x, blit.y + j), row, startX, stepX, static_cast<int>(blit.w));
+        rows.Draw(Row(target, blit.x, blit.y + j),
+                  sampled ? Row(source, src.x, src.y + (posY >> 16)) : nullptr);
     }
 }
 
@@ -242,10 +265,11 @@ void CopyScaledClipped(const PixelView& target, const PixelRect& clip, const Pix
     }
     const std::uint32_t stepX = static_cast<std::uint32_t>((finalSrc.w << 16) / finalDst.w);
     const std::uint32_t stepY = static_cast<std::uint32_t>((finalSrc.h << 16) / finalDst.h);
+    ScaledRows rows(blend, stepX / 2, stepX, finalDst.w);
     std::uint32_t posY = stepY / 2;
     for (int j = 0; j < finalDst.h; ++j, posY += stepY) {
-        BlendSampled(blend, Row(target, finalDst.x, finalDst.y + j),
-                     Row(source, finalSrc.x, finalSrc.y + (posY >> 16)), stepX / 2, stepX, finalDst.w);
+        rows.Draw(Row(target, finalDst.x, finalDst.y + j),
+                  Row(source, finalSrc.x, finalSrc.y + (posY >> 16)));
     }
 }
 }  // namespace

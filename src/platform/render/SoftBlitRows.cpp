@@ -155,11 +155,23 @@ void ModulateSse2(std::uint32_t* dst, const std::uint32_t* src, int n, std::uint
     const __m128i zero = _mm_setzero_si128();
     const __m128i mod = _mm_set1_epi16(static_cast<short>(alpha));
     const __m128i colourBits = _mm_set1_epi32(static_cast<int>(kColourBits));
+    const __m128i alphaBits = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const bool full = alpha == 255;
     int i = 0;
     for (; i + 4 <= n; i += 4) {
         auto* p = reinterpret_cast<__m128i*>(dst + i);
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
         const __m128i d = _mm_loadu_si128(p);
+        // Clear pixels keep the target's colours; solid ones at full alpha are the source's.
+        const __m128i a = _mm_and_si128(s, alphaBits);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, zero)) == 0xFFFF) {
+            _mm_storeu_si128(p, _mm_and_si128(d, colourBits));
+            continue;
+        }
+        if (full && _mm_movemask_epi8(_mm_cmpeq_epi32(a, alphaBits)) == 0xFFFF) {
+            _mm_storeu_si128(p, _mm_and_si128(s, colourBits));
+            continue;
+        }
         const __m128i lo = ModulateHalf(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), mod);
         const __m128i hi = ModulateHalf(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), mod);
         _mm_storeu_si128(p, _mm_and_si128(_mm_packus_epi16(lo, hi), colourBits));
@@ -168,7 +180,9 @@ void ModulateSse2(std::uint32_t* dst, const std::uint32_t* src, int n, std::uint
 }
 
 // The same eight pixels a step in 256-bit lanes, for CPUs that have AVX2. Widening and packing work
-// within each 128-bit half, so pixels come back in their own order.
+// within each 128-bit half, so pixels come back in their own order. Each function clears the upper
+// halves before it hands the rest of a row to the 128-bit code (which GCC does not do on a tail
+// call): SSE code run with them dirty is several times slower on some CPUs.
 #define SOFTBLIT_AVX2 __attribute__((target("avx2")))
 
 SOFTBLIT_AVX2 __m256i Div255Lanes(__m256i v) {
@@ -184,6 +198,7 @@ SOFTBLIT_AVX2 void FillAvx2(std::uint32_t* dst, int n, std::uint32_t colour) {
     const __m256i c = _mm256_set1_epi32(static_cast<int>(colour));
     int i = 0;
     for (; i + 8 <= n; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), c);
+    _mm256_zeroupper();
     for (; i < n; ++i) dst[i] = colour;
 }
 
@@ -202,6 +217,7 @@ SOFTBLIT_AVX2 void FillBlendAvx2(std::uint32_t* dst, int n, std::uint32_t premul
         _mm256_storeu_si256(
             p, _mm256_add_epi8(_mm256_and_si256(_mm256_packus_epi16(lo, hi), colourBits), colour));
     }
+    _mm256_zeroupper();
     FillBlendSse2(dst + i, n - i, premultiplied, inverse);
 }
 
@@ -237,6 +253,7 @@ SOFTBLIT_AVX2 void PixelAlphaAvx2(std::uint32_t* dst, const std::uint32_t* src, 
         _mm256_storeu_si256(
             p, _mm256_or_si256(kept, _mm256_andnot_si256(_mm256_or_si256(clear, solid), blended)));
     }
+    _mm256_zeroupper();
     PixelAlphaSse2(dst + i, src + i, n - i);
 }
 
@@ -251,15 +268,27 @@ SOFTBLIT_AVX2 void ModulateAvx2(std::uint32_t* dst, const std::uint32_t* src, in
     const __m256i zero = _mm256_setzero_si256();
     const __m256i mod = _mm256_set1_epi16(static_cast<short>(alpha));
     const __m256i colourBits = _mm256_set1_epi32(static_cast<int>(kColourBits));
+    const __m256i alphaBits = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const bool full = alpha == 255;
     int i = 0;
     for (; i + 8 <= n; i += 8) {
         auto* p = reinterpret_cast<__m256i*>(dst + i);
         const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
         const __m256i d = _mm256_loadu_si256(p);
+        const __m256i a = _mm256_and_si256(s, alphaBits);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, zero)) == -1) {
+            _mm256_storeu_si256(p, _mm256_and_si256(d, colourBits));
+            continue;
+        }
+        if (full && _mm256_movemask_epi8(_mm256_cmpeq_epi32(a, alphaBits)) == -1) {
+            _mm256_storeu_si256(p, _mm256_and_si256(s, colourBits));
+            continue;
+        }
         const __m256i lo = ModulateHalf(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), mod);
         const __m256i hi = ModulateHalf(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), mod);
         _mm256_storeu_si256(p, _mm256_and_si256(_mm256_packus_epi16(lo, hi), colourBits));
     }
+    _mm256_zeroupper();
     ModulateSse2(dst + i, src + i, n - i, alpha);
 }
 #undef SOFTBLIT_AVX2

@@ -17,21 +17,30 @@
 namespace {
 using SoftBlit::Path;
 
-/// Pixels with alpha: a quarter clear, a quarter solid, the rest anything.
-std::uint32_t RandomPixel(std::mt19937& rng) {
-    const std::uint32_t colour = rng() & 0xFFFFFFu;
-    const std::uint32_t kind = rng() % 4;
-    const std::uint32_t alpha = kind == 0 ? 0u : kind == 1 ? 255u : rng() & 0xFFu;
-    return (alpha << 24) | colour;
-}
+/// Pixels with alpha, in runs as pictures have them (the kernels take runs of clear or solid pixels
+/// by a shorter way): a quarter clear, a quarter solid, the rest anything.
+class RandomPixels {
+public:
+    explicit RandomPixels(std::mt19937& rng) : rng(rng) {}
+    std::uint32_t Next() {
+        if (rng() % 8 == 0) kind = rng() % 4;
+        const std::uint32_t alpha = kind == 0 ? 0u : kind == 1 ? 255u : rng() & 0xFFu;
+        return (alpha << 24) | (rng() & 0xFFFFFFu);
+    }
+
+private:
+    std::mt19937& rng;
+    std::uint32_t kind = 0;
+};
 
 /// An ARGB8888 picture kept twice: as an SDL texture and as our own pixels with a wider pitch.
 struct Picture {
     Picture(SDL_Renderer* renderer, int w, int h, std::mt19937& rng, bool everyAlpha)
         : width(w), height(h), pitch(w + 3), pixels(static_cast<std::size_t>(pitch) * h, 0xDEADBEEFu) {
+        RandomPixels random(rng);
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < w; ++x) {
-                std::uint32_t p = RandomPixel(rng);
+                std::uint32_t p = random.Next();
                 // Every alpha value in turn, so that each case meets all of them.
                 if (everyAlpha) p = (p & 0xFFFFFFu) | (static_cast<std::uint32_t>((y * w + x) & 0xFF) << 24);
                 pixels[static_cast<std::size_t>(y) * pitch + x] = p;
@@ -373,6 +382,15 @@ TEST(SoftBlit, RandomWorkWritesWhatSdlWrites) {
     Sweep(1, 1000);
 }
 
+}  // namespace
+
+namespace SoftBlit {
+void PrintTo(Path path, std::ostream* out) {
+    *out << (path == Path::Portable ? "Portable" : path == Path::Sse2 ? "Sse2" : "Avx2");
+}
+}  // namespace SoftBlit
+
+namespace {
 class SoftBlitPath : public ::testing::TestWithParam<Path> {};
 
 TEST_P(SoftBlitPath, RandomWorkOnThisPathWritesWhatSdlWrites) {
