@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/render/ShapeRaster.h"
+#include "platform/render/SoftStretch.h"
 
 namespace {
 constexpr std::size_t kMaxShapeTextures = 1536;
@@ -59,6 +60,7 @@ Painter::Painter(SDL_Renderer* r, PaintBackend backend) : renderer(r), texts(r) 
     turnInCache = softwareTurning;
     spareTurned.reserve(kSpareTurnedCount);
     ownPixels = backend == PaintBackend::Own && software;
+    linear = SoftStretch::TexturesScaleLinearly();
     if (ownPixels) store = std::make_unique<PixelStore>(kStorePixels, kStoreRuns);
 }
 
@@ -349,51 +351,51 @@ void Painter::Copy(ShapeTexture& shape, std::uint8_t alpha, const SDL_Rect& dst,
     // Turns pile up (a box turned by every hit): a whole turn more is the same picture and
     // the same kept copy.
     if (std::fabs(angle) >= 360.0f) angle = std::fmod(angle, 360.0f);
+    const bool turning = std::fabs(angle) >= 0.01f;
     const bool scaled = dst.w != shape.width || dst.h != shape.height;
-    if (own && shape.pixels != nullptr && std::fabs(angle) < 0.01f && !(scaled && OutsideOutput(dst))) {
-        const PixelView source{shape.pixels, shape.width, shape.height, shape.width};
-        SoftBlit::CopyBlend(OwnTarget(), clip, source, {0, 0, shape.width, shape.height},
-                            {dst.x, dst.y, dst.w, dst.h}, alpha);
-        return;
+    // The software renderer scales a copy that reaches past the picture's edge through a new
+    // picture of its own every time; the scaled copy is kept instead, made the same way, as
+    // turned copies are.
+    const bool kept = turnInCache && (turning || (scaled && OutsideOutput(dst)));
+    if (own && shape.pixels != nullptr) {
+        if (kept) {
+            if (Turned* t = TurnedCopy(shape, dst, turning ? angle : 0.0f)) {
+                SoftBlit::CopyBlend(OwnTarget(), clip, {t->pixels, t->used.w, t->used.h, t->roomW},
+                                    {0, 0, t->used.w, t->used.h},
+                                    {dst.x + t->offsetX, dst.y + t->offsetY, t->used.w, t->used.h}, alpha);
+                return;
+            }
+        } else if (!turning) {
+            const PixelView source{shape.pixels, shape.width, shape.height, shape.width};
+            if (!scaled || !linear) {
+                SoftBlit::CopyBlend(OwnTarget(), clip, source, {0, 0, shape.width, shape.height},
+                                    {dst.x, dst.y, dst.w, dst.h}, alpha);
+                return;
+            }
+            if (CopyStretched(source, dst, alpha)) return;
+        }
     }
+    // Through SDL: always on the SDL back end; on the own one for what it does not draw itself
+    // (and in frames it leaves to SDL, whose kept copies are the painter's, not SDL's).
     SDL_Texture* texture = SdlTexture(shape);
     if (texture == nullptr) return;
     DrewThroughSdl();
-    std::uint8_t& currentAlpha = shape.alphaMod;
-    std::vector<Turned>* turned = &shape.turned;
-    if (std::fabs(angle) >= 0.01f && turned != nullptr && turnInCache) {
-        if (Turned* t = TurnedCopy(texture, *turned, dst, angle)) {
+    if (kept && !ownPixels) {
+        if (Turned* t = TurnedCopy(shape, dst, turning ? angle : 0.0f)) {
             if (alpha != t->alphaMod) {
                 SDL_SetTextureAlphaMod(t->texture, alpha);
                 t->alphaMod = alpha;
             }
-            const SDL_Rect at{dst.x + t->offsetX, dst.y + t->offsetY, dst.w - 2 * t->offsetX,
-                              dst.h - 2 * t->offsetY};
+            const SDL_Rect at{dst.x + t->offsetX, dst.y + t->offsetY, t->used.w, t->used.h};
             SDL_RenderCopy(renderer, t->texture, &t->used, &at);
             return;
         }
     }
-    if (std::fabs(angle) < 0.01f && turned != nullptr && turnInCache && OutsideOutput(dst)) {
-        // The software renderer scales a copy that reaches past the picture's edge through a
-        // new picture of its own every time; the scaled copy is kept instead, made the same way.
-        int w = 0, h = 0;
-        SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
-        if (w != dst.w || h != dst.h) {
-            if (Turned* t = TurnedCopy(texture, *turned, dst, 0.0f)) {
-                if (alpha != t->alphaMod) {
-                    SDL_SetTextureAlphaMod(t->texture, alpha);
-                    t->alphaMod = alpha;
-                }
-                SDL_RenderCopy(renderer, t->texture, &t->used, &dst);
-                return;
-            }
-        }
-    }
-    if (alpha != currentAlpha) {
+    if (alpha != shape.alphaMod) {
         SDL_SetTextureAlphaMod(texture, alpha);
-        currentAlpha = alpha;
+        shape.alphaMod = alpha;
     }
-    if (std::fabs(angle) < 0.01f) {
+    if (!turning) {
         SDL_RenderCopy(renderer, texture, nullptr, &dst);
     } else {
         SDL_RenderCopyEx(renderer, texture, nullptr, &dst, -static_cast<double>(angle), nullptr,
@@ -401,17 +403,32 @@ void Painter::Copy(ShapeTexture& shape, std::uint8_t alpha, const SDL_Rect& dst,
     }
 }
 
-Painter::Turned* Painter::TurnedCopy(SDL_Texture* texture, std::vector<Turned>& turned, const SDL_Rect& dst,
-                                     float angle) {
+bool Painter::CopyStretched(const PixelView& source, const SDL_Rect& dst, std::uint8_t alpha) {
+    // As SDL scales with filtering: the part that lands inside the clip is stretched, without
+    // blending, into a picture of the size it lands at, which is then blended in unscaled.
+    PixelRect src{0, 0, source.width, source.height}, at{dst.x, dst.y, dst.w, dst.h};
+    if (!SoftStretch::ClipScaled(source.width, source.height, clip, src, at)) return true;
+    const std::size_t n = static_cast<std::size_t>(at.w) * static_cast<std::size_t>(at.h);
+    std::uint32_t* run = store->Take(n);  // given back at once
+    if (run == nullptr) return false;
+    const PixelView stretched{run, at.w, at.h, at.w};
+    SoftStretch::Linear(source, src, stretched);
+    SoftBlit::CopyBlend(OwnTarget(), clip, stretched, {0, 0, at.w, at.h}, at, alpha);
+    store->Give(run, n);
+    return true;
+}
+
+Painter::Turned* Painter::TurnedCopy(ShapeTexture& shape, const SDL_Rect& dst, float angle) {
+    std::vector<Turned>& turned = shape.turned;
     for (Turned& t : turned) {
         if (t.angle == angle && t.w == dst.w && t.h == dst.h) {
             t.lastUsed = frame;
             return &t;
         }
     }
-    // Turned (or only scaled, at angle 0) by the renderer itself, into a clear texture with
-    // room for the corners: without blending, the texture receives exactly the pixels the
-    // renderer would have blended into the picture, so drawing it later gives the same picture.
+    // Turned (or only scaled, at angle 0) as the renderer itself turns, into a clear picture
+    // with room for the corners: without blending, the picture receives exactly the pixels the
+    // renderer would have blended into the output, so drawing it later gives the same output.
     const bool turning = angle != 0.0f;
     const double rad = static_cast<double>(angle) * static_cast<double>(kPi) / 180.0;
     const double c = std::fabs(std::cos(rad)), sn = std::fabs(std::sin(rad));
@@ -423,9 +440,32 @@ Painter::Turned* Painter::TurnedCopy(SDL_Texture* texture, std::vector<Turned>& 
     if (texW > kMaxTextureSide || texH > kMaxTextureSide) return nullptr;
     const std::size_t bytes = static_cast<std::size_t>(texW) * static_cast<std::size_t>(texH) * 4;
     if (turnedBytes + bytes > turnedBudget) DropUnusedTurned(bytes);
+    const SDL_Rect inside{marginX, marginY, dst.w, dst.h};
+    Turned made{angle, dst.w, dst.h, nullptr, -marginX, -marginY, 0, 255, frame, SDL_Rect{0, 0, texW, texH},
+                texW,  texH};
+    if (ownPixels) {
+        made.pixels = store->Take(static_cast<std::size_t>(texW) * static_cast<std::size_t>(texH));
+        if (made.pixels == nullptr) return nullptr;
+        turner.Turn({made.pixels, texW, texH, texW}, {shape.pixels, shape.width, shape.height, shape.width},
+                    {inside.x, inside.y, inside.w, inside.h}, turning ? -static_cast<double>(angle) : 0.0,
+                    linear ? TurnRaster::Sampling::Linear : TurnRaster::Sampling::Nearest);
+    } else if (!TurnWithSdl(shape.texture, made, inside, angle)) {
+        return nullptr;
+    }
+    if (turned.capacity() == 0) turned.reserve(kTurnedPerShape);
+    made.bytes =
+        static_cast<int>(static_cast<std::size_t>(made.roomW) * static_cast<std::size_t>(made.roomH) * 4);
+    turned.push_back(made);
+    turnedBytes += static_cast<std::size_t>(made.bytes);
+    ++turnedCount;
+    return &turned.back();
+}
+
+bool Painter::TurnWithSdl(SDL_Texture* texture, Turned& made, const SDL_Rect& inside, float angle) {
     // The texture of a dropped copy that is large enough, drawn from its top-left corner
     // (a one-to-one copy of a part of a texture gives the same pixels as of a whole one), or
     // a new one.
+    const int texW = made.used.w, texH = made.used.h;
     SpareTexture room = TakeSpareTurned(texW, texH);
     if (room.texture == nullptr) {
         room.texture =
@@ -433,22 +473,21 @@ Painter::Turned* Painter::TurnedCopy(SDL_Texture* texture, std::vector<Turned>& 
         room.w = texW;
         room.h = texH;
     }
-    SDL_Texture* made = room.texture;
-    if (made == nullptr) return nullptr;
+    SDL_Texture* into = room.texture;
+    if (into == nullptr) return false;
     SDL_Texture* before = SDL_GetRenderTarget(renderer);
-    if (SDL_SetRenderTarget(renderer, made) != 0) {
-        SDL_DestroyTexture(made);
-        return nullptr;
+    if (SDL_SetRenderTarget(renderer, into) != 0) {
+        SDL_DestroyTexture(into);
+        return false;
     }
-    SDL_SetTextureAlphaMod(made, 255);
+    SDL_SetTextureAlphaMod(into, 255);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
     SDL_RenderClear(renderer);
     std::uint8_t alphaBefore = 255;
     SDL_GetTextureAlphaMod(texture, &alphaBefore);
     SDL_SetTextureAlphaMod(texture, 255);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-    const SDL_Rect inside{marginX, marginY, dst.w, dst.h};
-    if (turning) {
+    if (angle != 0.0f) {
         SDL_RenderCopyEx(renderer, texture, nullptr, &inside, -static_cast<double>(angle), nullptr,
                          SDL_FLIP_NONE);
     } else {
@@ -457,14 +496,11 @@ Painter::Turned* Painter::TurnedCopy(SDL_Texture* texture, std::vector<Turned>& 
     SDL_SetRenderTarget(renderer, before);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureAlphaMod(texture, alphaBefore);
-    SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
-    if (turned.capacity() == 0) turned.reserve(kTurnedPerShape);
-    const std::size_t roomBytes = static_cast<std::size_t>(room.w) * static_cast<std::size_t>(room.h) * 4;
-    turned.push_back({angle, dst.w, dst.h, made, -marginX, -marginY, static_cast<int>(roomBytes), 255, frame,
-                      SDL_Rect{0, 0, texW, texH}, room.w, room.h});
-    turnedBytes += roomBytes;
-    ++turnedCount;
-    return &turned.back();
+    SDL_SetTextureBlendMode(into, SDL_BLENDMODE_BLEND);
+    made.texture = into;
+    made.roomW = room.w;
+    made.roomH = room.h;
+    return true;
 }
 
 void Painter::DropTurned(std::vector<Turned>& turned, bool unusedOnly) {
@@ -481,7 +517,11 @@ void Painter::DropTurned(std::vector<Turned>& turned, bool unusedOnly) {
 
 std::vector<Painter::Turned>::iterator Painter::DropOneTurned(std::vector<Turned>& turned,
                                                               std::vector<Turned>::iterator it) {
-    GiveSpareTurned({it->texture, it->roomW, it->roomH});
+    if (it->pixels != nullptr) {
+        store->Give(it->pixels, static_cast<std::size_t>(it->roomW) * static_cast<std::size_t>(it->roomH));
+    } else {
+        GiveSpareTurned({it->texture, it->roomW, it->roomH});
+    }
     turnedBytes -= static_cast<std::size_t>(it->bytes);
     --turnedCount;
     return turned.erase(it);

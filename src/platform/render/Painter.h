@@ -14,6 +14,7 @@
 #include "platform/render/SpriteShape.h"
 #include "platform/render/TextCache.h"
 #include "platform/render/TextLayout.h"
+#include "platform/render/TurnRaster.h"
 #include "platform/video/Letterbox.h"
 
 /// How a turned shape is drawn on a software renderer: from a turned copy kept per angle and
@@ -117,7 +118,7 @@ private:
         float angle = 0.0f;
         int w = 0;
         int h = 0;
-        SDL_Texture* texture = nullptr;
+        SDL_Texture* texture = nullptr;  // or, on the own back end:
         int offsetX = 0;
         int offsetY = 0;
         int bytes = 0;
@@ -126,6 +127,7 @@ private:
         SDL_Rect used{0, 0, 0, 0};  // the part of the texture that holds the copy
         int roomW = 0;              // the texture's own size
         int roomH = 0;
+        std::uint32_t* pixels = nullptr;  // roomW × roomH, in `store`
     };
     /// A texture of a dropped turned copy, kept to take a new one.
     struct SpareTexture {
@@ -158,7 +160,13 @@ private:
     void CopyText(TextCache::Rendered& text, std::uint8_t alpha, const SDL_Rect& dst, float angle);
     /// The texture turned `angle` degrees about the centre of `dst` as two textured triangles.
     void CopyTurnedFree(SDL_Texture* texture, std::uint8_t alpha, const SDL_Rect& dst, float angle);
-    Turned* TurnedCopy(SDL_Texture* texture, std::vector<Turned>& turned, const SDL_Rect& dst, float angle);
+    /// The shape's copy turned `angle` degrees (or only scaled, at 0) for `dst`, kept or made.
+    Turned* TurnedCopy(ShapeTexture& shape, const SDL_Rect& dst, float angle);
+    /// Makes `made`'s copy with SDL's renderer, into a render-target texture.
+    bool TurnWithSdl(SDL_Texture* texture, Turned& made, const SDL_Rect& inside, float angle);
+    /// A copy of `source` scaled with filtering into `dst` of the own target; false when it
+    /// must go through SDL.
+    bool CopyStretched(const PixelView& source, const SDL_Rect& dst, std::uint8_t alpha);
     void DropTurned(std::vector<Turned>& turned, bool unusedOnly);
     /// Drops copies unused for long, then the least recently drawn until `room` more bytes
     /// fit the budget.
@@ -182,6 +190,8 @@ private:
     SDL_Renderer* renderer;
     bool ownPixels = false;  // the own back end: pictures in `store`
     std::unique_ptr<PixelStore> store;
+    TurnRaster turner;
+    bool linear = false;  // textures made now scale with filtering (the scale quality)
     // This frame: written by the painter into `target`, inside `clip` (the renderer's clip).
     bool own = false;
     PixelView target;

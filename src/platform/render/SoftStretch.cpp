@@ -1,5 +1,7 @@
 #include "platform/render/SoftStretch.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -179,4 +181,11 @@ bool SoftStretch::ClipScaled(int sourceW, int sourceH, PixelRect clip, PixelRect
     src = s;
     dst = d;
     return d.w > 0 && d.h > 0 && s.w > 0 && s.h > 0;
+}
+
+bool SoftStretch::TexturesScaleLinearly() {
+    const char* quality = SDL_GetHint(SDL_HINT_RENDER_SCALE_QUALITY);
+    if (quality == nullptr || SDL_strcasecmp(quality, "nearest") == 0) return false;
+    if (SDL_strcasecmp(quality, "linear") == 0 || SDL_strcasecmp(quality, "best") == 0) return true;
+    return SDL_atoi(quality) != 0;
 }

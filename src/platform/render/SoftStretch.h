@@ -7,6 +7,9 @@
 /// the landing size, which is then blended in unscaled. A painter drawing into a software target
 /// stretches into a kept picture with these and blends it in with SoftBlit.
 namespace SoftStretch {
+/// Whether a texture the software renderer made now would be scaled with filtering, reading
+/// the scale quality hint as SDL reads it (every quality but nearest filters there).
+bool TexturesScaleLinearly();
 /// SDL_SoftStretchLinear: the part `src` of `source` stretched over the whole of `target`,
 /// pixel for pixel what SDL 2.26 writes (both ARGB8888; `src` inside `source`).
 void Linear(const PixelView& source, PixelRect src, const PixelView& target);

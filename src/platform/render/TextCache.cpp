@@ -30,15 +30,6 @@ bool ReadFile(const char* path, std::vector<unsigned char>& out) {
     return static_cast<bool>(in.read(reinterpret_cast<char*>(out.data()), size));
 }
 
-/// Whether a texture made now would be scaled with filtering, reading the scale quality as SDL
-/// reads it (every quality but nearest filters in the software renderer).
-bool ScalesLinearly() {
-    const char* quality = SDL_GetHint(SDL_HINT_RENDER_SCALE_QUALITY);
-    if (quality == nullptr || SDL_strcasecmp(quality, "nearest") == 0) return false;
-    if (SDL_strcasecmp(quality, "linear") == 0 || SDL_strcasecmp(quality, "best") == 0) return true;
-    return SDL_atoi(quality) != 0;
-}
-
 std::size_t Bytes(int w, int h) {
     return static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4u;
 }
@@ -483,7 +474,8 @@ bool TextCache::MadeInPixels(Entry& e, int slot) {
     if (run == nullptr) return false;
     std::copy(raster->Pixels(), raster->Pixels() + n, run);
     e.r.picture = PixelView{run, w, h, w};
-    e.r.linear = ScalesLinearly();  // as a texture takes the scale quality when it is made
+    e.r.linear =
+        SoftStretch::TexturesScaleLinearly();  // as a texture takes the scale quality when it is made
     e.r.source = SDL_Rect{0, 0, w, h};
     e.r.width = w;
     e.r.height = h;

@@ -234,36 +234,44 @@ struct SizedCanvas {
 }  // namespace
 
 // The own back end writes the same bytes as SDL drawing the same frames, at the picture's
-// size and letterboxed in larger outputs, frame after frame (kept pictures, new turns).
+// size and letterboxed in larger outputs, frame after frame (kept pictures, new turns), with
+// nearest and with linear scaling (a window's scale quality).
 TEST(Painter, TheOwnBackEndWritesTheBytesSdlWrites) {
     struct Output {
         int w;
         int h;
     };
-    for (const Output out : {Output{kW, kH}, Output{84, 96}, Output{80, 130}, Output{125, 150}}) {
-        SizedCanvas ownCanvas(out.w, out.h), sdlCanvas(out.w, out.h);
-        Painter own(ownCanvas.renderer, PaintBackend::Own), sdl(sdlCanvas.renderer, PaintBackend::Sdl);
-        ASSERT_EQ(own.Backend(), PaintBackend::Own);
-        ASSERT_EQ(sdl.Backend(), PaintBackend::Sdl);
-        const OutputTransform transform = OutputTransform::Letterbox(out.w, out.h, kW, kH);
-        for (int frame = 0; frame < 4; ++frame) {
-            own.BeginFrame(transform, kW, kH, ownCanvas.surface);
-            ASSERT_TRUE(own.DrawsItself());
-            BusyFrame(own, frame);
-            own.EndFrame();
-            sdl.BeginFrame(transform, kW, kH, sdlCanvas.surface);
-            EXPECT_FALSE(sdl.DrawsItself());
-            BusyFrame(sdl, frame);
-            sdl.EndFrame();
-            SDL_RenderFlush(ownCanvas.renderer);
-            SDL_RenderFlush(sdlCanvas.renderer);
-            const std::vector<std::uint32_t> a = ownCanvas.Bytes(), b = sdlCanvas.Bytes();
-            std::size_t differ = 0;
-            for (std::size_t i = 0; i < a.size(); ++i) differ += a[i] != b[i] ? 1 : 0;
-            EXPECT_EQ(differ, 0u) << out.w << "x" << out.h << " frame " << frame;
+    for (const char* quality : {"0", "1"}) {
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, quality);
+        for (const Output out : {Output{kW, kH}, Output{84, 96}, Output{80, 130}, Output{125, 150}}) {
+            SizedCanvas ownCanvas(out.w, out.h), sdlCanvas(out.w, out.h);
+            Painter own(ownCanvas.renderer, PaintBackend::Own), sdl(sdlCanvas.renderer, PaintBackend::Sdl);
+            ASSERT_EQ(own.Backend(), PaintBackend::Own);
+            ASSERT_EQ(sdl.Backend(), PaintBackend::Sdl);
+            const OutputTransform transform = OutputTransform::Letterbox(out.w, out.h, kW, kH);
+            for (int frame = 0; frame < 4; ++frame) {
+                own.BeginFrame(transform, kW, kH, ownCanvas.surface);
+                ASSERT_TRUE(own.DrawsItself());
+                BusyFrame(own, frame);
+                own.EndFrame();
+                sdl.BeginFrame(transform, kW, kH, sdlCanvas.surface);
+                EXPECT_FALSE(sdl.DrawsItself());
+                BusyFrame(sdl, frame);
+                sdl.EndFrame();
+                SDL_RenderFlush(ownCanvas.renderer);
+                SDL_RenderFlush(sdlCanvas.renderer);
+                const std::vector<std::uint32_t> a = ownCanvas.Bytes(), b = sdlCanvas.Bytes();
+                std::size_t differ = 0;
+                for (std::size_t i = 0; i < a.size(); ++i) differ += a[i] != b[i] ? 1 : 0;
+                EXPECT_EQ(differ, 0u)
+                    << out.w << "x" << out.h << " frame " << frame << " quality " << quality;
+            }
+            EXPECT_EQ(own.ShapeTextureCount(), sdl.ShapeTextureCount());
+            EXPECT_EQ(own.TurnedTextureCount(), sdl.TurnedTextureCount());
+            EXPECT_GT(own.TurnedTextureCount(), 0u);
         }
-        EXPECT_EQ(own.ShapeTextureCount(), sdl.ShapeTextureCount());
     }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, nullptr);
 }
 
 // A frame the renderer does not map one to one onto the surface (here a viewport) is drawn
