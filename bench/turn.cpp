@@ -3,7 +3,11 @@
 // without blending) and by TurnRaster into a kept pixel buffer. Prints per size and sampling:
 //   kernel=turn size=WxH sampling=... sdl_ms=... own_ms=... ratio=... sdl_allocs_per_turn=...
 //   own_allocs_per_turn=...
-// (median milliseconds per turned copy over rounds of 36 angles; heap allocations per copy after warm-up).
+// (median milliseconds per turned copy over rounds of 36 angles; heap allocations per copy after warm-up),
+// and particles drawn turned freely (two textured triangles) into a 540 x 960 picture, by SDL_RenderGeometry
+// on the software renderer and by TurnRaster::CopyTurnedFree:
+//   kernel=free size=WxH particles=N sdl_ms=... own_ms=... ratio=... own_allocs_per_frame=...
+// (median milliseconds per frame of N particles).
 #include <SDL.h>
 
 #include <cmath>
@@ -39,6 +43,81 @@ void Room(int w, int h, double angle, int* texW, int* texH, SDL_Rect* inside) {
     *texW = w + 2 * mx;
     *texH = h + 2 * my;
     *inside = {mx, my, w, h};
+}
+/// Particles as the game draws them: small turned shapes at every angle, each with its own alpha.
+void FreeTurning(SDL_Surface* window, SDL_Renderer* renderer) {
+    constexpr int kParticles = 400;
+    for (const int side : {12, 32}) {
+        std::mt19937 rng(11);
+        std::uniform_int_distribution<std::uint32_t> any;
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(side) * static_cast<std::size_t>(side));
+        for (std::uint32_t& p : pixels) p = any(rng);
+        SDL_Texture* texture =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, side, side);
+        SDL_UpdateTexture(texture, nullptr, pixels.data(), side * 4);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        struct Particle {
+            float corners[8];
+            std::uint8_t alpha;
+        };
+        std::vector<Particle> particles(kParticles);
+        std::uniform_real_distribution<float> x(0.0f, 540.0f), y(0.0f, 960.0f), angle(0.0f, 360.0f);
+        for (Particle& p : particles) {
+            const float rad = -angle(rng) * 3.14159265f / 180.0f, c = std::cos(rad), s = std::sin(rad);
+            const float cx = x(rng), cy = y(rng), h = static_cast<float>(side) * 0.5f;
+            static constexpr float kCorners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+            for (int i = 0; i < 4; ++i) {
+                const float px = kCorners[i][0] * h, py = kCorners[i][1] * h;
+                p.corners[2 * i] = cx + px * c - py * s;
+                p.corners[2 * i + 1] = cy + px * s + py * c;
+            }
+            p.alpha = static_cast<std::uint8_t>(any(rng));
+        }
+        const PixelView screen{static_cast<std::uint32_t*>(window->pixels), window->w, window->h,
+                               window->pitch / 4};
+        TurnRaster raster;
+        auto sdlFrame = [&] {
+            static constexpr float kUv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+            static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+            for (const Particle& p : particles) {
+                SDL_Vertex v[4];
+                for (int i = 0; i < 4; ++i) {
+                    v[i].position = {p.corners[2 * i], p.corners[2 * i + 1]};
+                    v[i].color = {255, 255, 255, p.alpha};
+                    v[i].tex_coord = {kUv[i][0], kUv[i][1]};
+                }
+                SDL_RenderGeometry(renderer, texture, v, 4, kIndices, 6);
+            }
+            SDL_RenderFlush(renderer);
+        };
+        auto ownFrame = [&] {
+            for (const Particle& p : particles)
+                raster.CopyTurnedFree(screen, {0, 0, window->w, window->h}, {pixels.data(), side, side, side},
+                                      p.corners, p.alpha, TurnRaster::Sampling::Nearest);
+        };
+        sdlFrame();
+        ownFrame();
+        std::vector<double> sdlMs, ownMs;
+        sdlMs.reserve(kRounds);
+        ownMs.reserve(kRounds);
+        long long ownAllocs = 0;
+        for (int r = 0; r < kRounds; ++r) {
+            double t0 = bench::NowUs();
+            sdlFrame();
+            sdlMs.push_back((bench::NowUs() - t0) / 1000.0);
+            const long long before = bench::allocations.load();
+            t0 = bench::NowUs();
+            ownFrame();
+            ownMs.push_back((bench::NowUs() - t0) / 1000.0);
+            ownAllocs += bench::allocations.load() - before;
+        }
+        const double sdl = bench::Median(sdlMs), own = bench::Median(ownMs);
+        std::printf(
+            "kernel=free size=%dx%d particles=%d sdl_ms=%.4f own_ms=%.4f ratio=%.3f "
+            "own_allocs_per_frame=%.2f\n",
+            side, side, kParticles, sdl, own, own / sdl, static_cast<double>(ownAllocs) / kRounds);
+        SDL_DestroyTexture(texture);
+    }
 }
 }  // namespace
 
@@ -133,6 +212,7 @@ int main() {
             SDL_DestroyTexture(source);
         }
     }
+    FreeTurning(window, renderer);
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(window);
     return 0;

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/render/SoftStretch.h"
+
 // Every step below is the one SDL 2.26.5's software renderer takes for SDL_RenderCopyEx (SW_RenderCopyEx) and
 // SDL_RenderCopy of a texture without blending, so that the pictures are the same to the byte; the tests
 // compare the two. For a texture without blending SDL scales the source to the drawn size (SDL_SoftStretch
@@ -24,7 +26,7 @@
 //   2. Altered source versions must be plainly marked as such, and must not be misrepresented as being the
 //      original software.
 //   3. This notice may not be removed or altered from any source distribution.
-// The scaling follows SDL's SDL_stretch.c and SDL_render_sw.c (Copyright (C) 1997-2023 Sam Lantinga
+// The nearest scaling follows SDL's SDL_stretch.c and SDL_render_sw.c (Copyright (C) 1997-2023 Sam Lantinga
 // <slouken@libsdl.org>), under the same terms.
 namespace {
 constexpr double kPiSdl = 3.14159265358979323846264338327950288;
@@ -134,21 +136,17 @@ void Place(PixelView target, int left, int top, int w, int h, RowWriter row) {
 }  // namespace
 
 void TurnRaster::Reserve(int w, int h) {
-    const int side = std::max(std::max(w, h), 0);
-    const std::size_t area =
-        static_cast<std::size_t>(std::max(w, 0)) * static_cast<std::size_t>(std::max(h, 0));
+    const std::size_t across = static_cast<std::size_t>(std::max(w, 0));
+    const std::size_t area = across * static_cast<std::size_t>(std::max(h, 0));
     if (scaled.size() < area) scaled.resize(area);
-    if (columns.size() < 3 * static_cast<std::size_t>(side))
-        columns.resize(3 * static_cast<std::size_t>(side));
-    if (rows.size() < 3 * static_cast<std::size_t>(side)) rows.resize(3 * static_cast<std::size_t>(side));
+    if (turned.size() < area) turned.resize(area);
+    if (columns.size() < across) columns.resize(across);
 }
 
 PixelView TurnRaster::Scaled(const PixelView& source, int w, int h, Sampling sampling) {
     // SDL blits a picture of the drawn size as it is (SDL_BlitSurface).
     if (source.width == w && source.height == h) return source;
-    const std::size_t side = static_cast<std::size_t>(std::max(w, h));
-    if (columns.size() < 3 * side) columns.resize(3 * side);
-    if (rows.size() < 3 * side) rows.resize(3 * side);
+    if (columns.size() < static_cast<std::size_t>(w)) columns.resize(static_cast<std::size_t>(w));
     if (scaled.size() < static_cast<std::size_t>(w) * static_cast<std::size_t>(h))
         scaled.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
     const PixelView out{scaled.data(), w, h, w};
@@ -168,94 +166,8 @@ PixelView TurnRaster::Scaled(const PixelView& source, int w, int h, Sampling sam
         }
         return out;
     }
-    // SDL_SoftStretchLinear as SDL runs it on x86-64 (scale_mat_SSE): per channel the two rows are weighed in
-    // sevenths of a 128th, kept whole, then the two columns, and the sum is cut by 14 bits at once.
-    struct Axis {
-        int start = 0, step = 0, leftPad = 0, rightPad = 0;
-    };
-    auto axis = [](int srcN, int dstN) {
-        Axis a;
-        a.step =
-            static_cast<int>((static_cast<std::uint32_t>(srcN) << 16) / static_cast<std::uint32_t>(dstN));
-        const long long half = static_cast<long long>(a.step) * 0x8000;
-        a.start = static_cast<int>((half + 0x8000) >> 16) - 0x8000;
-        int sum = a.start;
-        for (int i = 0; i < dstN; ++i, sum += a.step) {
-            if (sum < 0) {
-                ++a.leftPad;
-            } else if (static_cast<int>(static_cast<std::uint32_t>(sum) >> 16) > srcN - 2) {
-                ++a.rightPad;
-            }
-        }
-        return a;
-    };
-    auto frac = [](int fp) { return static_cast<int>(static_cast<std::uint32_t>(fp >> 9) & 127u); };
-    // Per output column and row: the first and second source index and the second one's weight (of 128). A
-    // padded edge weighs one pixel alone; SDL reads its neighbour with weight 0, here it is not read.
-    auto table = [&](std::vector<int>& t, int srcN, int dstN) {
-        const Axis a = axis(srcN, dstN);
-        int sum = a.start + a.leftPad * a.step;
-        for (int i = 0; i < dstN; ++i) {
-            int first, second, weight;
-            if (i < a.leftPad) {
-                first = second = 0;
-                weight = 0;
-            } else if (i > dstN - 1 - a.rightPad) {
-                first = second = srcN - 1;
-                weight = 128;
-            } else {
-                first = static_cast<int>(static_cast<std::uint32_t>(sum) >> 16);
-                second = first + 1;
-                weight = frac(sum);
-                sum += a.step;
-            }
-            t[3 * static_cast<std::size_t>(i)] = first;
-            t[3 * static_cast<std::size_t>(i) + 1] = second;
-            t[3 * static_cast<std::size_t>(i) + 2] = weight;
-        }
-    };
-    table(columns, sw, w);
-    // Rows advance their sum on every row, padded or not, and weigh a padded row alone.
-    {
-        const Axis a = axis(sh, h);
-        int sum = a.start;
-        for (int i = 0; i < h; ++i, sum += a.step) {
-            const bool padded = i < a.leftPad || i > h - 1 - a.rightPad;
-            int first = static_cast<int>(static_cast<std::uint32_t>(sum) >> 16);
-            int weight = frac(sum);
-            int second = first + 1;
-            if (padded) {
-                first = second = i < a.leftPad ? 0 : sh - 1;
-                weight = 0;
-            }
-            rows[3 * static_cast<std::size_t>(i)] = first;
-            rows[3 * static_cast<std::size_t>(i) + 1] = second;
-            rows[3 * static_cast<std::size_t>(i) + 2] = weight;
-        }
-    }
-    for (int y = 0; y < h; ++y) {
-        const std::uint32_t* r0 =
-            source.pixels + static_cast<std::ptrdiff_t>(rows[3 * static_cast<std::size_t>(y)]) * source.pitch;
-        const std::uint32_t* r1 =
-            source.pixels +
-            static_cast<std::ptrdiff_t>(rows[3 * static_cast<std::size_t>(y) + 1]) * source.pitch;
-        const int fh0 = rows[3 * static_cast<std::size_t>(y) + 2], fh1 = 128 - fh0;
-        std::uint32_t* o = out.pixels + static_cast<std::ptrdiff_t>(y) * out.pitch;
-        for (int x = 0; x < w; ++x) {
-            const int c0 = columns[3 * static_cast<std::size_t>(x)],
-                      c1 = columns[3 * static_cast<std::size_t>(x) + 1];
-            const int fw = columns[3 * static_cast<std::size_t>(x) + 2], fw1 = 128 - fw;
-            const std::uint32_t p00 = r0[c0], p10 = r1[c0];
-            const std::uint32_t p01 = fw != 0 ? r0[c1] : 0u, p11 = fw != 0 ? r1[c1] : 0u;
-            std::uint32_t v = 0;
-            for (int shift = 0; shift < 32; shift += 8) {
-                const int left = Channel(p00, shift) * fh1 + Channel(p10, shift) * fh0;
-                const int right = Channel(p01, shift) * fh1 + Channel(p11, shift) * fh0;
-                v |= static_cast<std::uint32_t>((left * fw1 + right * fw) >> 14) << shift;
-            }
-            o[x] = v;
-        }
-    }
+    // SDL_SoftStretchLinear.
+    SoftStretch::Linear(source, {0, 0, sw, sh}, out);
     return out;
 }
 
@@ -326,7 +238,7 @@ void TurnRaster::Turn(PixelView target, const PixelView& source, PixelRect insid
     const int cx = Truncate(static_cast<double>(centreX) * 65536.0),
               cy = Truncate(static_cast<double>(centreY) * 65536.0);
     constexpr int kHalf = 1 << 15;
-    auto turned = [&](auto sample) {
+    auto sampled = [&](auto sample) {
         Place(target, static_cast<int>(left), static_cast<int>(top), box.w, box.h,
               [&](int y, int x0, int x1, std::uint32_t* out) {
                   const double srcX = static_cast<double>(box.x + 0) + 0.5 - static_cast<double>(centreX);
@@ -337,7 +249,7 @@ void TurnRaster::Turn(PixelView target, const PixelView& source, PixelRect insid
               });
     };
     if (sampling == Sampling::Nearest) {
-        turned([&](int sdx, int sdy) {
+        sampled([&](int sdx, int sdy) {
             const int dx = sdx >> 16, dy = sdy >> 16;
             return (static_cast<unsigned>(dx) < static_cast<unsigned>(pw) &&
                     static_cast<unsigned>(dy) < static_cast<unsigned>(ph))
@@ -348,7 +260,7 @@ void TurnRaster::Turn(PixelView target, const PixelView& source, PixelRect insid
     }
     // Sampling linearly: the four pixels around, weighed by the 16-bit fractions; the last column and row of
     // the source are never a top-left one, so the picture stops short of them.
-    turned([&](int sdx, int sdy) {
+    sampled([&](int sdx, int sdy) {
         const int dx = sdx >> 16, dy = sdy >> 16;
         if (!(dx > -1 && dy > -1 && dx < pw - 1 && dy < ph - 1)) return 0u;
         const std::uint32_t* sp = px + dy * pitch + dx;
@@ -364,4 +276,321 @@ void TurnRaster::Turn(PixelView target, const PixelView& source, PixelRect insid
         }
         return v;
     });
+}
+
+// Free turning: SDL_RenderGeometry of two textured triangles on a software renderer
+// (SDL_SW_RenderGeometryRaw, SW_QueueGeometry, SDL_SW_BlitTriangle and SDL_BlitTriangle_Slow of SDL's
+// SDL_render.c and SDL_triangle.c, Copyright (C) 1997-2023 Sam Lantinga <slouken@libsdl.org>, under the terms
+// above).
+namespace {
+// The vertices' texture coordinates; the triangles are 0 1 2 and 0 2 3.
+constexpr float kU[4] = {0.0f, 1.0f, 1.0f, 0.0f};
+constexpr float kV[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+
+/// A vertex in SDL's triangle units: whole pixels times two (its positions are cut to whole pixels first).
+struct TrianglePoint {
+    std::int64_t x = 0, y = 0;
+};
+
+/// AB x AC.
+std::int64_t Cross(TrianglePoint a, TrianglePoint b, std::int64_t cx, std::int64_t cy) {
+    return (b.x - a.x) * (cy - a.y) - (b.y - a.y) * (cx - a.x);
+}
+
+/// The top-left rule: pixels on a top or left edge belong to the triangle, on others to the neighbour.
+bool TopLeft(TrianglePoint a, TrianglePoint b, bool clockwise) {
+    if (clockwise) return (a.y == b.y && a.x < b.x) || b.y < a.y;
+    return (a.y == b.y && b.x < a.x) || a.y < b.y;
+}
+
+/// floor(a / b) for b > 0.
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+/// An int multiplication as SDL's wraps when it overflows.
+std::int64_t WrapMul(std::int64_t a, std::int64_t b) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
+}
+
+/// A source coordinate as SDL computes it, n / area cut towards zero, walked in steps of n without dividing:
+/// n is kept as q * area + r with 0 <= r < area.
+struct Walk {
+    std::int64_t q = 0, r = 0;
+    void Start(std::int64_t n, std::int64_t area) {
+        q = FloorDiv(n, area);
+        r = n - q * area;
+    }
+    /// q and r of a step.
+    static Walk Step(std::int64_t step, std::int64_t area) {
+        Walk w;
+        w.Start(step, area);
+        return w;
+    }
+    void Add(const Walk& step, std::int64_t area) {
+        q += step.q;
+        r += step.r;
+        const std::int64_t carry = r >= area ? 1 : 0;  // without a branch: carries come irregularly
+        r -= area & -carry;
+        q += carry;
+    }
+    /// The quotient cut towards zero, as C divides.
+    std::int64_t Value() const { return q + ((q < 0 && r != 0) ? 1 : 0); }
+};
+
+/// v / 255 for v up to 255 * 255, as SDL divides, without a division.
+inline unsigned Div255(unsigned v) {
+    return (v + 1 + (v >> 8)) >> 8;
+}
+
+/// One triangle of `source` blended into an RGB888 target with alpha mod `alpha` (SDL_SW_BlitTriangle of a
+/// texture in SDL_BLENDMODE_BLEND with one vertex colour, white with that alpha, taking
+/// SDL_BlitTriangle_Slow).
+void BlendTriangle(PixelView target, PixelRect clip, const PixelView& source, TrianglePoint s0,
+                   TrianglePoint s1, TrianglePoint s2, TrianglePoint d0, TrianglePoint d1, TrianglePoint d2,
+                   unsigned alpha) {
+    const std::int64_t signedArea = Cross(d0, d1, d2.x, d2.y);
+    if (signedArea == 0) return;
+    // The bounding box in pixels, then clipped to the target and to the clip rect.
+    const std::int64_t minX = std::min(d0.x, std::min(d1.x, d2.x)),
+                       maxX = std::max(d0.x, std::max(d1.x, d2.x));
+    const std::int64_t minY = std::min(d0.y, std::min(d1.y, d2.y)),
+                       maxY = std::max(d0.y, std::max(d1.y, d2.y));
+    std::int64_t rx = minX >> 1, ry = minY >> 1, rw = (maxX - minX) >> 1, rh = (maxY - minY) >> 1;
+    auto intersect = [&](std::int64_t bx, std::int64_t by, std::int64_t bw, std::int64_t bh) {
+        if (rw <= 0 || rh <= 0 || bw <= 0 || bh <= 0) {
+            rw = rh = 0;
+            return;
+        }
+        const std::int64_t x0 = std::max(rx, bx), x1 = std::min(rx + rw, bx + bw);
+        const std::int64_t y0 = std::max(ry, by), y1 = std::min(ry + rh, by + bh);
+        rx = x0;
+        ry = y0;
+        rw = x1 - x0;
+        rh = y1 - y0;
+    };
+    intersect(0, 0, target.width, target.height);
+    intersect(clip.x, clip.y, clip.w, clip.h);
+    if (rw <= 0 || rh <= 0) return;
+    // The texture coordinates reach their largest values, which are one past the last pixel: those are taken
+    // back by one.
+    {
+        const std::int64_t sx0 = std::min(s0.x, std::min(s1.x, s2.x)),
+                           sx1 = std::max(s0.x, std::max(s1.x, s2.x));
+        const std::int64_t sy0 = std::min(s0.y, std::min(s1.y, s2.y)),
+                           sy1 = std::max(s0.y, std::max(s1.y, s2.y));
+        if (sx1 - sx0 > 0) {
+            for (TrianglePoint* s : {&s0, &s1, &s2})
+                if (s->x == sx1) --s->x;
+        }
+        if (sy1 - sy0 > 0) {
+            for (TrianglePoint* s : {&s0, &s1, &s2})
+                if (s->y == sy1) --s->y;
+        }
+    }
+    const bool clockwise = signedArea > 0;
+    const std::int64_t area = clockwise ? signedArea : -signedArea;
+    const std::int64_t sign = clockwise ? 1 : -1;
+    // Steps of the three edge functions per pixel across and down, and their values at the first pixel's
+    // centre.
+    const std::int64_t stepX[3] = {sign * ((d1.y - d2.y) * 2), sign * ((d2.y - d0.y) * 2),
+                                   sign * ((d0.y - d1.y) * 2)};
+    const std::int64_t stepY[3] = {sign * ((d2.x - d1.x) * 2), sign * ((d0.x - d2.x) * 2),
+                                   sign * ((d1.x - d0.x) * 2)};
+    const std::int64_t px = rx * 2 + 1, py = ry * 2 + 1;
+    std::int64_t rowW[3] = {sign * Cross(d1, d2, px, py), sign * Cross(d2, d0, px, py),
+                            sign * Cross(d0, d1, px, py)};
+    const std::int64_t bias[3] = {TopLeft(d1, d2, clockwise) ? 0 : -1, TopLeft(d2, d0, clockwise) ? 0 : -1,
+                                  TopLeft(d0, d1, clockwise) ? 0 : -1};
+    const std::int64_t s20x = s0.x - s2.x, s21x = s1.x - s2.x, s20y = s0.y - s2.y, s21y = s1.y - s2.y;
+    const std::int64_t baseX = WrapMul(s2.x, area), baseY = WrapMul(s2.y, area);
+    // The two source coordinates' numerators step by these across a row and down the rows.
+    const Walk acrossX = Walk::Step(stepX[0] * s20x + stepX[1] * s21x, area);
+    const Walk acrossY = Walk::Step(stepX[0] * s20y + stepX[1] * s21y, area);
+    const Walk downX = Walk::Step(stepY[0] * s20x + stepY[1] * s21x, area);
+    const Walk downY = Walk::Step(stepY[0] * s20y + stepY[1] * s21y, area);
+    Walk rowSx, rowSy;
+    rowSx.Start(rowW[0] * s20x + rowW[1] * s21x + baseX, area);
+    rowSy.Start(rowW[0] * s20y + rowW[1] * s21y + baseY, area);
+    const std::int64_t lastX = source.width - 1, lastY = source.height - 1;
+    for (std::int64_t y = 0; y < rh; ++y) {
+        std::uint32_t* out = target.pixels + static_cast<std::ptrdiff_t>(ry + y) * target.pitch + rx;
+        std::int64_t w0 = rowW[0] + bias[0], w1 = rowW[1] + bias[1], w2 = rowW[2] + bias[2];
+        Walk sxw = rowSx, syw = rowSy;
+        bool entered = false;
+        for (std::int64_t x = 0; x < rw; ++x, ++out, w0 += stepX[0], w1 += stepX[1], w2 += stepX[2],
+                          sxw.Add(acrossX, area), syw.Add(acrossY, area)) {
+            // Inside all three edges; a triangle's pixels in a row are one run.
+            if ((w0 | w1 | w2) < 0) {
+                if (entered) break;
+                continue;
+            }
+            entered = true;
+            // (Only triangles too large for SDL's own arithmetic reach past the source.)
+            const std::int64_t sx = std::clamp(sxw.Value(), std::int64_t{0}, lastX);
+            const std::int64_t sy = std::clamp(syw.Value(), std::int64_t{0}, lastY);
+            const std::uint32_t sp = source.pixels[static_cast<std::ptrdiff_t>(sy) * source.pitch + sx];
+            unsigned srcA = sp >> 24, srcR = (sp >> 16) & 0xFFu, srcG = (sp >> 8) & 0xFFu, srcB = sp & 0xFFu;
+            if (alpha != 255) srcA = Div255(srcA * alpha);
+            if (srcA < 255) {
+                srcR = Div255(srcR * srcA);
+                srcG = Div255(srcG * srcA);
+                srcB = Div255(srcB * srcA);
+            }
+            const std::uint32_t dp = *out;
+            const unsigned keep = 255 - srcA;
+            const unsigned r = srcR + Div255(keep * ((dp >> 16) & 0xFFu));
+            const unsigned g = srcG + Div255(keep * ((dp >> 8) & 0xFFu));
+            const unsigned b = srcB + Div255(keep * (dp & 0xFFu));
+            *out = (r << 16) | (g << 8) | b;
+        }
+        for (int e = 0; e < 3; ++e) rowW[e] += stepY[e];
+        rowSx.Add(downX, area);
+        rowSy.Add(downY, area);
+    }
+}
+}  // namespace
+
+void TurnRaster::CopyTurnedFree(PixelView target, PixelRect clip, const PixelView& source,
+                                const float corners[8], std::uint8_t alpha, Sampling sampling) {
+    if (target.pixels == nullptr || target.width <= 0 || target.height <= 0 || source.pixels == nullptr ||
+        source.width <= 0 || source.height <= 0)
+        return;
+    auto X = [&](int i) { return corners[2 * i]; };
+    auto Y = [&](int i) { return corners[2 * i + 1]; };
+    // SDL_SW_RenderGeometryRaw: two triangles sharing two vertices that make an upright rectangle are drawn
+    // as a rectangle. A is the second triangle's top-left vertex, B its bottom-right one, C its third, C2 the
+    // first triangle's vertex that is neither.
+    int a, b;
+    {
+        const float x0 = X(0), y0 = Y(0), x1 = X(2), y1 = Y(2), x2 = X(3), y2 = Y(3);
+        if (x0 <= x1 && y0 <= y1) {
+            a = (x0 <= x2 && y0 <= y2) ? 0 : 3;
+        } else {
+            a = (x1 <= x2 && y1 <= y2) ? 2 : 3;
+        }
+        if (x0 >= x1 && y0 >= y1) {
+            b = (x0 >= x2 && y0 >= y2) ? 0 : 3;
+        } else {
+            b = (x1 >= x2 && y1 >= y2) ? 2 : 3;
+        }
+    }
+    auto neither = [&](int p, int q, int r) { return (p != a && p != b) ? p : (q != a && q != b) ? q : r; };
+    const int c = neither(0, 2, 3), c2 = neither(0, 1, 2);
+    auto upright = [&](int third) {
+        return (X(a) == X(third) && Y(b) == Y(third)) || (Y(a) == Y(third) && X(b) == X(third));
+    };
+    if (upright(c) && upright(c2)) {
+        CopyUpright(target, clip, source, corners, a, b, alpha, sampling);
+        return;
+    }
+    // SW_QueueGeometry: texture coordinates in whole pixels, positions cut to whole pixels and doubled.
+    auto vertex = [&](int i, TrianglePoint* s, TrianglePoint* d) {
+        s->x = Truncate(static_cast<double>(kU[i] * static_cast<float>(source.width)));
+        s->y = Truncate(static_cast<double>(kV[i] * static_cast<float>(source.height)));
+        d->x =
+            static_cast<std::int32_t>(static_cast<std::uint32_t>(Truncate(static_cast<double>(X(i)))) << 1);
+        d->y =
+            static_cast<std::int32_t>(static_cast<std::uint32_t>(Truncate(static_cast<double>(Y(i)))) << 1);
+    };
+    static constexpr int kTriangles[2][3] = {{0, 1, 2}, {0, 2, 3}};
+    for (const auto& t : kTriangles) {
+        TrianglePoint s[3], d[3];
+        for (int i = 0; i < 3; ++i) vertex(t[i], &s[i], &d[i]);
+        BlendTriangle(target, clip, source, s[0], s[1], s[2], d[0], d[1], d[2], alpha);
+    }
+}
+
+void TurnRaster::CopyUpright(PixelView target, PixelRect clip, const PixelView& source,
+                             const float corners[8], int a, int b, std::uint8_t alpha, Sampling sampling) {
+    const float texW = static_cast<float>(source.width), texH = static_cast<float>(source.height);
+    PixelRect s;
+    s.x = Truncate(static_cast<double>(kU[a] * texW));
+    s.y = Truncate(static_cast<double>(kV[a] * texH));
+    s.w = Truncate(static_cast<double>(kU[b] * texW - static_cast<float>(s.x)));
+    s.h = Truncate(static_cast<double>(kV[b] * texH - static_cast<float>(s.y)));
+    const float dx = corners[2 * a], dy = corners[2 * a + 1];
+    const float dw = corners[2 * b] - dx, dh = corners[2 * b + 1] - dy;
+    auto whole = [](float v) { return Truncate(static_cast<double>(v)); };
+    const PixelRect dst{whole(dx), whole(dy), whole(dw), whole(dh)};
+    if (s.w == 0 || s.h == 0) {
+        // No texture across: SDL fills the rectangle with the vertex colour.
+        if (dw != 0.0f && dh != 0.0f) SoftBlit::FillBlend(target, clip, dst, 255, 255, 255, alpha);
+        return;
+    }
+    const PixelRect texture{0, 0, source.width, source.height};
+    auto cut = [](PixelRect r, PixelRect by) {
+        const long x0 = std::max<long>(r.x, by.x), y0 = std::max<long>(r.y, by.y);
+        const long x1 = std::min<long>(static_cast<long>(r.x) + r.w, static_cast<long>(by.x) + by.w);
+        const long y1 = std::min<long>(static_cast<long>(r.y) + r.h, static_cast<long>(by.y) + by.h);
+        return PixelRect{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(std::max(x1 - x0, 0L)),
+                         static_cast<int>(std::max(y1 - y0, 0L))};
+    };
+    auto part = [&](PixelRect r) {
+        return PixelView{source.pixels + static_cast<std::ptrdiff_t>(r.y) * source.pitch + r.x, r.w, r.h,
+                         source.pitch};
+    };
+    if (s.w > 0 && s.h > 0) {
+        // SDL_RenderCopyF: nothing when the rect misses the viewport (the whole target), in floats.
+        const PixelRect real = cut(s, texture);
+        if (real.w <= 0 || real.h <= 0) return;
+        const float x1 = std::min(dx + dw, static_cast<float>(target.width));
+        const float y1 = std::min(dy + dh, static_cast<float>(target.height));
+        if (!(dw > 0.0f && dh > 0.0f) || x1 <= std::max(dx, 0.0f) || y1 <= std::max(dy, 0.0f)) return;
+        if (sampling == Sampling::Nearest || (real.w == dst.w && real.h == dst.h)) {
+            SoftBlit::CopyBlend(target, clip, source, real, dst, alpha);
+            return;
+        }
+        // Scaled linearly (SW_RenderCopy): into a picture of the landing size, then blended unscaled.
+        PixelRect from = real, to = dst;
+        const bool outside = dst.x < 0 || dst.y < 0 || static_cast<long>(dst.x) + dst.w > target.width ||
+                             static_cast<long>(dst.y) + dst.h > target.height;
+        if (!outside) {
+            const PixelRect bounds = cut(clip, {0, 0, target.width, target.height});
+            if (!SoftStretch::ClipScaled(source.width, source.height, bounds, from, to)) return;
+        }
+        if (to.w <= 0 || to.h <= 0) return;
+        const PixelView picture = Scaled(part(from), to.w, to.h, Sampling::Linear);
+        SoftBlit::CopyBlend(target, clip, picture, {0, 0, to.w, to.h}, to, alpha);
+        return;
+    }
+    // Flipped (SDL_RenderCopyExF by no angle): scaled to the landing size without blending, mirrored, then
+    // blended unscaled.
+    const bool flipX = s.w < 0, flipY = s.h < 0;
+    if (flipX) {
+        s.w = -s.w;
+        s.x -= s.w;
+    }
+    if (flipY) {
+        s.h = -s.h;
+        s.y -= s.h;
+    }
+    const PixelRect real = cut(s, texture);
+    if (real.w <= 0 || real.h <= 0 || dst.w <= 0 || dst.h <= 0) return;
+    const bool asItIs = real.x == 0 && real.y == 0 && real.w == dst.w && real.h == dst.h &&
+                        real.w == source.width && real.h == source.height;
+    PixelView picture = asItIs ? source : part(real);
+    if (!asItIs) {
+        if (real.w == dst.w && real.h == dst.h) {
+            // A part at its own size is copied as it is.
+            if (scaled.size() < static_cast<std::size_t>(dst.w) * static_cast<std::size_t>(dst.h))
+                scaled.resize(static_cast<std::size_t>(dst.w) * static_cast<std::size_t>(dst.h));
+            for (int y = 0; y < dst.h; ++y)
+                std::memcpy(scaled.data() + static_cast<std::ptrdiff_t>(y) * dst.w,
+                            picture.pixels + static_cast<std::ptrdiff_t>(y) * picture.pitch,
+                            static_cast<std::size_t>(dst.w) * sizeof(std::uint32_t));
+            picture = {scaled.data(), dst.w, dst.h, dst.w};
+        } else {
+            picture = Scaled(picture, dst.w, dst.h, sampling);
+        }
+    }
+    const std::size_t area = static_cast<std::size_t>(dst.w) * static_cast<std::size_t>(dst.h);
+    if (turned.size() < area) turned.resize(area);
+    for (int y = 0; y < dst.h; ++y) {
+        const std::uint32_t* in =
+            picture.pixels + static_cast<std::ptrdiff_t>(flipY ? dst.h - 1 - y : y) * picture.pitch;
+        std::uint32_t* out = turned.data() + static_cast<std::ptrdiff_t>(y) * dst.w;
+        for (int x = 0; x < dst.w; ++x) out[x] = in[flipX ? dst.w - 1 - x : x];
+    }
+    SoftBlit::CopyBlend(target, clip, {turned.data(), dst.w, dst.h, dst.w}, {0, 0, dst.w, dst.h}, dst, alpha);
 }

@@ -1,8 +1,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <sstream>
 #include <string>
@@ -225,4 +227,170 @@ TEST(TurnRaster, EmptyDrawsLeaveTheTargetCleared) {
     std::vector<std::uint32_t> got(100, 0x12345678u);
     raster.Turn({got.data(), 10, 10, 10}, source.View(), {2, 2, 5, 5}, std::nan(""), Sampling::Linear);
     EXPECT_EQ(std::count(got.begin(), got.end(), 0u), 100);
+}
+
+namespace {
+/// A software renderer on an RGB888 surface holding `background`, as the game's window and pictures are.
+struct Screen {
+    int w, h;
+    SDL_Surface* surface;
+    SDL_Renderer* renderer;
+    Screen(int width, int height, const std::vector<std::uint32_t>& background)
+        : w(width),
+          h(height),
+          surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888)),
+          renderer(SDL_CreateSoftwareRenderer(surface)) {
+        for (int y = 0; y < h; ++y)
+            std::memcpy(static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch,
+                        background.data() + static_cast<std::size_t>(y * w), static_cast<std::size_t>(w) * 4);
+    }
+    ~Screen() {
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+    }
+    std::uint32_t At(int x, int y) const {
+        return static_cast<const std::uint32_t*>(surface->pixels)[y * surface->pitch / 4 + x];
+    }
+};
+
+struct FreeCase {
+    float corners[8];
+    int srcW, srcH;
+    std::uint8_t alpha;
+    Sampling sampling;
+    PixelRect clip;  // w == 0: none
+};
+
+/// The corners of `dst` turned counter-clockwise by `angle` about its centre, as the painter turns particles.
+void TurnedCorners(PixelRect dst, float angle, float out[8]) {
+    const float rad = -angle * 3.14159265f / 180.0f;
+    const float c = std::cos(rad), sn = std::sin(rad);
+    const float cx = static_cast<float>(dst.x) + static_cast<float>(dst.w) * 0.5f;
+    const float cy = static_cast<float>(dst.y) + static_cast<float>(dst.h) * 0.5f;
+    const float hx = static_cast<float>(dst.w) * 0.5f, hy = static_cast<float>(dst.h) * 0.5f;
+    static constexpr float kCorners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (int i = 0; i < 4; ++i) {
+        const float x = kCorners[i][0] * hx, y = kCorners[i][1] * hy;
+        out[2 * i] = cx + x * c - y * sn;
+        out[2 * i + 1] = cy + x * sn + y * c;
+    }
+}
+
+/// Draws the case both ways over the same background and compares every byte of the screen.
+bool SameAsSdlGeometry(TurnRaster& raster, const FreeCase& c, std::mt19937& rng, int screenW = 64,
+                       int screenH = 48) {
+    Picture source = Noise(c.srcW, c.srcH, rng);
+    std::vector<std::uint32_t> background(static_cast<std::size_t>(screenW * screenH));
+    std::uniform_int_distribution<std::uint32_t> any;
+    for (std::uint32_t& p : background) p = any(rng);
+    Screen sdl(screenW, screenH, background);
+    SDL_Texture* texture =
+        SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, c.srcW, c.srcH);
+    SDL_UpdateTexture(texture, nullptr, source.pixels.data(), c.srcW * 4);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture,
+                            c.sampling == Sampling::Nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    PixelRect clip{0, 0, screenW, screenH};
+    if (c.clip.w != 0) {
+        const SDL_Rect r{c.clip.x, c.clip.y, c.clip.w, c.clip.h};
+        SDL_RenderSetClipRect(sdl.renderer, &r);
+        const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
+        clip = {x0, y0, std::min(r.x + r.w, screenW) - x0, std::min(r.y + r.h, screenH) - y0};
+    }
+    static constexpr float kUv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; ++i) {
+        v[i].position = {c.corners[2 * i], c.corners[2 * i + 1]};
+        v[i].color = {255, 255, 255, c.alpha};
+        v[i].tex_coord = {kUv[i][0], kUv[i][1]};
+    }
+    static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(sdl.renderer, texture, v, 4, kIndices, 6);
+    SDL_RenderFlush(sdl.renderer);
+    SDL_DestroyTexture(texture);
+
+    raster.CopyTurnedFree({background.data(), screenW, screenH, screenW}, clip, source.View(), c.corners,
+                          c.alpha, c.sampling);
+    for (int y = 0; y < screenH; ++y)
+        for (int x = 0; x < screenW; ++x) {
+            const std::uint32_t g = background[static_cast<std::size_t>(y * screenW + x)], e = sdl.At(x, y);
+            if (g != e) {
+                std::ostringstream s;
+                for (float f : c.corners) s << f << " ";
+                ADD_FAILURE() << "corners " << s.str() << "source " << c.srcW << "x" << c.srcH << " alpha "
+                              << int{c.alpha} << (c.sampling == Sampling::Nearest ? " nearest" : " linear")
+                              << " clip " << c.clip.x << "," << c.clip.y << " " << c.clip.w << "x" << c.clip.h
+                              << ": pixel " << x << "," << y << " is " << std::hex << g << ", SDL gives "
+                              << e;
+                return false;
+            }
+        }
+    return true;
+}
+}  // namespace
+
+// Particles turned as two triangles: every angle the painter may give (exact quarter turns, where SDL finds
+// an upright rectangle and copies it instead, tiny and large ones), sizes, alphas, clipping and the screen's
+// edges.
+TEST(TurnRaster, FreeTurningGivesSdlsGeometryToTheByte) {
+    std::mt19937 rng(77);
+    TurnRaster raster;
+    const float angles[] = {0.01f,  -0.01f, 17.5f,   45.0f,   90.0f,   -90.0f,
+                            180.0f, 270.0f, 359.99f, 1234.5f, -3600.0f};
+    int i = 0;
+    for (float angle : angles)
+        for (const PixelRect dst :
+             {PixelRect{20, 10, 16, 16}, PixelRect{5, 7, 23, 9}, PixelRect{-6, 30, 14, 30}}) {
+            FreeCase c{{}, 16, 16, static_cast<std::uint8_t>(i % 3 == 0 ? 255 : 37 * i), Sampling::Nearest,
+                       {}};
+            if (i % 2 == 1) c.sampling = Sampling::Linear;
+            if (i % 4 == 2) c.clip = {8, 4, 40, 30};
+            if (dst.w != 16) {
+                c.srcW = 9;
+                c.srcH = 13;
+            }
+            TurnedCorners(dst, angle, c.corners);
+            ++i;
+            if (!SameAsSdlGeometry(raster, c, rng)) return;
+        }
+}
+
+// Any corners: upright rectangles the right way and reversed (copied, scaled, flipped), crossed ones SDL
+// fills, random quadrilaterals and points, all cut by clips and by the screen.
+TEST(TurnRaster, FreeTurningGivesSdlsGeometryForAnyCorners) {
+    std::mt19937 rng(404);
+    TurnRaster raster;
+    std::uniform_real_distribution<float> pos(-20.0f, 84.0f);
+    std::uniform_int_distribution<int> side(1, 24), kind(0, 5), alphas(0, 255), coord(-10, 70);
+    // Crossed corners: the first triangle's third vertex is the second one's bottom-right; SDL fills.
+    const FreeCase crossed{{3, 4, 30, 4, 3, 20, 30, 20}, 8, 8, 200, Sampling::Nearest, {}};
+    if (!SameAsSdlGeometry(raster, crossed, rng)) return;
+    for (int n = 0; n < 300; ++n) {
+        FreeCase c{{},
+                   side(rng),
+                   side(rng),
+                   static_cast<std::uint8_t>(alphas(rng)),
+                   alphas(rng) % 2 == 0 ? Sampling::Nearest : Sampling::Linear,
+                   {}};
+        if (n % 3 == 0) c.clip = {coord(rng) / 2, coord(rng) / 2, side(rng) * 2, side(rng) * 2};
+        const int k = kind(rng);
+        if (k <= 2) {
+            // An upright rectangle, its corners walked from any of the four (reversed copies flip).
+            const float x0 = std::round(pos(rng) * 2) / 2, y0 = std::round(pos(rng) * 2) / 2;
+            const float x1 = x0 + static_cast<float>(side(rng)) + (k == 2 ? 0.25f : 0.0f),
+                        y1 = y0 + side(rng);
+            const float box[4][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+            const int start = kind(rng) % 4;
+            for (int i = 0; i < 4; ++i) {
+                const int j = (k == 1 ? start + 4 - i : start + i) % 4;
+                c.corners[2 * i] = box[j][0];
+                c.corners[2 * i + 1] = box[j][1];
+            }
+        } else if (k == 3) {
+            TurnedCorners({coord(rng), coord(rng), side(rng), side(rng)}, pos(rng) * 10.0f, c.corners);
+        } else {
+            for (float& f : c.corners) f = pos(rng);
+        }
+        if (!SameAsSdlGeometry(raster, c, rng)) return;
+    }
 }
