@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/render/SoftBlitRows.h"
 #include "platform/render/SoftStretch.h"
 
 // Every step below is the one SDL 2.26.5's software renderer takes for SDL_RenderCopyEx (SW_RenderCopyEx) and
@@ -287,6 +288,9 @@ namespace {
 constexpr float kU[4] = {0.0f, 1.0f, 1.0f, 0.0f};
 constexpr float kV[4] = {0.0f, 0.0f, 1.0f, 1.0f};
 
+// Source pixels of a triangle's row gathered at a time.
+constexpr int kRunPiece = 64;
+
 /// A vertex in SDL's triangle units: whole pixels times two (its positions are cut to whole pixels first).
 struct TrianglePoint {
     std::int64_t x = 0, y = 0;
@@ -338,9 +342,18 @@ struct Walk {
     std::int64_t Value() const { return q + ((q < 0 && r != 0) ? 1 : 0); }
 };
 
-/// v / 255 for v up to 255 * 255, as SDL divides, without a division.
-inline unsigned Div255(unsigned v) {
-    return (v + 1 + (v >> 8)) >> 8;
+/// The blending rows of the instruction set the kernels run on.
+const SoftBlitRows::Kernels& Rows() {
+    switch (SoftBlit::ActivePath()) {
+#if defined(__x86_64__)
+        case SoftBlit::Path::Avx2:
+            return SoftBlitRows::kAvx2;
+        case SoftBlit::Path::Sse2:
+            return SoftBlitRows::kSse2;
+#endif
+        default:
+            return SoftBlitRows::kPortable;
+    }
 }
 
 /// One triangle of `source` blended into an RGB888 target with alpha mod `alpha` (SDL_SW_BlitTriangle of a
@@ -413,36 +426,35 @@ void BlendTriangle(PixelView target, PixelRect clip, const PixelView& source, Tr
     rowSx.Start(rowW[0] * s20x + rowW[1] * s21x + baseX, area);
     rowSy.Start(rowW[0] * s20y + rowW[1] * s21y + baseY, area);
     const std::int64_t lastX = source.width - 1, lastY = source.height - 1;
+    const auto blend = Rows().blendModulate;
     for (std::int64_t y = 0; y < rh; ++y) {
-        std::uint32_t* out = target.pixels + static_cast<std::ptrdiff_t>(ry + y) * target.pitch + rx;
+        std::uint32_t* row = target.pixels + static_cast<std::ptrdiff_t>(ry + y) * target.pitch + rx;
         std::int64_t w0 = rowW[0] + bias[0], w1 = rowW[1] + bias[1], w2 = rowW[2] + bias[2];
         Walk sxw = rowSx, syw = rowSy;
-        bool entered = false;
-        for (std::int64_t x = 0; x < rw; ++x, ++out, w0 += stepX[0], w1 += stepX[1], w2 += stepX[2],
-                          sxw.Add(acrossX, area), syw.Add(acrossY, area)) {
-            // Inside all three edges; a triangle's pixels in a row are one run.
-            if ((w0 | w1 | w2) < 0) {
-                if (entered) break;
-                continue;
+        auto step = [&] {
+            w0 += stepX[0];
+            w1 += stepX[1];
+            w2 += stepX[2];
+            sxw.Add(acrossX, area);
+            syw.Add(acrossY, area);
+        };
+        // Up to the triangle; its pixels in a row are one run.
+        std::int64_t x = 0;
+        for (; x < rw && (w0 | w1 | w2) < 0; ++x) step();
+        // The run's source pixels are gathered and blended in pieces (SDL_BlitTriangle_Slow blends each as
+        // SDL_Blit_ARGB8888_RGB888_Modulate_Blend does).
+        while (x < rw) {
+            std::uint32_t texels[kRunPiece];
+            const std::int64_t first = x;
+            int n = 0;
+            for (; n < kRunPiece && x < rw && (w0 | w1 | w2) >= 0; ++n, ++x, step()) {
+                // (Only triangles too large for SDL's own arithmetic reach past the source.)
+                const std::int64_t sx = std::clamp(sxw.Value(), std::int64_t{0}, lastX);
+                const std::int64_t sy = std::clamp(syw.Value(), std::int64_t{0}, lastY);
+                texels[n] = source.pixels[static_cast<std::ptrdiff_t>(sy) * source.pitch + sx];
             }
-            entered = true;
-            // (Only triangles too large for SDL's own arithmetic reach past the source.)
-            const std::int64_t sx = std::clamp(sxw.Value(), std::int64_t{0}, lastX);
-            const std::int64_t sy = std::clamp(syw.Value(), std::int64_t{0}, lastY);
-            const std::uint32_t sp = source.pixels[static_cast<std::ptrdiff_t>(sy) * source.pitch + sx];
-            unsigned srcA = sp >> 24, srcR = (sp >> 16) & 0xFFu, srcG = (sp >> 8) & 0xFFu, srcB = sp & 0xFFu;
-            if (alpha != 255) srcA = Div255(srcA * alpha);
-            if (srcA < 255) {
-                srcR = Div255(srcR * srcA);
-                srcG = Div255(srcG * srcA);
-                srcB = Div255(srcB * srcA);
-            }
-            const std::uint32_t dp = *out;
-            const unsigned keep = 255 - srcA;
-            const unsigned r = srcR + Div255(keep * ((dp >> 16) & 0xFFu));
-            const unsigned g = srcG + Div255(keep * ((dp >> 8) & 0xFFu));
-            const unsigned b = srcB + Div255(keep * (dp & 0xFFu));
-            *out = (r << 16) | (g << 8) | b;
+            if (n > 0) blend(row + first, texels, n, alpha);
+            if (n < kRunPiece) break;
         }
         for (int e = 0; e < 3; ++e) rowW[e] += stepY[e];
         rowSx.Add(downX, area);
