@@ -37,6 +37,11 @@ unsigned MulDiv255(unsigned a, unsigned b) {
     return a * b / 255u;
 }
 
+bool DrawsInSoftware(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
 std::uint8_t Byte(float v) {
     return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
@@ -51,11 +56,11 @@ std::uint8_t PaintColor::Alpha(Color c) {
     return Byte(c.a);
 }
 
-Painter::Painter(SDL_Renderer* r, PaintBackend backend) : renderer(r), texts(r) {
+Painter::Painter(SDL_Renderer* r, PaintBackend backend)
+    : renderer(r),
+      texts(r, backend == PaintBackend::Own && DrawsInSoftware(r) ? TextStore::Pixels : TextStore::Textures) {
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-    SDL_RendererInfo info{};
-    const bool software =
-        SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    const bool software = DrawsInSoftware(renderer);
     softwareTurning = software && SDL_RenderTargetSupported(renderer) == SDL_TRUE;
     turnInCache = softwareTurning;
     spareTurned.reserve(kSpareTurnedCount);
@@ -682,11 +687,17 @@ void Painter::DrawText(const TextBlock& block, int fontPx, Vec2 origin, float sc
 
 void Painter::CopyText(TextCache::Rendered& text, std::uint8_t alpha, const SDL_Rect& dst, float angle) {
     Flush();
-    DrewThroughSdl();
     if (std::fabs(angle) >= 360.0f) angle = std::fmod(angle, 360.0f);
+    // The own back end draws the string's one picture itself; turned text goes through SDL.
+    if (own && text.picture.pixels != nullptr && std::fabs(angle) < 0.01f) {
+        texts.DrawInto(OwnTarget(), clip, text, alpha, {dst.x, dst.y, dst.w, dst.h});
+        return;
+    }
     TextCache::Kept& kept =
         texts.TextureToDraw(text, dst.w != text.source.w || dst.h != text.source.h, alpha != 255);
     SDL_Texture* texture = kept.texture;
+    if (texture == nullptr) return;
+    DrewThroughSdl();
     if (alpha != kept.alphaMod) {
         SDL_SetTextureAlphaMod(texture, alpha);
         kept.alphaMod = alpha;

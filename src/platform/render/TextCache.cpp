@@ -19,6 +19,10 @@ constexpr unsigned long long kSweepEvery = 30;
 constexpr std::size_t kMaxBytes = 16u << 20;
 // Kept in pixels, the strings' pictures are kept under this many pixels (the same bytes).
 constexpr std::size_t kPixelBudget = kMaxBytes / 4;
+// Strings not drawn in this frame or the last keep their pictures for when they come back while
+// all pictures together stay under this many pixels (2 MB); past it, a new string takes their
+// room, as a new string takes the texture of one no longer drawn.
+constexpr std::size_t kKeptPixels = 512u << 10;
 
 bool ReadFile(const char* path, std::vector<unsigned char>& out) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
@@ -447,19 +451,30 @@ TextCache::Kept TextCache::Made(Entry& e, int slot, int way, const DrawHint* hin
     return kept;
 }
 
+int TextCache::OldestNotDrawnSince(unsigned long long since, int keepSlot) const {
+    int oldest = -1;
+    for (int i = 0; i < kSlots; ++i) {
+        const Entry& e = entries[static_cast<std::size_t>(i)];
+        if (!e.used || i == keepSlot || e.r.lastUsed >= since) continue;
+        if (oldest < 0 || e.r.lastUsed < entries[static_cast<std::size_t>(oldest)].r.lastUsed) oldest = i;
+    }
+    return oldest;
+}
+
 std::uint32_t* TextCache::TakePixels(std::size_t n, int keepSlot) {
+    while (pixels->Used() + PixelStore::Rounded(n) > kKeptPixels) {
+        const int stale = OldestNotDrawnSince(frame - 1, keepSlot);
+        if (stale < 0) break;
+        Release(entries[static_cast<std::size_t>(stale)]);
+        Remove(stale);
+    }
     for (;;) {
         if (pixels->Used() + PixelStore::Rounded(n) <= kPixelBudget) {
             if (std::uint32_t* run = pixels->Take(n)) return run;
         }
         // Room is made by the string drawn longest ago, never one of this frame's picture; when
         // this frame's strings alone are over the budget, the storage's spare room takes them.
-        int oldest = -1;
-        for (int i = 0; i < kSlots; ++i) {
-            const Entry& e = entries[static_cast<std::size_t>(i)];
-            if (!e.used || i == keepSlot || e.r.lastUsed >= frame) continue;
-            if (oldest < 0 || e.r.lastUsed < entries[static_cast<std::size_t>(oldest)].r.lastUsed) oldest = i;
-        }
+        const int oldest = OldestNotDrawnSince(frame, keepSlot);
         if (oldest < 0) return pixels->Take(n);
         Release(entries[static_cast<std::size_t>(oldest)]);
         Remove(oldest);
@@ -502,8 +517,10 @@ void TextCache::DrawInto(const PixelView& target, PixelRect clip, const Rendered
                     dst.y + dst.h <= clip.y))
         return;
     const std::size_t n = static_cast<std::size_t>(at.w) * static_cast<std::size_t>(at.h);
-    // Stretched in the strings' storage, given back at once.
-    std::uint32_t* run = TakePixels(n, -1);
+    // Stretched in the strings' storage, given back at once: it lets go of strings only when
+    // the storage is full.
+    std::uint32_t* run = pixels->Take(n);
+    if (run == nullptr) run = TakePixels(n, -1);
     if (run == nullptr) return;
     const PixelView stretched{run, at.w, at.h, at.w};
     SoftStretch::Linear(picture, src, stretched);

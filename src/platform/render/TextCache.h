@@ -166,6 +166,9 @@ private:
     /// longest ago (never one drawn in this frame, nor the one in `keepSlot`); past the budget
     /// only for this frame's strings. Null when the storage has no place for it.
     std::uint32_t* TakePixels(std::size_t n, int keepSlot);
+    /// The string drawn longest ago of those last drawn before frame `since`, other than the
+    /// one in `keepSlot`; -1 when there is none.
+    int OldestNotDrawnSince(unsigned long long since, int keepSlot) const;
 
     SDL_Renderer* renderer;
     TextStore store;

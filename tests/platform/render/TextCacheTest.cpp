@@ -119,7 +119,9 @@ TextBlock OneLine(const std::string& text, Color color, TextCache& cache, int px
 // Text drawn by the painter from a kept texture that an earlier, wider string gave back
 // (the text in its corner, the rest of the texture left as it was) is the picture the
 // painter drew from a texture of the string's own size: scaled and not, faded and not,
-// turned and not, outlined and not, with the renderer's nearest and linear filtering.
+// turned and not, outlined and not, with the renderer's nearest and linear filtering. The
+// painter that draws itself gives the same picture from the string's one picture in pixels,
+// making a texture only for turned text.
 TEST(TextCache, TextFromAKeptTextureDrawsAsFromItsOwnTexture) {
     OldText old;
     const Color fill = Color::Rgb8(250, 220, 60), edge = Color::Rgb8(20, 30, 200);
@@ -138,43 +140,53 @@ TEST(TextCache, TextFromAKeptTextureDrawsAsFromItsOwnTexture) {
         {1.6f, 0.7f, -140.0f, 2, {40, 30}},  {0.9f, 1.0f, 380.0f, 1, {60, 70}},
         {1.2f, 1.0f, 0.0f, 1, {150, 90}},
     };
-    for (const char* quality : {"0", "1"}) {
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, quality);
-        for (const Case& c : cases) {
-            const std::string text = "1234567";
-            const auto [px, wider] = WiderOfTheSameTextureSize(text, c.outline);
-            ASSERT_FALSE(wider.empty()) << "no wider string of the same texture size, outline " << c.outline;
-            Canvas kept, own;
-            Painter painter(kept.renderer);
-            TextCache& texts = painter.Texts();
-            texts.Get(wider, px, false, PaintColor::Rgb(fill), 0);
-            if (c.outline > 0) texts.Get(wider, px, false, PaintColor::Rgb(edge), c.outline);
-            const std::size_t made = texts.TexturesMade();
-            for (int i = 0; i < 3; ++i) {
-                painter.BeginFrame(OutputTransform::Letterbox(kW, kH, kW, kH), kW, kH);
+    for (const PaintBackend backend : {PaintBackend::Sdl, PaintBackend::Own}) {
+        for (const char* quality : {"0", "1"}) {
+            SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, quality);
+            for (const Case& c : cases) {
+                const std::string text = "1234567";
+                const auto [px, wider] = WiderOfTheSameTextureSize(text, c.outline);
+                ASSERT_FALSE(wider.empty())
+                    << "no wider string of the same texture size, outline " << c.outline;
+                Canvas kept, own;
+                Painter painter(kept.renderer, backend);
+                TextCache& texts = painter.Texts();
+                texts.Get(wider, px, false, PaintColor::Rgb(fill), 0);
+                if (c.outline > 0) texts.Get(wider, px, false, PaintColor::Rgb(edge), c.outline);
+                const std::size_t made = texts.TexturesMade();
+                for (int i = 0; i < 3; ++i) {
+                    painter.BeginFrame(OutputTransform::Letterbox(kW, kH, kW, kH), kW, kH, kept.surface);
+                    painter.EndFrame();
+                }
+                painter.BeginFrame(OutputTransform::Letterbox(kW, kH, kW, kH), kW, kH, kept.surface);
+                ASSERT_EQ(painter.DrawsItself(), backend == PaintBackend::Own);
+                painter.Clear(bg);
+                const TextBlock block = OneLine(text, fill, texts, px);
+                const Vec2 size{block.width * c.scale, block.Height() * c.scale};
+                const Vec2 pivot = c.origin + Vec2{size.x * 0.5f, size.y * 0.5f};
+                painter.DrawText(block, px, c.origin, c.scale, c.alpha, c.angle, pivot, c.outline, edge);
                 painter.EndFrame();
-            }
-            painter.BeginFrame(OutputTransform::Letterbox(kW, kH, kW, kH), kW, kH);
-            painter.Clear(bg);
-            const TextBlock block = OneLine(text, fill, texts, px);
-            const Vec2 size{block.width * c.scale, block.Height() * c.scale};
-            const Vec2 pivot = c.origin + Vec2{size.x * 0.5f, size.y * 0.5f};
-            painter.DrawText(block, px, c.origin, c.scale, c.alpha, c.angle, pivot, c.outline, edge);
-            painter.EndFrame();
-            EXPECT_EQ(texts.TexturesMade(), made) << "the text took the wider string's texture";
+                if (backend == PaintBackend::Sdl) {
+                    EXPECT_EQ(texts.TexturesMade(), made) << "the text took the wider string's texture";
+                } else {
+                    const std::size_t turnedPieces = c.angle == 0.0f ? 0 : c.outline > 0 ? 2 : 1;
+                    EXPECT_EQ(texts.TexturesMade(), turnedPieces) << "textures only for turned text";
+                }
 
-            SDL_SetRenderDrawColor(own.renderer, 40, 44, 52, 255);
-            SDL_RenderClear(own.renderer);
-            const std::uint8_t a = static_cast<std::uint8_t>(std::lround(c.alpha * 255.0f));
-            // The turned pieces turn about the block's centre, which is also their own.
-            if (c.outline > 0)
-                old.Draw(own.renderer, text, px, c.outline, edge, c.origin, c.scale, a, c.angle);
-            old.Draw(own.renderer, text, px, 0, fill, c.origin, c.scale, a, c.angle);
-            const std::vector<std::uint32_t> expected = own.Pixels();
-            EXPECT_EQ(kept.Pixels(), expected) << "quality " << quality << " scale " << c.scale << " alpha "
-                                               << c.alpha << " angle " << c.angle << " outline " << c.outline;
-            std::vector<std::uint32_t> blank(expected.size(), expected[0]);
-            EXPECT_NE(expected, blank) << "the text shows";
+                SDL_SetRenderDrawColor(own.renderer, 40, 44, 52, 255);
+                SDL_RenderClear(own.renderer);
+                const std::uint8_t a = static_cast<std::uint8_t>(std::lround(c.alpha * 255.0f));
+                // The turned pieces turn about the block's centre, which is also their own.
+                if (c.outline > 0)
+                    old.Draw(own.renderer, text, px, c.outline, edge, c.origin, c.scale, a, c.angle);
+                old.Draw(own.renderer, text, px, 0, fill, c.origin, c.scale, a, c.angle);
+                const std::vector<std::uint32_t> expected = own.Pixels();
+                EXPECT_EQ(kept.Pixels(), expected)
+                    << (backend == PaintBackend::Own ? "own " : "sdl ") << "quality " << quality << " scale "
+                    << c.scale << " alpha " << c.alpha << " angle " << c.angle << " outline " << c.outline;
+                std::vector<std::uint32_t> blank(expected.size(), expected[0]);
+                EXPECT_NE(expected, blank) << "the text shows";
+            }
         }
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
@@ -201,40 +213,54 @@ TEST(TextCache, PicturesPastTheBudgetLetGoOfEarlierFramesStringsOnly) {
     EXPECT_EQ(texts.TexturesMade(), 0u);
 }
 
-// A count that changes every frame reuses the textures of counts no longer drawn.
+// A count that changes every frame reuses the textures of counts no longer drawn. Kept in
+// pixels, counts no longer drawn give their room to new ones once the pictures pass a small
+// share, so the storage touched stays within it and no texture is made.
 TEST(TextCache, AChangingCountReusesTextures) {
-    Canvas canvas;
-    Painter painter(canvas.renderer);
-    TextCache& texts = painter.Texts();
-    for (int n = 100; n < 1000; ++n) {
-        painter.BeginFrame(OutputTransform::Letterbox(kW, kH, kW, kH), kW, kH);
-        ASSERT_NE(texts.Get(std::to_string(n), 40, true, 0xFFFFFF, 0), nullptr);
-        ASSERT_NE(texts.Get(std::to_string(n), 40, true, 0x000000, 3), nullptr);
-        ASSERT_NE(texts.Get("Score", 24, false, 0xFFFFFF, 0), nullptr);
-        painter.EndFrame();
+    for (const PaintBackend backend : {PaintBackend::Sdl, PaintBackend::Own}) {
+        Canvas canvas;
+        Painter painter(canvas.renderer, backend);
+        TextCache& texts = painter.Texts();
+        for (int n = 100; n < 1000; ++n) {
+            painter.BeginFrame(OutputTransform::Letterbox(kW, kH, kW, kH), kW, kH, canvas.surface);
+            ASSERT_NE(texts.Get(std::to_string(n), 40, true, 0xFFFFFF, 0), nullptr);
+            ASSERT_NE(texts.Get(std::to_string(n), 40, true, 0x000000, 3), nullptr);
+            ASSERT_NE(texts.Get("Score", 24, false, 0xFFFFFF, 0), nullptr);
+            painter.EndFrame();
+        }
+        if (backend == PaintBackend::Sdl) {
+            EXPECT_LE(texts.TexturesMade(), 8u);
+            EXPECT_LE(texts.TextureCount(), 8u);
+        } else {
+            EXPECT_EQ(texts.TexturesMade(), 0u);
+            EXPECT_GT(texts.PixelBytesReached(), std::size_t{1} << 20) << "earlier counts were kept a while";
+            EXPECT_LE(texts.PixelBytesReached(), (std::size_t{2} << 20) + (64u << 10));
+        }
     }
-    EXPECT_LE(texts.TexturesMade(), 8u);
-    EXPECT_LE(texts.TextureCount(), 8u);
 }
 
 // A label drawn in turn scaled and not, faded and not (a popping, fading count) is drawn
 // from a texture for each way, and every frame shows what SDL_ttf's own texture would: on a
 // small picture from textures made for it, on a taller one from textures made ahead, which
 // the renderer had already prepared for their way, so that drawing from them has SDL
-// allocate nothing.
+// allocate nothing. The painter that draws itself shows the same from the label's one picture
+// in pixels, at both sizes with no texture and nothing of SDL's.
 TEST(TextCache, ALabelDrawnInEveryWayLooksTheSameFromEachTexture) {
     OldText old;
     struct Picture {
         int w;
         int h;
         std::size_t made;
+        PaintBackend backend;
     };
-    for (const Picture pic : {Picture{kW, kH, 4}, Picture{270, 480, 0}}) {
+    for (const Picture pic :
+         {Picture{kW, kH, 4, PaintBackend::Sdl}, Picture{270, 480, 0, PaintBackend::Sdl},
+          Picture{kW, kH, 0, PaintBackend::Own}, Picture{270, 480, 0, PaintBackend::Own}}) {
         Canvas kept(pic.w, pic.h);
-        Painter painter(kept.renderer);
+        Painter painter(kept.renderer, pic.backend);
         TextCache& texts = painter.Texts();
         const OutputTransform whole = OutputTransform::Letterbox(pic.w, pic.h, pic.w, pic.h);
-        painter.BeginFrame(whole, pic.w, pic.h);
+        painter.BeginFrame(whole, pic.w, pic.h, kept.surface);
         painter.Clear(Color::Rgb8(40, 44, 52));
         painter.EndFrame();
         SDL_RenderFlush(kept.renderer);
@@ -250,7 +276,7 @@ TEST(TextCache, ALabelDrawnInEveryWayLooksTheSameFromEachTexture) {
                             {1.5f, 0.6f}, {1.0f, 1.0f}, {1.5f, 0.3f}};
         for (int round = 0; round < 2; ++round) {
             for (const Way& w : ways) {
-                painter.BeginFrame(whole, pic.w, pic.h);
+                painter.BeginFrame(whole, pic.w, pic.h, kept.surface);
                 painter.Clear(Color::Rgb8(40, 44, 52));
                 painter.DrawText(block, px, {30, 20}, w.scale, w.alpha, 0.0f, {0, 0});
                 painter.EndFrame();
@@ -349,6 +375,64 @@ TEST(TextCache, TextKeptInPixelsDrawsTheRenderersBytes) {
         }
         EXPECT_EQ(pixels.TextureCount(), std::size(cases));
         EXPECT_GT(pixels.PixelBytes(), 0u);
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+}
+
+// The same texts drawn by a painter through SDL and by one that writes the picture itself are
+// the same bytes, frame after frame: growing and shrinking, fading, partly off the picture,
+// outlined, turned, on a letterboxed picture, with nearest and linear filtering.
+TEST(TextCache, TextThePainterDrawsItselfIsSdlsPictureToTheByte) {
+    struct Shown {
+        const char* text;
+        bool bold;
+        int outline;
+        Vec2 origin;
+        float angle;
+    };
+    const Shown shown[] = {
+        {"Level 12", false, 0, {10, 8}, 0.0f},    {"318", true, 3, {150, 40}, 0.0f},
+        {"Best 4021", false, 2, {-30, 90}, 0.0f}, {"Paused", true, 0, {180, -10}, 0.0f},
+        {"+25", true, 2, {90, 60}, 17.0f},
+    };
+    struct Output {
+        int w;
+        int h;
+        int pictureW;
+        int pictureH;
+    };
+    for (const char* quality : {"0", "1"}) {
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, quality);
+        for (const Output o : {Output{kW, kH, kW, kH}, Output{kW, kH, 200, 120}, Output{kW, kH, 240, 90}}) {
+            Canvas viaSdl(o.w, o.h), itself(o.w, o.h);
+            Painter sdl(viaSdl.renderer, PaintBackend::Sdl);
+            Painter own(itself.renderer, PaintBackend::Own);
+            ASSERT_EQ(own.Texts().Store(), TextStore::Pixels);
+            const OutputTransform t = OutputTransform::Letterbox(o.w, o.h, o.pictureW, o.pictureH);
+            for (int f = 0; f < 6; ++f) {
+                const float scale = 0.7f + 0.17f * static_cast<float>(f);
+                const float alpha = f % 3 == 0 ? 1.0f : 1.0f - 0.15f * static_cast<float>(f);
+                for (Painter* p : {&sdl, &own}) {
+                    p->BeginFrame(t, o.pictureW, o.pictureH, p == &own ? itself.surface : nullptr);
+                    p->Clear(Color::Rgb8(40, 44, 52));
+                    for (const Shown& s : shown) {
+                        TextBlock block = OneLine(s.text, Color::Rgb8(250, 220, 60), p->Texts(), 26);
+                        block.lines[0].pieces[0].bold = s.bold;
+                        p->DrawText(block, 26, s.origin, scale, alpha, s.angle, s.origin, s.outline,
+                                    Color::Rgb8(20, 30, 200));
+                    }
+                    p->EndFrame();
+                }
+                ASSERT_TRUE(own.DrawsItself());
+                const std::vector<std::uint32_t> expected = RawPixels(viaSdl.surface);
+                SDL_RenderFlush(itself.renderer);
+                EXPECT_EQ(RawPixels(itself.surface), expected)
+                    << "quality " << quality << " picture " << o.pictureW << "x" << o.pictureH << " frame "
+                    << f;
+            }
+            // Only the turned text has a texture: its letters and its outline.
+            EXPECT_EQ(own.Texts().TexturesMade(), 2u);
+        }
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
 }
