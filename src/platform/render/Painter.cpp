@@ -411,16 +411,7 @@ void Painter::Copy(ShapeTexture& shape, std::uint8_t alpha, const SDL_Rect& dst,
 bool Painter::CopyStretched(const PixelView& source, const SDL_Rect& dst, std::uint8_t alpha) {
     // As SDL scales with filtering: the part that lands inside the clip is stretched, without
     // blending, into a picture of the size it lands at, which is then blended in unscaled.
-    PixelRect src{0, 0, source.width, source.height}, at{dst.x, dst.y, dst.w, dst.h};
-    if (!SoftStretch::ClipScaled(source.width, source.height, clip, src, at)) return true;
-    const std::size_t n = static_cast<std::size_t>(at.w) * static_cast<std::size_t>(at.h);
-    std::uint32_t* run = store->Take(n);  // given back at once
-    if (run == nullptr) return false;
-    const PixelView stretched{run, at.w, at.h, at.w};
-    SoftStretch::Linear(source, src, stretched);
-    SoftBlit::CopyBlend(OwnTarget(), clip, stretched, {0, 0, at.w, at.h}, at, alpha);
-    store->Give(run, n);
-    return true;
+    return SoftStretch::CopyBlend(OwnTarget(), clip, source, {dst.x, dst.y, dst.w, dst.h}, alpha, *store);
 }
 
 Painter::Turned* Painter::TurnedCopy(ShapeTexture& shape, const SDL_Rect& dst, float angle) {
@@ -689,10 +680,9 @@ void Painter::CopyText(TextCache::Rendered& text, std::uint8_t alpha, const SDL_
     Flush();
     if (std::fabs(angle) >= 360.0f) angle = std::fmod(angle, 360.0f);
     // The own back end draws the string's one picture itself; turned text goes through SDL.
-    if (own && text.picture.pixels != nullptr && std::fabs(angle) < 0.01f) {
-        texts.DrawInto(OwnTarget(), clip, text, alpha, {dst.x, dst.y, dst.w, dst.h});
+    if (own && std::fabs(angle) < 0.01f &&
+        texts.DrawInto(OwnTarget(), clip, text, alpha, {dst.x, dst.y, dst.w, dst.h}))
         return;
-    }
     TextCache::Kept& kept =
         texts.TextureToDraw(text, dst.w != text.source.w || dst.h != text.source.h, alpha != 255);
     SDL_Texture* texture = kept.texture;

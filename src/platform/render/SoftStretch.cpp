@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/render/PixelStore.h"
+
 // The stretching and its clipping are altered versions of SDL 2.26's (SDL_stretch.c and
 // SDL_surface.c), which carry this notice:
 //   Copyright (C) 1997-2023 Sam Lantinga <slouken@libsdl.org>
@@ -188,4 +190,27 @@ bool SoftStretch::TexturesScaleLinearly() {
     if (quality == nullptr || SDL_strcasecmp(quality, "nearest") == 0) return false;
     if (SDL_strcasecmp(quality, "linear") == 0 || SDL_strcasecmp(quality, "best") == 0) return true;
     return SDL_atoi(quality) != 0;
+}
+
+bool SoftStretch::CopyBlend(PixelView target, PixelRect clip, const PixelView& source, PixelRect dst,
+                            std::uint8_t alpha, PixelStore& scratch) {
+    PixelRect src{0, 0, source.width, source.height}, at = dst;
+    const bool outside =
+        dst.x < 0 || dst.y < 0 || dst.x + dst.w > target.width || dst.y + dst.h > target.height;
+    if (outside) {
+        // Stretched whole into a picture of the drawn size, which the blit then clips.
+        if (dst.w <= 0 || dst.h <= 0 || dst.x >= clip.x + clip.w || dst.y >= clip.y + clip.h ||
+            dst.x + dst.w <= clip.x || dst.y + dst.h <= clip.y)
+            return true;
+    } else if (!ClipScaled(source.width, source.height, clip, src, at)) {
+        return true;
+    }
+    const std::size_t n = static_cast<std::size_t>(at.w) * static_cast<std::size_t>(at.h);
+    std::uint32_t* run = scratch.Take(n);
+    if (run == nullptr) return false;
+    const PixelView stretched{run, at.w, at.h, at.w};
+    Linear(source, src, stretched);
+    SoftBlit::CopyBlend(target, clip, stretched, {0, 0, at.w, at.h}, at, alpha);
+    scratch.Give(run, n);
+    return true;
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/render/SoftBlit.h"
+
+class PixelStore;
 
 /// What SDL's software renderer does to scale a copy with linear filtering (the window's scale
 /// quality): the part of the texture that lands inside the clip is stretched into a picture of
@@ -17,4 +21,10 @@ void Linear(const PixelView& source, PixelRect src, const PixelView& target);
 /// scaled into `dst` of a surface clipped to `clip`: `src` and `dst` become them. False when
 /// nothing is drawn.
 bool ClipScaled(int sourceW, int sourceH, PixelRect clip, PixelRect& src, PixelRect& dst);
+/// SDL_RenderCopy of the whole of an ARGB8888 `source` scaled with filtering into `dst` of a
+/// software target clipped to `clip`, blended with alpha mod `alpha`: what lands is stretched
+/// in a run of `scratch` that is given back at once. A copy reaching past the target's edges is
+/// stretched whole first, as SDL does. False, drawing nothing, when `scratch` has no room.
+bool CopyBlend(PixelView target, PixelRect clip, const PixelView& source, PixelRect dst, std::uint8_t alpha,
+               PixelStore& scratch);
 }  // namespace SoftStretch

@@ -489,43 +489,25 @@ bool TextCache::MadeInPixels(Entry& e, int slot) {
     if (run == nullptr) return false;
     std::copy(raster->Pixels(), raster->Pixels() + n, run);
     e.r.picture = PixelView{run, w, h, w};
-    e.r.linear =
-        SoftStretch::TexturesScaleLinearly();  // as a texture takes the scale quality when it is made
+    // As a texture takes the scale quality when it is made.
+    e.r.linear = SoftStretch::TexturesScaleLinearly();
     e.r.source = SDL_Rect{0, 0, w, h};
     e.r.width = w;
     e.r.height = h;
     return true;
 }
 
-void TextCache::DrawInto(const PixelView& target, PixelRect clip, const Rendered& r, std::uint8_t alpha,
+bool TextCache::DrawInto(const PixelView& target, PixelRect clip, const Rendered& r, std::uint8_t alpha,
                          PixelRect dst) {
     const PixelView& picture = r.picture;
-    if (picture.pixels == nullptr || dst.w <= 0 || dst.h <= 0) return;
-    const PixelRect whole{0, 0, picture.width, picture.height};
+    if (picture.pixels == nullptr) return false;
     if (!r.linear || (dst.w == picture.width && dst.h == picture.height)) {
-        SoftBlit::CopyBlend(target, clip, picture, whole, dst, alpha);
-        return;
+        SoftBlit::CopyBlend(target, clip, picture, {0, 0, picture.width, picture.height}, dst, alpha);
+        return true;
     }
-    // Linear scaling stretches, without blending, into a picture of the size it lands at,
-    // which is then blended in unscaled. A copy reaching past the target's edges is stretched
-    // whole; one inside them only as far as it lands inside the clip.
-    const bool outside =
-        dst.x < 0 || dst.y < 0 || dst.x + dst.w > target.width || dst.y + dst.h > target.height;
-    PixelRect src = whole, at = dst;
-    if (!outside && !SoftStretch::ClipScaled(picture.width, picture.height, clip, src, at)) return;
-    if (outside && (dst.x >= clip.x + clip.w || dst.y >= clip.y + clip.h || dst.x + dst.w <= clip.x ||
-                    dst.y + dst.h <= clip.y))
-        return;
-    const std::size_t n = static_cast<std::size_t>(at.w) * static_cast<std::size_t>(at.h);
-    // Stretched in the strings' storage, given back at once: it lets go of strings only when
-    // the storage is full.
-    std::uint32_t* run = pixels->Take(n);
-    if (run == nullptr) run = TakePixels(n, -1);
-    if (run == nullptr) return;
-    const PixelView stretched{run, at.w, at.h, at.w};
-    SoftStretch::Linear(picture, src, stretched);
-    SoftBlit::CopyBlend(target, clip, stretched, PixelRect{0, 0, at.w, at.h}, at, alpha);
-    pixels->Give(run, n);
+    // Stretched in the strings' storage; so full that it has no room (pictures far past the
+    // budget in one frame), the copy goes through SDL.
+    return SoftStretch::CopyBlend(target, clip, picture, dst, alpha, *pixels);
 }
 
 TextCache::Kept& TextCache::TextureToDraw(Rendered& r, bool scaled, bool faded) {

@@ -93,8 +93,9 @@ public:
 
     /// Kept in pixels: draws `r` into `dst` of a software target clipped to `clip`, writing what
     /// SDL's software renderer writes for a blended SDL_RenderCopy of the string's texture with
-    /// alpha mod `alpha`: scaled, faded, partly outside. Not for turned text.
-    void DrawInto(const PixelView& target, PixelRect clip, const Rendered& r, std::uint8_t alpha,
+    /// alpha mod `alpha`: scaled, faded, partly outside. Not for turned text. False, drawing
+    /// nothing, when the string has no picture or no room is left to stretch it.
+    bool DrawInto(const PixelView& target, PixelRect clip, const Rendered& r, std::uint8_t alpha,
                   PixelRect dst);
 
     /// Makes ahead the textures that new strings take, for a picture `pictureHeight` output
