@@ -19,10 +19,10 @@ struct PixelRect {
 /// Drawing into a software target, writing exactly the bytes SDL's software renderer writes for the same
 /// calls.
 ///
-/// As SDL does, a fill of a rect narrower or lower than one pixel (zero or negative size) fills one pixel
-/// across; a copy of an empty `src` or `dst` draws nothing. Copies scaled beyond 65535 pixels, or from a
-/// `src` of 32768 pixels or more across or down, draw nothing (SDL refuses the first and overflows on the
-/// second).
+/// As SDL does, a fill of a rect with a zero or negative width or height fills one pixel that way; a copy of
+/// an empty `src` or to an empty `dst` draws nothing. A copy scaled to more than 65535 pixels across or down
+/// changes no colour (SDL refuses to scale it, and blends a picture of zeros); one scaled from a part of
+/// 32768 pixels or more across or down draws nothing (SDL's step overflows there).
 namespace SoftBlit {
 /// Whether these kernels draw into a target of this SDL pixel format (SDL_PIXELFORMAT_...); others go through
 /// SDL.
