@@ -26,6 +26,10 @@ constexpr std::size_t kSpareTurnedCount = 64;
 constexpr std::size_t kSpareTurnedShare = 4;
 // Room for this many turned copies of a shape when its first is made (a box walks angles).
 constexpr std::size_t kTurnedPerShape = 16;
+// Entries for new shapes and lists for turned copies made ahead, so that a shape new in the
+// middle of a game makes nothing on the heap. Entries of dropped shapes come back to these.
+constexpr std::size_t kSpareEntries = kMaxShapeTextures + 256;
+constexpr std::size_t kSpareTurnedLists = 128;
 // The own back end's storage for pictures: reserved at once and touched only as far as
 // pictures reach, so its size is address room, not memory in use. Pictures that do not fit go
 // to SDL textures.
@@ -65,6 +69,17 @@ Painter::Painter(SDL_Renderer* r, PaintBackend backend)
     turnInCache = softwareTurning;
     spareTurned.reserve(kSpareTurnedCount);
     ownPixels = backend == PaintBackend::Own && software;
+    shapes.reserve(2 * kMaxShapeTextures + kSpareEntries);
+    spareEntries.reserve(2 * kMaxShapeTextures + kSpareEntries);
+    for (std::size_t i = 0; i < kSpareEntries; ++i) {
+        shapes.emplace(ShapeKey{~0ull, i}, ShapeTexture{});
+        spareEntries.push_back(shapes.extract(ShapeKey{~0ull, i}));
+    }
+    spareTurnedLists.reserve(2 * kSpareTurnedLists);
+    for (std::size_t i = 0; i < kSpareTurnedLists; ++i) {
+        spareTurnedLists.emplace_back();
+        spareTurnedLists.back().reserve(kTurnedPerShape);
+    }
     linear = SoftStretch::TexturesScaleLinearly();
     if (ownPixels) store = std::make_unique<PixelStore>(kStorePixels, kStoreRuns);
 }
@@ -83,6 +98,25 @@ Painter::~Painter() {
         ReleaseShape(s);
     }
     DropSpareTurned();
+}
+
+Painter::ShapeTexture& Painter::NewEntry(const ShapeKey& key) {
+    if (spareEntries.empty()) return shapes[key];
+    ShapeMap::node_type node = std::move(spareEntries.back());
+    spareEntries.pop_back();
+    node.key() = key;
+    return shapes.insert(std::move(node)).position->second;
+}
+
+void Painter::GiveSpareEntry(ShapeMap::node_type node) {
+    ShapeTexture& t = node.mapped();
+    // Its list of turned copies goes to the spares, so that the entry comes back empty.
+    if (t.turned.capacity() > 0 && spareTurnedLists.size() < spareTurnedLists.capacity()) {
+        t.turned.clear();
+        spareTurnedLists.push_back(std::move(t.turned));
+    }
+    t = ShapeTexture{};
+    if (spareEntries.size() < spareEntries.capacity()) spareEntries.push_back(std::move(node));
 }
 
 void Painter::ReleaseShape(ShapeTexture& shape) {
@@ -189,7 +223,9 @@ void Painter::EndFrame() {
             (shapes.size() > 2 * kMaxShapeTextures && it->second.lastUsed < frame)) {
             DropTurned(it->second.turned, false);
             ReleaseShape(it->second);
-            it = shapes.erase(it);
+            const auto next = std::next(it);
+            GiveSpareEntry(shapes.extract(it));
+            it = next;
         } else {
             ++it;
         }
@@ -341,7 +377,7 @@ Painter::ShapeTexture* Painter::Shape(const ShapeStyle& style, int w, int h, flo
         if (texture == nullptr) return nullptr;
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     }
-    ShapeTexture& entry = shapes[key];
+    ShapeTexture& entry = NewEntry(key);
     entry.texture = texture;
     entry.pixels = pixels;
     entry.width = texW;
@@ -436,6 +472,17 @@ Painter::Turned* Painter::TurnedCopy(ShapeTexture& shape, const SDL_Rect& dst, f
     if (texW > kMaxTextureSide || texH > kMaxTextureSide) return nullptr;
     const std::size_t bytes = static_cast<std::size_t>(texW) * static_cast<std::size_t>(texH) * 4;
     if (turnedBytes + bytes > turnedBudget) DropUnusedTurned(bytes);
+    // A shape's list holds so many copies: the one drawn longest ago makes room, unless every
+    // one is in this frame's picture.
+    if (turned.size() == kTurnedPerShape) {
+        auto oldest = turned.end();
+        for (auto t = turned.begin(); t != turned.end(); ++t) {
+            if (t->lastUsed != frame && (oldest == turned.end() || t->lastUsed < oldest->lastUsed))
+                oldest = t;
+        }
+        if (oldest == turned.end()) return nullptr;
+        DropOneTurned(turned, oldest);
+    }
     const SDL_Rect inside{marginX, marginY, dst.w, dst.h};
     Turned made{angle, dst.w, dst.h, nullptr, -marginX, -marginY, 0, 255, frame, SDL_Rect{0, 0, texW, texH},
                 texW,  texH};
@@ -448,7 +495,14 @@ Painter::Turned* Painter::TurnedCopy(ShapeTexture& shape, const SDL_Rect& dst, f
     } else if (!TurnWithSdl(shape.texture, made, inside, angle)) {
         return nullptr;
     }
-    if (turned.capacity() == 0) turned.reserve(kTurnedPerShape);
+    if (turned.capacity() == 0) {
+        if (!spareTurnedLists.empty()) {
+            turned.swap(spareTurnedLists.back());
+            spareTurnedLists.pop_back();
+        } else {
+            turned.reserve(kTurnedPerShape);
+        }
+    }
     made.bytes =
         static_cast<int>(static_cast<std::size_t>(made.roomW) * static_cast<std::size_t>(made.roomH) * 4);
     turned.push_back(made);

@@ -145,11 +145,17 @@ private:
         std::vector<Turned> turned;
     };
 
+    using ShapeMap = std::unordered_map<ShapeKey, ShapeTexture, ShapeKeyHash>;
+
     ShapeTexture* Shape(const ShapeStyle& style, int w, int h, float grow, std::uint32_t rgb,
                         ShapeMemo* memo);
     void Copy(ShapeTexture& shape, std::uint8_t alpha, const SDL_Rect& dst, float angle);
     /// The shape's SDL texture, made from its pixels when it has none yet; null when it cannot be.
     SDL_Texture* SdlTexture(ShapeTexture& shape);
+    /// An entry for a new shape: a spare one, or a new one when none is left.
+    ShapeTexture& NewEntry(const ShapeKey& key);
+    /// Takes a dropped shape's entry back as a spare, empty.
+    void GiveSpareEntry(ShapeMap::node_type node);
     /// Gives back what a shape's picture holds.
     void ReleaseShape(ShapeTexture& shape);
     /// The surface to write, with everything SDL has queued drawn first.
@@ -201,7 +207,9 @@ private:
     OutputTransform transform;
     int pictureWidth = 0;
     int pictureHeight = 0;
-    std::unordered_map<ShapeKey, ShapeTexture, ShapeKeyHash> shapes;
+    ShapeMap shapes;
+    std::vector<ShapeMap::node_type> spareEntries;  // made ahead, and given back by dropped shapes
+    std::vector<std::vector<Turned>> spareTurnedLists;
     std::vector<std::uint32_t> scratch;
     unsigned long long frame = 0;
     unsigned generation = 1;       // grows whenever textures are dropped, which voids every memo
