@@ -664,13 +664,13 @@ void Painter::DrawShape(const ShapeStyle& style, Color color, Vec2 centre, Vec2 
     const SDL_Rect dst{Round(c.x - static_cast<float>(dw) * 0.5f), Round(c.y - static_cast<float>(dh) * 0.5f),
                        dw, dh};
     if (turning == ShapeTurning::Free && turnInCache && std::fabs(angle) >= 0.01f) {
-        if (SDL_Texture* texture = SdlTexture(*tex)) CopyTurnedFree(texture, alpha, dst, angle);
+        CopyTurnedFree(*tex, alpha, dst, angle);
         return;
     }
     Copy(*tex, alpha, dst, angle);
 }
 
-void Painter::CopyTurnedFree(SDL_Texture* texture, std::uint8_t alpha, const SDL_Rect& dst, float angle) {
+void Painter::CopyTurnedFree(ShapeTexture& shape, std::uint8_t alpha, const SDL_Rect& dst, float angle) {
     Flush();
     // Counter-clockwise on the screen, whose y grows downwards.
     const float rad = -angle * kPi / 180.0f;
@@ -679,16 +679,31 @@ void Painter::CopyTurnedFree(SDL_Texture* texture, std::uint8_t alpha, const SDL
     const float cy = static_cast<float>(dst.y) + static_cast<float>(dst.h) * 0.5f;
     const float hx = static_cast<float>(dst.w) * 0.5f, hy = static_cast<float>(dst.h) * 0.5f;
     static constexpr float kCorners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-    SDL_Vertex v[4];
+    float corners[8];
     for (int i = 0; i < 4; ++i) {
         const float x = kCorners[i][0] * hx, y = kCorners[i][1] * hy;
-        v[i].position = {cx + x * c - y * sn, cy + x * sn + y * c};
+        corners[2 * i] = cx + x * c - y * sn;
+        corners[2 * i + 1] = cy + x * sn + y * c;
+    }
+    if (own && shape.pixels != nullptr) {
+        turner.CopyTurnedFree(OwnTarget(), clip, {shape.pixels, shape.width, shape.height, shape.width},
+                              corners, alpha,
+                              linear ? TurnRaster::Sampling::Linear : TurnRaster::Sampling::Nearest);
+        return;
+    }
+    SDL_Texture* texture = SdlTexture(shape);
+    if (texture == nullptr) return;
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; ++i) {
+        v[i].position = {corners[2 * i], corners[2 * i + 1]};
         v[i].color = {255, 255, 255, alpha};
         v[i].tex_coord = {kCorners[i][0] > 0 ? 1.0f : 0.0f, kCorners[i][1] > 0 ? 1.0f : 0.0f};
     }
     static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
     DrewThroughSdl();
     SDL_RenderGeometry(renderer, texture, v, 4, kIndices, 6);
+    // Where the corners are upright SDL copies the texture as a rectangle, setting its alpha mod.
+    SDL_GetTextureAlphaMod(texture, &shape.alphaMod);
 }
 
 void Painter::DrawText(const TextBlock& block, int fontPx, Vec2 origin, float scale, float alpha, float angle,

@@ -164,8 +164,8 @@ private:
     void DrewThroughSdl() { sdlQueued = true; }
     /// A string's part of its texture drawn into `dst`, turned `angle` degrees.
     void CopyText(TextCache::Rendered& text, std::uint8_t alpha, const SDL_Rect& dst, float angle);
-    /// The texture turned `angle` degrees about the centre of `dst` as two textured triangles.
-    void CopyTurnedFree(SDL_Texture* texture, std::uint8_t alpha, const SDL_Rect& dst, float angle);
+    /// The shape turned `angle` degrees about the centre of `dst` as two textured triangles.
+    void CopyTurnedFree(ShapeTexture& shape, std::uint8_t alpha, const SDL_Rect& dst, float angle);
     /// The shape's copy turned `angle` degrees (or only scaled, at 0) for `dst`, kept or made.
     Turned* TurnedCopy(ShapeTexture& shape, const SDL_Rect& dst, float angle);
     /// Makes `made`'s copy with SDL's renderer, into a render-target texture.

@@ -198,6 +198,11 @@ void BusyFrame(Painter& painter, int frame) {
         painter.DrawShape(style, Color::Rgb8(255, 255, 255, 180), {x + 3, 52}, {5, 5}, 33.0f * t, 0, {1, 1},
                           nullptr, ShapeTurning::Free);
     }
+    // Turned freely by whole quarter turns (copied as rectangles), then drawn upright opaque.
+    const ShapeStyle ring{SpriteShape::Ring, 0.4f, 0.3f};
+    painter.DrawShape(ring, Color::Rgb8(255, 90, 90, 120), {50, 30}, {10, 6}, 90.0f * (t + 1.0f), 0, {1, 1},
+                      nullptr, ShapeTurning::Free);
+    painter.DrawShape(ring, Color::Rgb8(255, 90, 90), {50, 40}, {10, 6});
     // Past the edges, plain and stretched.
     painter.DrawShape({SpriteShape::Capsule, 0.5f, 0.2f}, Color::Rgb8(90, 200, 250), {60, 75}, {30, 10});
     painter.DrawShape({SpriteShape::Circle, 0.5f, 0.2f}, Color::Rgb8(250, 82, 82, 200), {2, 90}, {20, 20}, 0,
