@@ -21,6 +21,19 @@ struct Picture {
     PixelView View() { return {pixels.data(), w, h, w}; }
 };
 
+/// The picture inside rows wider than it, the spare pixels of which must not be read.
+struct Padded {
+    static constexpr int kSpare = 3;
+    std::vector<std::uint32_t> pixels;
+    PixelView view;
+    explicit Padded(const Picture& p)
+        : pixels(static_cast<std::size_t>((p.w + kSpare) * p.h), 0x7F00FF00u),
+          view{pixels.data(), p.w, p.h, p.w + kSpare} {
+        for (int y = 0; y < p.h; ++y)
+            std::copy_n(p.pixels.begin() + y * p.w, p.w, pixels.begin() + y * (p.w + kSpare));
+    }
+};
+
 /// Straight-alpha pixels of every kind: any colour under any alpha, 0 and 255 included.
 Picture Noise(int w, int h, std::mt19937& rng) {
     Picture p{w, h, std::vector<std::uint32_t>(static_cast<std::size_t>(w) * static_cast<std::size_t>(h))};
@@ -119,7 +132,8 @@ bool SameAsSdl(TurnRaster& raster, Picture& source, const Case& c) {
     const int pitch = texW + 3;
     std::vector<std::uint32_t> got(static_cast<std::size_t>(pitch) * static_cast<std::size_t>(texH),
                                    0xA5A5A5A5u);
-    raster.Turn({got.data(), texW, texH, pitch}, source.View(), {inside.x, inside.y, inside.w, inside.h},
+    const Padded padded(source);
+    raster.Turn({got.data(), texW, texH, pitch}, padded.view, {inside.x, inside.y, inside.w, inside.h},
                 c.angle, c.sampling);
     for (int y = 0; y < texH; ++y)
         for (int x = 0; x < pitch; ++x) {
@@ -309,7 +323,8 @@ bool SameAsSdlGeometry(TurnRaster& raster, const FreeCase& c, std::mt19937& rng,
     SDL_RenderFlush(sdl.renderer);
     SDL_DestroyTexture(texture);
 
-    raster.CopyTurnedFree({background.data(), screenW, screenH, screenW}, clip, source.View(), c.corners,
+    const Padded padded(source);
+    raster.CopyTurnedFree({background.data(), screenW, screenH, screenW}, clip, padded.view, c.corners,
                           c.alpha, c.sampling);
     for (int y = 0; y < screenH; ++y)
         for (int x = 0; x < screenW; ++x) {
