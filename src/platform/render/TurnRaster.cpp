@@ -4,6 +4,9 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/render/SoftBlitRows.h"
 #include "platform/render/SoftStretch.h"
@@ -110,9 +113,41 @@ void Clear(std::uint32_t* p, int n) {
     if (n > 0) std::memset(p, 0, static_cast<std::size_t>(n) * sizeof(std::uint32_t));
 }
 
-/// One byte of a pixel.
-inline int Channel(std::uint32_t p, int shift) {
-    return static_cast<int>((p >> shift) & 0xFFu);
+/// The pixel between the four at `sp` (two of a row, the two under them), `ex` and `ey` 65536ths of the way
+/// right and down, as transformSurfaceRGBA weighs each channel: across both rows first, then down, every
+/// step cut down to a whole value.
+inline std::uint32_t Between(const std::uint32_t* sp, std::ptrdiff_t pitch, int ex, int ey) {
+#if defined(__SSE2__)
+    // floor(d * f / 65536) for d of -255..255 and f of 0..65535 in 16-bit lanes: the signed high product
+    // reads f of 32768 or more as f - 65536, which takes d off.
+    auto weigh = [](__m128i d, int f) {
+        const __m128i fraction = _mm_set1_epi16(static_cast<short>(static_cast<std::uint16_t>(f)));
+        return _mm_add_epi16(_mm_mulhi_epi16(d, fraction), _mm_and_si128(d, _mm_srai_epi16(fraction, 15)));
+    };
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i upper = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(sp)), zero);
+    const __m128i lower =
+        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(sp + pitch)), zero);
+    const __m128i left = _mm_unpacklo_epi64(upper, lower), right = _mm_unpackhi_epi64(upper, lower);
+    const __m128i across =
+        _mm_add_epi16(left, weigh(_mm_sub_epi16(right, left), ex));  // upper row | lower row
+    const __m128i below = _mm_unpackhi_epi64(across, across);
+    const __m128i v = _mm_add_epi16(across, weigh(_mm_sub_epi16(below, across), ey));
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(v, v)));
+#else
+    const std::uint32_t c00 = sp[0], c01 = sp[1], c10 = sp[pitch], c11 = sp[pitch + 1];
+    std::uint32_t v = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const int a00 = static_cast<int>((c00 >> shift) & 0xFFu),
+                  a01 = static_cast<int>((c01 >> shift) & 0xFFu);
+        const int a10 = static_cast<int>((c10 >> shift) & 0xFFu),
+                  a11 = static_cast<int>((c11 >> shift) & 0xFFu);
+        const int t1 = ((((a01 - a00) * ex) >> 16) + a00) & 0xFF;
+        const int t2 = ((((a11 - a10) * ex) >> 16) + a10) & 0xFF;
+        v |= static_cast<std::uint32_t>(((((t2 - t1) * ey) >> 16) + t1) & 0xFF) << shift;
+    }
+    return v;
+#endif
 }
 
 /// Places a w x h picture with its top-left corner at (left, top) into the target, clipped; every other
@@ -264,18 +299,7 @@ void TurnRaster::Turn(PixelView target, const PixelView& source, PixelRect insid
     sampled([&](int sdx, int sdy) {
         const int dx = sdx >> 16, dy = sdy >> 16;
         if (!(dx > -1 && dy > -1 && dx < pw - 1 && dy < ph - 1)) return 0u;
-        const std::uint32_t* sp = px + dy * pitch + dx;
-        const std::uint32_t c00 = sp[0], c01 = sp[1], c10 = sp[pitch], c11 = sp[pitch + 1];
-        const int ex = sdx & 0xFFFF, ey = sdy & 0xFFFF;
-        std::uint32_t v = 0;
-        for (int shift = 0; shift < 32; shift += 8) {
-            const int a00 = Channel(c00, shift), a01 = Channel(c01, shift);
-            const int a10 = Channel(c10, shift), a11 = Channel(c11, shift);
-            const int t1 = ((((a01 - a00) * ex) >> 16) + a00) & 0xFF;
-            const int t2 = ((((a11 - a10) * ex) >> 16) + a10) & 0xFF;
-            v |= static_cast<std::uint32_t>(((((t2 - t1) * ey) >> 16) + t1) & 0xFF) << shift;
-        }
-        return v;
+        return Between(px + dy * pitch + dx, pitch, sdx & 0xFFFF, sdy & 0xFFFF);
     });
 }
 
