@@ -181,27 +181,29 @@ int main() {
                              kSprite, kSprite});
         }
         const PixelRect band{0, h / 20, w, h / 8};
-        auto copies = [&](int dstSize, Uint8 alpha) {
-            return std::pair{std::function<void(Target&)>([&, dstSize, alpha](Target& t) {
+        auto copies = [&](PixelRect part, int dstSize, Uint8 alpha) {
+            return std::pair{std::function<void(Target&)>([&, part, dstSize, alpha](Target& t) {
+                                 const SDL_Rect from{part.x, part.y, part.w, part.h};
                                  SDL_SetTextureAlphaMod(texture, alpha);
                                  for (const PixelRect& s : spots) {
                                      const SDL_Rect r{s.x, s.y, dstSize, dstSize};
-                                     SDL_RenderCopy(t.renderer, texture, nullptr, &r);
+                                     SDL_RenderCopy(t.renderer, texture, &from, &r);
                                  }
                                  SDL_RenderFlush(t.renderer);
                              }),
-                             std::function<void(Target&)>([&, dstSize, alpha](Target& t) {
+                             std::function<void(Target&)>([&, part, dstSize, alpha](Target& t) {
                                  for (const PixelRect& s : spots) {
-                                     SoftBlit::CopyBlend(t.View(), t.Whole(), picture,
-                                                         {0, 0, kSprite, kSprite},
+                                     SoftBlit::CopyBlend(t.View(), t.Whole(), picture, part,
                                                          {s.x, s.y, dstSize, dstSize}, alpha);
                                  }
                              })};
         };
-        const auto plain = copies(kSprite, 255);
-        const auto faded = copies(kSprite, 128);
-        const auto grown = copies(kSprite * 3 / 2 + 1, 255);
-        const auto shrunk = copies(kSprite * 2 / 3, 200);
+        const PixelRect whole{0, 0, kSprite, kSprite};
+        const auto plain = copies(whole, kSprite, 255);
+        const auto small = copies({20, 21, 21, 21}, 21, 255);
+        const auto faded = copies(whole, kSprite, 128);
+        const auto grown = copies(whole, kSprite * 3 / 2 + 1, 255);
+        const auto shrunk = copies(whole, kSprite * 2 / 3, 200);
         const Work works[] = {
             {"fill_opaque", "whole", SdlFill(SDL_BLENDMODE_NONE, {20, 30, 40, 255}, nullptr),
              [](Target& t) { SoftBlit::FillOpaque(t.View(), t.Whole(), t.Whole(), 20, 30, 40); }},
@@ -210,6 +212,7 @@ int main() {
             {"fill_blend", "band", SdlFill(SDL_BLENDMODE_BLEND, {0, 0, 0, 96}, &band),
              [&](Target& t) { SoftBlit::FillBlend(t.View(), t.Whole(), band, 0, 0, 0, 96); }},
             {"copy_blend", "300x64x64", plain.first, plain.second},
+            {"copy_blend", "300x21x21_part", small.first, small.second},
             {"copy_blend_mod", "300x64x64_a128", faded.first, faded.second},
             {"copy_blend_scaled", "300x64x64_to_97", grown.first, grown.second},
             {"copy_blend_scaled_mod", "300x64x64_to_42_a200", shrunk.first, shrunk.second},
