@@ -1,12 +1,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
+#include "../platform/video/ChildRun.h"
 #include "GameRig.h"
 #include "platform/render/Painter.h"
 
@@ -26,47 +25,27 @@ std::uint64_t Hash(const std::vector<std::uint32_t>& pixels) {
 }
 
 /// The hashes of every third frame of a seeded autopilot game drawn by the chosen back end
-/// into a small headless picture, followed by the level reached. Played in a child process:
-/// a game played before in the same process leaves state behind that changes the next.
+/// into a small headless picture, followed by the level reached; played in a fresh process.
 std::vector<std::uint64_t> Frames(const char* drawing) {
-    int fds[2];
-    if (pipe(fds) != 0) return {};
-    const pid_t child = fork();
-    if (child == 0) {
-        close(fds[0]);
+    const auto hashes = testing_support::InChild<std::uint64_t>([drawing] {
         setenv("CORVELLA_DRAWING", drawing, 1);
         bench::GameRig rig({.width = kWidth, .height = kHeight, .seed = 5});
-        if (rig.Video() == nullptr) _exit(3);
+        std::vector<std::uint64_t> out;
+        if (rig.Video() == nullptr) return out;
         SDL_Renderer* renderer = rig.Video()->GetPainter().Renderer();
         std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kWidth) * kHeight);
-        std::vector<std::uint64_t> hashes;
         for (int i = 0; i < kFrames; ++i) {
             rig.Frame();
             if (i % kDrawEvery != 0) continue;
             rig.Draw();
             SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), kWidth * 4);
-            hashes.push_back(Hash(pixels));
+            out.push_back(Hash(pixels));
         }
-        hashes.push_back(static_cast<std::uint64_t>(bench::GameRig::Level()));
-        const auto* bytes = reinterpret_cast<const char*>(hashes.data());
-        std::size_t left = hashes.size() * sizeof(std::uint64_t);
-        while (left > 0) {
-            const ssize_t n = write(fds[1], bytes, left);
-            if (n <= 0) _exit(4);
-            bytes += n;
-            left -= static_cast<std::size_t>(n);
-        }
-        _exit(0);
-    }
-    close(fds[1]);
-    std::vector<std::uint64_t> hashes;
-    std::uint64_t h = 0;
-    while (read(fds[0], &h, sizeof h) == static_cast<ssize_t>(sizeof h)) hashes.push_back(h);
-    close(fds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << drawing << " status " << status;
-    return hashes;
+        out.push_back(static_cast<std::uint64_t>(bench::GameRig::Level()));
+        return out;
+    });
+    EXPECT_TRUE(hashes.has_value()) << drawing;
+    return hashes.value_or(std::vector<std::uint64_t>{});
 }
 }  // namespace
 

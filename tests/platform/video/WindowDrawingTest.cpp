@@ -1,0 +1,181 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ChildRun.h"
+#include "Process.h"
+#include "SampleScene.h"
+#include "platform/Engine.h"
+#include "platform/Random.h"
+#include "platform/input/InputSystem.h"
+#include "platform/render/Painter.h"
+#include "platform/render/TextLayout.h"
+#include "platform/video/Letterbox.h"
+#include "platform/video/Video.h"
+
+namespace {
+/// An environment variable set for the object's life, and put back afterwards.
+class Variable {
+public:
+    Variable(const char* name, const std::string& value) : name(name) {
+        if (const char* old = std::getenv(name)) previous = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~Variable() {
+        if (previous)
+            setenv(name, previous->c_str(), 1);
+        else
+            unsetenv(name);
+    }
+    Variable(const Variable&) = delete;
+    Variable& operator=(const Variable&) = delete;
+
+private:
+    const char* name;
+    std::optional<std::string> previous;
+};
+
+struct Drawn {
+    bool drewItself = false;
+    int w = 0;
+    int h = 0;
+    std::vector<std::uint32_t> pixels;  // the whole window, letterbox bars included
+};
+
+/// The sample scene drawn in a real window by the chosen back end, as it opens and after the
+/// X server has resized it to `resized` (w, h).
+std::vector<Drawn> DrawnInWindow(const bench::Xvfb& xvfb, const char* drawing, int resizedW, int resizedH) {
+    const Variable chosen("CORVELLA_DRAWING", drawing);
+    Random::Seed(9);
+    Engine engine;
+    std::string error;
+    std::unique_ptr<VideoSystem> made = CreateVideo({.headless = false, .width = 120, .height = 200}, &error);
+    EXPECT_NE(made, nullptr) << error;
+    if (!made) return {};
+    VideoSystem& video = engine.AddSystem(std::move(made));
+    engine.AddSystem(std::make_unique<InputSystem>(true));
+    SampleScene::Build(engine.CurrentScene());
+    SDL_Renderer* renderer = video.GetPainter().Renderer();
+    // Waits for the X server without running frames, so that both runs run the same frames.
+    auto waitFor = [&](auto done) {
+        for (int i = 0; i < 50 && !done(); ++i) SDL_WaitEventTimeout(nullptr, 1000);
+        return done();
+    };
+    auto frames = [&] {
+        for (int i = 0; i < 20; ++i) engine.Frame(1.0 / 60.0);
+    };
+    auto outputW = [&] {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer, &w, &h);
+        return w;
+    };
+    std::vector<Drawn> out;
+    auto capture = [&] {
+        Drawn d;
+        video.DrawNow();
+        d.drewItself = video.GetPainter().DrawsItself();
+        SDL_GetRendererOutputSize(renderer, &d.w, &d.h);
+        d.pixels.resize(static_cast<std::size_t>(d.w) * static_cast<std::size_t>(d.h));
+        EXPECT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB888, d.pixels.data(), d.w * 4),
+                  0);
+        out.push_back(std::move(d));
+    };
+    EXPECT_TRUE(waitFor([&] { return !video.Hidden(); }));
+    frames();
+    capture();
+    std::string ids;
+    EXPECT_TRUE(bench::XDoTool(xvfb.Display(), {"search", "--name", "Corvella"}, &ids) && !ids.empty());
+    std::istringstream list(ids);
+    std::string id;
+    list >> id;
+    EXPECT_TRUE(bench::XDoTool(
+        xvfb.Display(), {"windowsize", "--sync", id, std::to_string(resizedW), std::to_string(resizedH)}));
+    EXPECT_TRUE(waitFor([&] { return outputW() == resizedW; })) << "the window took its new size";
+    frames();
+    capture();
+    // Drawing through SDL (turned text, which SDL holds queued in a window) between drawing
+    // of the painter's own: each lands in the order it was drawn.
+    Painter& painter = video.GetPainter();
+    painter.BeginFrame(OutputTransform::Letterbox(resizedW, resizedH, 120, 200), 120, 200,
+                       SDL_GetWindowSurface(SDL_RenderGetWindow(renderer)));
+    painter.Clear(Color::Rgb8(20, 30, 40));
+    TextBlock block;
+    block.lineHeight = static_cast<float>(painter.Texts().LineSkip(30, true));
+    block.lines.resize(1);
+    block.lines[0].pieces.push_back({"Turned", true, Color::Rgb8(255, 224, 102), 0.0f, 0.0f});
+    painter.DrawText(block, 30, {10, 60}, 1.0f, 1.0f, 20.0f, {60, 80});
+    painter.FillRect(0, 75, 120, 10, Color::Rgb8(64, 192, 87));
+    painter.DrawShape({SpriteShape::Circle, 0.5f, 0.2f}, Color::Rgb8(250, 82, 82, 200), {60, 80}, {30, 30});
+    painter.DrawText(block, 30, {10, 90}, 1.0f, 0.7f, -15.0f, {60, 100});
+    painter.EndFrame();
+    Drawn d;
+    d.drewItself = painter.DrawsItself();
+    SDL_GetRendererOutputSize(renderer, &d.w, &d.h);
+    d.pixels.resize(static_cast<std::size_t>(d.w) * static_cast<std::size_t>(d.h));
+    EXPECT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB888, d.pixels.data(), d.w * 4), 0);
+    out.push_back(std::move(d));
+    return out;
+}
+/// The same, in a fresh process (scenes made earlier in a process change the next one's
+/// particles), handed back as words: per picture whether the painter drew it, its size and
+/// its pixels.
+std::vector<Drawn> DrawInWindow(const bench::Xvfb& xvfb, const char* drawing, int resizedW, int resizedH) {
+    const auto words = testing_support::InChild<std::uint32_t>([&] {
+        std::vector<std::uint32_t> out;
+        for (const Drawn& d : DrawnInWindow(xvfb, drawing, resizedW, resizedH)) {
+            out.push_back(d.drewItself ? 1u : 0u);
+            out.push_back(static_cast<std::uint32_t>(d.w));
+            out.push_back(static_cast<std::uint32_t>(d.h));
+            out.insert(out.end(), d.pixels.begin(), d.pixels.end());
+        }
+        return out;
+    });
+    std::vector<Drawn> drawn;
+    if (!words) return drawn;
+    for (std::size_t i = 0; i + 3 <= words->size();) {
+        Drawn d;
+        d.drewItself = (*words)[i] != 0;
+        d.w = static_cast<int>((*words)[i + 1]);
+        d.h = static_cast<int>((*words)[i + 2]);
+        const std::size_t n = static_cast<std::size_t>(d.w) * static_cast<std::size_t>(d.h);
+        i += 3;
+        if (i + n > words->size()) break;
+        d.pixels.assign(words->begin() + static_cast<std::ptrdiff_t>(i),
+                        words->begin() + static_cast<std::ptrdiff_t>(i + n));
+        i += n;
+        drawn.push_back(std::move(d));
+    }
+    return drawn;
+}
+}  // namespace
+
+// In a real window the painter draws itself into the window's surface, also once the window
+// is resized (its surface is made anew), and the window shows the bytes SDL's own drawing
+// shows, letterbox bars included, with what still goes through SDL in its place.
+TEST(WindowDrawing, TheOwnBackEndDrawsTheWindowAsSdlDoesBeforeAndAfterAResize) {
+    if (!std::filesystem::exists("/usr/bin/xdotool") || !std::filesystem::exists("/usr/bin/Xvfb")) {
+        GTEST_SKIP() << "needs xvfb and xdotool (scripts/install-deps installs them)";
+    }
+    bench::Xvfb xvfb;
+    ASSERT_TRUE(xvfb.Running());
+    const Variable display("DISPLAY", xvfb.Display());
+    const std::vector<Drawn> own = DrawInWindow(xvfb, "own", 300, 230);
+    const std::vector<Drawn> sdl = DrawInWindow(xvfb, "sdl", 300, 230);
+    ASSERT_EQ(own.size(), 3u);
+    ASSERT_EQ(sdl.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_TRUE(own[i].drewItself) << i;
+        EXPECT_FALSE(sdl[i].drewItself) << i;
+        EXPECT_EQ(own[i].w, sdl[i].w);
+        EXPECT_EQ(own[i].h, sdl[i].h);
+        EXPECT_TRUE(own[i].pixels == sdl[i].pixels) << (i == 0   ? "as opened"
+                                                        : i == 1 ? "resized"
+                                                                 : "turned text between");
+    }
+    EXPECT_EQ(own[1].w, 300);
+}
