@@ -23,7 +23,7 @@ PRIVATE_ENGINE = "is private to the engine"
 PROBES = [
     ("playfield/Probe.cpp", "#include <box2d/box2d.h>", GAME_WRAPS),
     ("screens/Probe.cpp", "#include <SDL.h>", GAME_WRAPS),
-    ("core/Probe.h", "#include <SDL2/SDL_mixer.h>", GAME_WRAPS),
+    ("core/Probe.h", "#include <SDL2/SDL_audio.h>", GAME_WRAPS),
     ("content/playfield/Probe.cpp", "  #  include \"SDL_ttf.h\"", GAME_WRAPS),
     ("platform/Probe.cpp", "#include \"playfield/Ball.h\"", "platform may not include playfield"),
     ("platform/ui/Probe.cpp", "#include \"../../playfield/Ball.h\"", LEAVES),

@@ -34,7 +34,7 @@ struct AudioRequest {
 };
 
 /// The device side of audio: turns source requests into sound. One backend plays through
-/// SDL_mixer, the other makes no sound and records every request.
+/// SDL's audio device, the other makes no sound and records every request.
 class AudioBackend {
 public:
     AudioBackend() = default;

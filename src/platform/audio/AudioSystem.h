@@ -84,6 +84,6 @@ private:
 };
 
 /// Opens audio: `headless` gives a silent backend that records every request; otherwise the
-/// default device through SDL_mixer, or, with no device, a silent one and a single line on
-/// stderr saying so.
+/// default device through SDL's audio API, or, with no device, a silent one and a single line
+/// on stderr saying so.
 std::unique_ptr<AudioSystem> CreateAudio(bool headless);

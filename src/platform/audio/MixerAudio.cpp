@@ -1,7 +1,6 @@
 #include "platform/audio/MixerAudio.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_mixer.h>
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -75,32 +74,36 @@ std::unique_ptr<MixerAudio> MixerAudio::Open(std::string* error) {
         if (error != nullptr) *error = SDL_GetError();
         return nullptr;
     }
+    // From here on the object's end closes the device and the audio subsystem again.
+    std::unique_ptr<MixerAudio> audio(new MixerAudio(kRequestedRate));
     // 16-bit stereo, as the game's mixer writes it; SDL converts if the device wants another.
-    if (Mix_OpenAudioDevice(kRequestedRate, AUDIO_S16SYS, 2, kBufferFrames, nullptr,
-                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE) != 0) {
-        if (error != nullptr) *error = Mix_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // The device opens paused: nothing is mixed before the mixer runs at the device's rate.
+    SDL_AudioSpec wanted{};
+    wanted.freq = kRequestedRate;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = 2;
+    wanted.samples = kBufferFrames;
+    wanted.callback = &MixerAudio::Fill;
+    wanted.userdata = audio.get();
+    SDL_AudioSpec obtained{};
+    audio->device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (audio->device == 0) {
+        if (error != nullptr) *error = SDL_GetError();
         return nullptr;
     }
-    int rate = 0, channels = 0;
-    Uint16 format = 0;
-    Mix_QuerySpec(&rate, &format, &channels);
-    if (format != AUDIO_S16SYS || channels != 2) {
+    if (obtained.format != AUDIO_S16SYS || obtained.channels != 2) {
         if (error != nullptr) *error = "the audio device took no 16-bit stereo";
-        Mix_CloseAudio();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    std::unique_ptr<MixerAudio> audio(new MixerAudio(rate));
-    Mix_HookMusic(&MixerAudio::Fill, audio.get());
+    if (obtained.freq != audio->mixer.SampleRate()) audio->mixer = VoiceMixer(obtained.freq);
+    SDL_PauseAudioDevice(audio->device, 0);
     return audio;
 }
 
 MixerAudio::MixerAudio(int deviceRate) : mixer(deviceRate) {}
 
 MixerAudio::~MixerAudio() {
-    Mix_HookMusic(nullptr, nullptr);  // returns once the hook is not running
-    Mix_CloseAudio();
+    if (device != 0) SDL_CloseAudioDevice(device);  // returns once the callback is not running
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 

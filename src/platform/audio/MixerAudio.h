@@ -13,10 +13,10 @@
 /// interpolation; out-of-range values are clipped and NaN is silence.
 std::vector<std::int16_t> ResampleToPcm16(const std::vector<float>& samples, int fromRate, int toRate);
 
-/// Plays through the audio device that SDL_mixer opens, mixing with the game's own
-/// `VoiceMixer` (voice cap per clip, limiter) in the mixer's music hook. Each source's own
-/// sound and each one-shot is a voice that remembers its source, so that stopping a source
-/// silences exactly its sounds. Clips are converted once to the device's rate and kept.
+/// Plays through the default audio device, opened with SDL's own audio API, mixing with the
+/// game's own `VoiceMixer` (voice cap per clip, limiter) in the device's callback. Each
+/// source's own sound and each one-shot is a voice that remembers its source, so that stopping
+/// a source silences exactly its sounds. Clips are converted once to the device's rate and kept.
 class MixerAudio final : public AudioBackend {
 public:
     /// Opens the default audio device; null with `error` saying why when there is none.
@@ -39,4 +39,5 @@ private:
 
     mutable std::mutex lock;  // the device's thread mixes while the game starts and stops voices
     VoiceMixer mixer;
+    std::uint32_t device = 0;  // SDL's id of the open device; 0 until it is open
 };

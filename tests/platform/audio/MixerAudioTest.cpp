@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
@@ -83,6 +89,49 @@ TEST(MixerAudio, ManyOverlappingEffectsSoundButOneClipIsCapped) {
         for (const AudioClip& c : clips) mixer->PlayOneShot(r, c);
     }
     EXPECT_EQ(mixer->PlayingChannels(), 40);
+}
+
+// The mix reaches the device: SDL's disk driver writes what the device plays to a file, as
+// fast as it is mixed. A tone at the device's rate comes out sample for sample on both sides.
+TEST(MixerAudio, TheGamesMixIsWhatTheDevicePlays) {
+    AudioDriver disk("disk");
+    const std::filesystem::path out = std::filesystem::temp_directory_path() /
+                                      ("corvella-disk-audio-" + std::to_string(::getpid()) + ".raw");
+    setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "0", 1);
+    std::string error;
+    auto mixer = MixerAudio::Open(&error);
+    unsetenv("SDL_DISKAUDIOFILE");
+    unsetenv("SDL_DISKAUDIODELAY");
+    ASSERT_NE(mixer, nullptr) << error;
+    AudioClip tone = Tone("tone", 44100, 0.05);
+    AudioRequest r;
+    r.source = 1;
+    mixer->PlayOneShot(r, tone);
+    // The device's thread mixes without pause; the tone is over once it has been played.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (mixer->PlayingChannels() > 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    ASSERT_EQ(mixer->PlayingChannels(), 0);
+    mixer.reset();  // closes the device and its file
+
+    std::ifstream file(out, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    file.close();
+    std::filesystem::remove(out);
+    std::vector<std::int16_t> played(bytes.size() / sizeof(std::int16_t));
+    std::memcpy(played.data(), bytes.data(), played.size() * sizeof(std::int16_t));
+    // 16-bit stereo frames: silence, the tone on both sides, silence.
+    std::vector<std::int16_t> left;
+    for (std::size_t i = 0; i + 1 < played.size(); i += 2) {
+        EXPECT_EQ(played[i], played[i + 1]) << "frame " << i / 2;
+        if (played[i] != 0 || !left.empty()) left.push_back(played[i]);
+    }
+    while (!left.empty() && left.back() == 0) left.pop_back();
+    const std::vector<float>& pcm = tone.samples;
+    ASSERT_EQ(left.size(), pcm.size());
+    for (std::size_t i = 0; i < pcm.size(); ++i)
+        ASSERT_NEAR(left[i], pcm[i] * 32767.0f, 1.0f) << "sample " << i;
 }
 
 TEST(MixerAudio, WithNoDeviceTheGameRunsSilentAndSaysSoInOneLine) {
