@@ -146,16 +146,26 @@ InputSystem::InputSystem(bool readsDevices) : readDevices(readsDevices) {
     // One finger, one touch: no mouse events from touches and no touches from the mouse.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
-        SDL_Log("input: game controllers unavailable (%s); keyboard, mouse and touch still work",
-                SDL_GetError());
-        SDL_InitSubSystem(SDL_INIT_EVENTS);
-    }
+    // Game controllers are looked for from the second frame on (StartControllers): finding
+    // them takes milliseconds the first picture need not wait for.
+    SDL_InitSubSystem(SDL_INIT_EVENTS);
 }
 
 InputSystem::~InputSystem() {
     for (void* c : controllers) SDL_GameControllerClose(static_cast<SDL_GameController*>(c));
-    if (readDevices) SDL_QuitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+    if (controllersStarted) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    if (readDevices) SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+void InputSystem::StartControllers() {
+    controllersAsked = true;
+    // The pads already plugged in come as device-added events, read in this same frame.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        SDL_Log("input: game controllers unavailable (%s); keyboard, mouse and touch still work",
+                SDL_GetError());
+        return;
+    }
+    controllersStarted = true;
 }
 
 InputSystem* InputSystem::Find(const Engine& engine) {
@@ -403,6 +413,7 @@ void InputSystem::PushMove(std::int64_t source, Vec2 position) {
 }
 
 void InputSystem::DrainDevices() {
+    if (!controllersAsked && drained++ > 0) StartControllers();
     SDL_Event ev;
     QueuedEvents queue;
     if (queue.TakeQuit() && Engine::HasCurrent()) Engine::Current().Quit();

@@ -109,6 +109,8 @@ private:
     void CoalescePending(std::int64_t source);
     /// Takes what SDL held at the start of the frame (quits first), moves coalesced per pointer.
     void DrainDevices();
+    /// Starts SDL's game controllers; once, at the second frame.
+    void StartControllers();
     /// Queues a move of `source`, folded into its previous move when nothing came between.
     void PushMove(std::int64_t source, Vec2 position);
     int FreeFingerId() const;
@@ -125,6 +127,9 @@ private:
     float stickAxis = 0.0f;
     std::optional<float> axisOverride;
     std::vector<void*> controllers;  // SDL_GameController handles
-    bool mouseLeftHeld = false;      // as the mouse's events last said
-    std::uint32_t mouseWindow = 0;   // the SDL window they came from
+    int drained = 0;                 // frames whose device events were taken, up to 1
+    bool controllersAsked = false;
+    bool controllersStarted = false;
+    bool mouseLeftHeld = false;     // as the mouse's events last said
+    std::uint32_t mouseWindow = 0;  // the SDL window they came from
 };

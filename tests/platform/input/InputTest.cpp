@@ -170,6 +170,22 @@ TEST(Input, ControllerButtonsAndWindowEventsFromSdlReachTheGame) {
     }
 }
 
+// Looking for game controllers waits until the first frame is over, and stops with the system.
+TEST(Input, GameControllersStartAtTheSecondFrameAndStopWithTheSystem) {
+    ASSERT_EQ(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u) << "nothing else in this process keeps them";
+    {
+        Engine engine;
+        engine.AddSystem(std::make_unique<InputSystem>(true));
+        engine.Frame(kStep);
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
+        engine.Frame(kStep);
+        EXPECT_NE(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
+        engine.Frame(kStep);
+    }
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_EVENTS), 0u);
+}
+
 TEST(Input, ShiftTabPressedAndLetGoWithinOneFrameIsStillShiftTab) {
     Engine engine;
     InputSystem& input = InputSystem::Of(engine);
