@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/video/StartEnvironment.h"
 #include "platform/video/Video.h"
 #include "platform/video/VideoTarget.h"
 #include "platform/video/X11Events.h"
@@ -97,7 +98,12 @@ std::unique_ptr<VideoTarget> VideoTarget::OpenWindow(const VideoConfig& config, 
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     const bool software = DrawInSoftware();
     if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    bool started = false;
+    {
+        const StartEnvironment start(StartEnvironment::SessionBusFindable());
+        started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    }
+    if (!started) {
         if (error) *error = std::string("no display available (") + SDL_GetError() + ")";
         return nullptr;
     }
