@@ -14,17 +14,29 @@ constexpr int kH = 96;
 
 /// A software renderer on an off-screen surface, as headless runs draw.
 struct Canvas {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGB888);
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    SDL_Surface* surface;
+    SDL_Renderer* renderer;
+    explicit Canvas(int w = kW, int h = kH)
+        : surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888)),
+          renderer(SDL_CreateSoftwareRenderer(surface)) {}
     ~Canvas() {
         SDL_DestroyRenderer(renderer);
         SDL_FreeSurface(surface);
     }
-    std::vector<std::uint32_t> Pixels() const {
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+    /// Every byte of the surface, the unused fourth of each pixel included.
+    std::vector<std::uint32_t> Bytes() const {
         const auto* p = static_cast<const std::uint32_t*>(surface->pixels);
         std::vector<std::uint32_t> out;
-        for (int y = 0; y < kH; ++y)
-            for (int x = 0; x < kW; ++x) out.push_back(p[y * surface->pitch / 4 + x] & 0xFFFFFFu);
+        for (int y = 0; y < surface->h; ++y)
+            for (int x = 0; x < surface->w; ++x) out.push_back(p[y * surface->pitch / 4 + x]);
+        return out;
+    }
+    /// The colours of the pixels.
+    std::vector<std::uint32_t> Pixels() const {
+        std::vector<std::uint32_t> out = Bytes();
+        for (std::uint32_t& p : out) p &= 0xFFFFFFu;
         return out;
     }
 };
@@ -217,25 +229,6 @@ void BusyFrame(Painter& painter, int frame) {
     painter.DrawText(block, 12, {10, 80}, 1.1f, 0.5f, 12.0f, {20, 84});
 }
 
-struct SizedCanvas {
-    SDL_Surface* surface;
-    SDL_Renderer* renderer;
-    SizedCanvas(int w, int h)
-        : surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888)),
-          renderer(SDL_CreateSoftwareRenderer(surface)) {}
-    ~SizedCanvas() {
-        SDL_DestroyRenderer(renderer);
-        SDL_FreeSurface(surface);
-    }
-    /// Every byte of the surface, the unused fourth of each pixel included.
-    std::vector<std::uint32_t> Bytes() const {
-        const auto* p = static_cast<const std::uint32_t*>(surface->pixels);
-        std::vector<std::uint32_t> out;
-        for (int y = 0; y < surface->h; ++y)
-            for (int x = 0; x < surface->w; ++x) out.push_back(p[y * surface->pitch / 4 + x]);
-        return out;
-    }
-};
 }  // namespace
 
 // The own back end writes the same bytes as SDL drawing the same frames, at the picture's
@@ -249,7 +242,7 @@ TEST(Painter, TheOwnBackEndWritesTheBytesSdlWrites) {
     for (const char* quality : {"0", "1"}) {
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, quality);
         for (const Output out : {Output{kW, kH}, Output{84, 96}, Output{80, 130}, Output{125, 150}}) {
-            SizedCanvas ownCanvas(out.w, out.h), sdlCanvas(out.w, out.h);
+            Canvas ownCanvas(out.w, out.h), sdlCanvas(out.w, out.h);
             Painter own(ownCanvas.renderer, PaintBackend::Own), sdl(sdlCanvas.renderer, PaintBackend::Sdl);
             ASSERT_EQ(own.Backend(), PaintBackend::Own);
             ASSERT_EQ(sdl.Backend(), PaintBackend::Sdl);
@@ -282,7 +275,7 @@ TEST(Painter, TheOwnBackEndWritesTheBytesSdlWrites) {
 // A frame the renderer does not map one to one onto the surface (here a viewport) is drawn
 // through SDL, from the same kept pictures, and looks as SDL's own drawing does.
 TEST(Painter, TheOwnBackEndLeavesAFrameToSdlWhenTheRendererIsNotOneToOne) {
-    SizedCanvas ownCanvas(kW, kH), sdlCanvas(kW, kH);
+    Canvas ownCanvas(kW, kH), sdlCanvas(kW, kH);
     Painter own(ownCanvas.renderer, PaintBackend::Own), sdl(sdlCanvas.renderer, PaintBackend::Sdl);
     const OutputTransform transform = OutputTransform::Letterbox(kW, kH, kW, kH);
     for (int frame = 0; frame < 2; ++frame) {
