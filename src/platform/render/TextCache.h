@@ -23,7 +23,8 @@ enum class TextStore { Textures, Pixels };
 /// the top-left corner), and its entry takes the place of such a string's, so once the
 /// labels of a game have been seen, a changing count draws without making anything new.
 /// Kept in pixels instead, a string has one picture of its own size in the cache's storage,
-/// which is reserved once; no texture is made for it unless it is drawn turned.
+/// which is reserved once; no texture is made for it unless SDL must draw it (turned, or in a
+/// frame the painter leaves to SDL).
 class TextCache {
 public:
     /// A texture of a string and its size.
@@ -50,7 +51,7 @@ public:
         std::int8_t ways[4] = {-1, -1, -1, -1};  // the kept texture of each way
         int slot = -1;
         // Kept in pixels: the string's picture, exactly `width` × `height` (ARGB8888, straight
-        // alpha); kept[0] is then the texture it is drawn turned from, made when first needed.
+        // alpha); kept[0] is then the texture SDL draws it from, made when first needed.
         PixelView picture;
         bool linear = false;  // scaled with linear filtering (the scale quality when it was made)
     };
