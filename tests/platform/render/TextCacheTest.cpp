@@ -381,7 +381,8 @@ TEST(TextCache, TextKeptInPixelsDrawsTheRenderersBytes) {
 
 // The same texts drawn by a painter through SDL and by one that writes the picture itself are
 // the same bytes, frame after frame: growing and shrinking, fading, partly off the picture,
-// outlined, turned, on a letterboxed picture, with nearest and linear filtering.
+// outlined, turned, on a letterboxed picture, with nearest and linear filtering; and in frames
+// the painter leaves to SDL (another viewport), from textures made then of the same pictures.
 TEST(TextCache, TextThePainterDrawsItselfIsSdlsPictureToTheByte) {
     struct Shown {
         const char* text;
@@ -409,7 +410,15 @@ TEST(TextCache, TextThePainterDrawsItselfIsSdlsPictureToTheByte) {
             Painter own(itself.renderer, PaintBackend::Own);
             ASSERT_EQ(own.Texts().Store(), TextStore::Pixels);
             const OutputTransform t = OutputTransform::Letterbox(o.w, o.h, o.pictureW, o.pictureH);
-            for (int f = 0; f < 6; ++f) {
+            for (int f = 0; f < 8; ++f) {
+                const bool leftToSdl = f >= 6;
+                if (f == 6) {
+                    // Only the turned text has a texture so far: its letters and its outline.
+                    EXPECT_EQ(own.Texts().TexturesMade(), 2u);
+                    const SDL_Rect viewport{0, 0, o.w, o.h - 10};
+                    SDL_RenderSetViewport(viaSdl.renderer, &viewport);
+                    SDL_RenderSetViewport(itself.renderer, &viewport);
+                }
                 const float scale = 0.7f + 0.17f * static_cast<float>(f);
                 const float alpha = f % 3 == 0 ? 1.0f : 1.0f - 0.15f * static_cast<float>(f);
                 for (Painter* p : {&sdl, &own}) {
@@ -423,15 +432,16 @@ TEST(TextCache, TextThePainterDrawsItselfIsSdlsPictureToTheByte) {
                     }
                     p->EndFrame();
                 }
-                ASSERT_TRUE(own.DrawsItself());
+                ASSERT_EQ(own.DrawsItself(), !leftToSdl);
+                SDL_RenderFlush(viaSdl.renderer);
                 const std::vector<std::uint32_t> expected = RawPixels(viaSdl.surface);
                 SDL_RenderFlush(itself.renderer);
                 EXPECT_EQ(RawPixels(itself.surface), expected)
                     << "quality " << quality << " picture " << o.pictureW << "x" << o.pictureH << " frame "
                     << f;
             }
-            // Only the turned text has a texture: its letters and its outline.
-            EXPECT_EQ(own.Texts().TexturesMade(), 2u);
+            // Then every piece has one, made once.
+            EXPECT_EQ(own.Texts().TexturesMade(), 8u);
         }
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
