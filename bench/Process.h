@@ -98,7 +98,10 @@ inline bool XDoTool(const std::string& display, const std::vector<std::string>& 
 }
 
 /// An X server of our own on a display it picks itself (-displayfd), so benchmarks never meet
-/// another X server of this machine; stopped with the object.
+/// another X server of this machine; stopped with the object. Like a desktop's X server it
+/// stays as it is between the programs it serves (-noreset): by default Xvfb resets itself
+/// when its last client leaves, compiling its keymap again, and a program started right after
+/// the last one would wait tens of milliseconds for that.
 class Xvfb {
 public:
     explicit Xvfb(const std::string& screen = "1280x1024x24") {
@@ -106,7 +109,7 @@ public:
         if (::pipe(fds) != 0) return;
         const std::vector<std::string> args{"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]),
                                             "-screen",       "0",          screen,
-                                            "-nolisten",     "tcp"};
+                                            "-nolisten",     "tcp",        "-noreset"};
         std::optional<Child> c = Spawn(args, Environment({}), "/dev/null", fds[1]);
         ::close(fds[1]);
         if (!c) {

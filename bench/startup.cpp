@@ -9,7 +9,8 @@
 //  - peak_rss_mb: the peak resident memory of a headless run with 1,000 balls in play (the
 //    game's own pool: `createBalls` and `SpawnBalls` of the level flow), measured on this
 //    program started again in a child mode that runs the game in its own process.
-// Each figure is the median of several starts.
+// Each figure is the median of several starts. The benchmark's X server stays up and as it is
+// from one start to the next, as a desktop's does (see bench::Xvfb).
 //   bench_startup [--starts N] [--corvella PATH] [--display :N]
 #include <fcntl.h>
 #include <signal.h>
