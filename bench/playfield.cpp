@@ -16,6 +16,7 @@
 // new, the libraries' own included, and the autopilot's choosing of its input, which stands
 // for a player's finger, with them), without and then with every frame drawn at 540 × 960:
 //   scene=game frames=… level=… allocs_per_frame=… allocs_per_frame_drawn=…
+// (four decimals, so that a single allocation in the 7200 frames of either half shows)
 #include <box2d/box2d.h>
 
 #include <cstdio>
@@ -177,7 +178,7 @@ void RealGame() {
     }
     const double plain = AllocationsPerFrame(rig, kGameFrames, false);
     const double drawn = AllocationsPerFrame(rig, kGameFrames, true);
-    std::printf("scene=game frames=%d level=%d allocs_per_frame=%.2f allocs_per_frame_drawn=%.2f\n",
+    std::printf("scene=game frames=%d level=%d allocs_per_frame=%.4f allocs_per_frame_drawn=%.4f\n",
                 2 * kGameFrames, bench::GameRig::Level(), plain, drawn);
 }
 }  // namespace

@@ -29,6 +29,10 @@ Engine::Engine() : scene(std::make_unique<Scene>(*this, "")), previous(currentEn
     currentEngine = this;
     routines.reserve(256);
     spareRoutines.reserve(256);
+    // Entries for routines are made ahead, so that a game whose routines at once reach a new
+    // high (a level's end that starts the background's cross-fade among the others) takes a
+    // spare instead of allocating in the middle of play.
+    for (int i = 0; i < kRoutinesMadeAhead; ++i) spareRoutines.push_back(std::make_unique<RoutineEntry>());
     delayedCalls.reserve(64);
 }
 

@@ -102,6 +102,7 @@ public:
     void ForgetComponent(const Component& owner);
 
 private:
+    static constexpr int kRoutinesMadeAhead = 64;
     struct RoutineEntry {
         Routine::Handle handle;
         Component* owner = nullptr;
