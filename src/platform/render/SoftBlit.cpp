@@ -216,16 +216,47 @@ void CopyThroughPicture(const PixelView& target, const PixelRect& clip, const Pi
 // _Blend_Scale blitters step through the rounded part.
 void CopyScaledClipped(const PixelView& target, const PixelRect& clip, const PixelView& source,
                        const PixelRect& src, const PixelRect& dst, const Blend& blend) {
+    PixelRect finalSrc = src, finalDst = dst;
+    if (!SoftBlit::ClipScaled(source.width, source.height, clip, finalSrc, finalDst)) return;
+    if (finalSrc.w > kMaxScaledSource || finalSrc.h > kMaxScaledSource || finalDst.w > kMaxScaled ||
+        finalDst.h > kMaxScaled) {
+        return;
+    }
+    const std::uint32_t stepX = static_cast<std::uint32_t>((finalSrc.w << 16) / finalDst.w);
+    const std::uint32_t stepY = static_cast<std::uint32_t>((finalSrc.h << 16) / finalDst.h);
+    ScaledRows rows(blend, stepX / 2, stepX, finalDst.w);
+    std::uint32_t posY = stepY / 2;
+    for (int j = 0; j < finalDst.h; ++j, posY += stepY) {
+        rows.Draw(Row(target, finalDst.x, finalDst.y + j),
+                  Row(source, finalSrc.x, finalSrc.y + (posY >> 16)));
+    }
+}
+}  // namespace
+
+namespace SoftBlit {
+bool ClipScaled(int sourceW, int sourceH, PixelRect clip, PixelRect& src, PixelRect& dst) {
     const double scaleW = static_cast<double>(dst.w) / src.w;
     const double scaleH = static_cast<double>(dst.h) / src.h;
-    double dstX0 = dst.x;
-    double dstY0 = dst.y;
-    double dstX1 = dstX0 + dst.w;
-    double dstY1 = dstY0 + dst.h;
-    double srcX0 = src.x;
-    double srcY0 = src.y;
-    double srcX1 = srcX0 + src.w;
-    double srcY1 = srcY0 + src.h;
+    double dstX0 = dst.x, dstY0 = dst.y, dstX1 = dstX0 + dst.w, dstY1 = dstY0 + dst.h;
+    double srcX0 = src.x, srcY0 = src.y, srcX1 = srcX0 + src.w, srcY1 = srcY0 + src.h;
+    // The source inside its texture.
+    if (srcX0 < 0) {
+        dstX0 -= srcX0 * scaleW;
+        srcX0 = 0;
+    }
+    if (srcX1 > sourceW) {
+        dstX1 -= (srcX1 - sourceW) * scaleW;
+        srcX1 = sourceW;
+    }
+    if (srcY0 < 0) {
+        dstY0 -= srcY0 * scaleH;
+        srcY0 = 0;
+    }
+    if (srcY1 > sourceH) {
+        dstY1 -= (srcY1 - sourceH) * scaleH;
+        srcY1 = sourceH;
+    }
+    // The target inside the clip, measured from the clip's corner.
     dstX0 -= clip.x;
     dstX1 -= clip.x;
     dstY0 -= clip.y;
@@ -250,31 +281,17 @@ void CopyScaledClipped(const PixelView& target, const PixelRect& clip, const Pix
     dstX1 += clip.x;
     dstY0 += clip.y;
     dstY1 += clip.y;
-    PixelRect finalSrc{static_cast<int>(std::round(srcX0)), static_cast<int>(std::round(srcY0)),
-                       static_cast<int>(std::round(srcX1 - srcX0)),
-                       static_cast<int>(std::round(srcY1 - srcY0))};
-    PixelRect finalDst{static_cast<int>(std::round(dstX0)), static_cast<int>(std::round(dstY0)),
-                       static_cast<int>(std::round(dstX1 - dstX0)),
-                       static_cast<int>(std::round(dstY1 - dstY0))};
-    Intersect(Whole(source), finalSrc, finalSrc);
-    Intersect(clip, finalDst, finalDst);
-    if (finalDst.w <= 0 || finalDst.h <= 0 || finalSrc.w <= 0 || finalSrc.h <= 0) return;
-    if (finalSrc.w > kMaxScaledSource || finalSrc.h > kMaxScaledSource || finalDst.w > kMaxScaled ||
-        finalDst.h > kMaxScaled) {
-        return;
-    }
-    const std::uint32_t stepX = static_cast<std::uint32_t>((finalSrc.w << 16) / finalDst.w);
-    const std::uint32_t stepY = static_cast<std::uint32_t>((finalSrc.h << 16) / finalDst.h);
-    ScaledRows rows(blend, stepX / 2, stepX, finalDst.w);
-    std::uint32_t posY = stepY / 2;
-    for (int j = 0; j < finalDst.h; ++j, posY += stepY) {
-        rows.Draw(Row(target, finalDst.x, finalDst.y + j),
-                  Row(source, finalSrc.x, finalSrc.y + (posY >> 16)));
-    }
+    // Rounded as SDL_round rounds: halves away from zero; then once more inside the texture and
+    // the clip. (Where SDL would go on with a negative size, nothing is drawn.)
+    src = {static_cast<int>(std::round(srcX0)), static_cast<int>(std::round(srcY0)),
+           static_cast<int>(std::round(srcX1 - srcX0)), static_cast<int>(std::round(srcY1 - srcY0))};
+    dst = {static_cast<int>(std::round(dstX0)), static_cast<int>(std::round(dstY0)),
+           static_cast<int>(std::round(dstX1 - dstX0)), static_cast<int>(std::round(dstY1 - dstY0))};
+    Intersect(PixelRect{0, 0, sourceW, sourceH}, src, src);
+    Intersect(clip, dst, dst);
+    return dst.w > 0 && dst.h > 0 && src.w > 0 && src.h > 0;
 }
-}  // namespace
 
-namespace SoftBlit {
 bool Supports(std::uint32_t sdlPixelFormat) {
     return sdlPixelFormat == SDL_PIXELFORMAT_RGB888;
 }

@@ -38,6 +38,10 @@ void FillBlend(PixelView target, PixelRect clip, PixelRect rect, std::uint8_t r,
 /// clips and steps.
 void CopyBlend(PixelView target, PixelRect clip, const PixelView& source, PixelRect src, PixelRect dst,
                std::uint8_t alpha);
+/// The parts SDL_UpperBlitScaled copies when `src` of a `sourceW` × `sourceH` texture is drawn
+/// scaled into `dst` of a surface clipped to `clip` (in doubles, rounded as SDL rounds): `src`
+/// and `dst` become them. False when nothing is drawn.
+bool ClipScaled(int sourceW, int sourceH, PixelRect clip, PixelRect& src, PixelRect& dst);
 
 /// The instruction sets the kernels run on. The best one the CPU has is chosen at the first draw.
 enum class Path { Portable, Sse2, Avx2 };

@@ -118,73 +118,6 @@ void SoftStretch::Linear(const PixelView& source, PixelRect src, const PixelView
     }
 }
 
-bool SoftStretch::ClipScaled(int sourceW, int sourceH, PixelRect clip, PixelRect& src, PixelRect& dst) {
-    const double scaleW = static_cast<double>(dst.w) / src.w;
-    const double scaleH = static_cast<double>(dst.h) / src.h;
-    double dstX0 = dst.x, dstY0 = dst.y, dstX1 = dstX0 + dst.w, dstY1 = dstY0 + dst.h;
-    double srcX0 = src.x, srcY0 = src.y, srcX1 = srcX0 + src.w, srcY1 = srcY0 + src.h;
-    // The source inside its texture.
-    if (srcX0 < 0) {
-        dstX0 -= srcX0 * scaleW;
-        srcX0 = 0;
-    }
-    if (srcX1 > sourceW) {
-        dstX1 -= (srcX1 - sourceW) * scaleW;
-        srcX1 = sourceW;
-    }
-    if (srcY0 < 0) {
-        dstY0 -= srcY0 * scaleH;
-        srcY0 = 0;
-    }
-    if (srcY1 > sourceH) {
-        dstY1 -= (srcY1 - sourceH) * scaleH;
-        srcY1 = sourceH;
-    }
-    // The target inside the clip, measured from the clip's corner.
-    dstX0 -= clip.x;
-    dstX1 -= clip.x;
-    dstY0 -= clip.y;
-    dstY1 -= clip.y;
-    if (dstX0 < 0) {
-        srcX0 -= dstX0 / scaleW;
-        dstX0 = 0;
-    }
-    if (dstX1 > clip.w) {
-        srcX1 -= (dstX1 - clip.w) / scaleW;
-        dstX1 = clip.w;
-    }
-    if (dstY0 < 0) {
-        srcY0 -= dstY0 / scaleH;
-        dstY0 = 0;
-    }
-    if (dstY1 > clip.h) {
-        srcY1 -= (dstY1 - clip.h) / scaleH;
-        dstY1 = clip.h;
-    }
-    dstX0 += clip.x;
-    dstX1 += clip.x;
-    dstY0 += clip.y;
-    dstY1 += clip.y;
-    // Rounded as SDL_round rounds: halves away from zero.
-    PixelRect s{static_cast<int>(std::round(srcX0)), static_cast<int>(std::round(srcY0)),
-                static_cast<int>(std::round(srcX1 - srcX0)), static_cast<int>(std::round(srcY1 - srcY0))};
-    PixelRect d{static_cast<int>(std::round(dstX0)), static_cast<int>(std::round(dstY0)),
-                static_cast<int>(std::round(dstX1 - dstX0)), static_cast<int>(std::round(dstY1 - dstY0))};
-    // Once more inside the texture and the clip. (Where SDL would go on with a negative size,
-    // nothing is drawn.)
-    const auto intersect = [](PixelRect a, PixelRect b) {
-        const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
-        const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
-        return PixelRect{x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
-    };
-    const auto empty = [](PixelRect r) { return r.w <= 0 || r.h <= 0; };
-    if (!empty(s)) s = intersect(PixelRect{0, 0, sourceW, sourceH}, s);
-    if (!empty(d)) d = intersect(clip, d);
-    src = s;
-    dst = d;
-    return d.w > 0 && d.h > 0 && s.w > 0 && s.h > 0;
-}
-
 bool SoftStretch::TexturesScaleLinearly() {
     const char* quality = SDL_GetHint(SDL_HINT_RENDER_SCALE_QUALITY);
     if (quality == nullptr || SDL_strcasecmp(quality, "nearest") == 0) return false;
@@ -202,7 +135,7 @@ bool SoftStretch::CopyBlend(PixelView target, PixelRect clip, const PixelView& s
         if (dst.w <= 0 || dst.h <= 0 || dst.x >= clip.x + clip.w || dst.y >= clip.y + clip.h ||
             dst.x + dst.w <= clip.x || dst.y + dst.h <= clip.y)
             return true;
-    } else if (!ClipScaled(source.width, source.height, clip, src, at)) {
+    } else if (!SoftBlit::ClipScaled(source.width, source.height, clip, src, at)) {
         return true;
     }
     const std::size_t n = static_cast<std::size_t>(at.w) * static_cast<std::size_t>(at.h);

@@ -17,10 +17,6 @@ bool TexturesScaleLinearly();
 /// SDL_SoftStretchLinear: the part `src` of `source` stretched over the whole of `target`,
 /// pixel for pixel what SDL 2.26 writes (both ARGB8888; `src` inside `source`).
 void Linear(const PixelView& source, PixelRect src, const PixelView& target);
-/// The parts SDL_UpperBlitScaled copies when `src` of a `sourceW` × `sourceH` texture is drawn
-/// scaled into `dst` of a surface clipped to `clip`: `src` and `dst` become them. False when
-/// nothing is drawn.
-bool ClipScaled(int sourceW, int sourceH, PixelRect clip, PixelRect& src, PixelRect& dst);
 /// SDL_RenderCopy of the whole of an ARGB8888 `source` scaled with filtering into `dst` of a
 /// software target clipped to `clip`, blended with alpha mod `alpha`: what lands is stretched
 /// in a run of `scratch` that is given back at once. A copy reaching past the target's edges is

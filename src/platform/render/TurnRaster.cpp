@@ -583,7 +583,7 @@ void TurnRaster::CopyUpright(PixelView target, PixelRect clip, const PixelView& 
                              static_cast<long>(dst.y) + dst.h > target.height;
         if (!outside) {
             const PixelRect bounds = cut(clip, {0, 0, target.width, target.height});
-            if (!SoftStretch::ClipScaled(source.width, source.height, bounds, from, to)) return;
+            if (!SoftBlit::ClipScaled(source.width, source.height, bounds, from, to)) return;
         }
         if (to.w <= 0 || to.h <= 0) return;
         const PixelView picture = Scaled(part(from), to.w, to.h, Sampling::Linear);

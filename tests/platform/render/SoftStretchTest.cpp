@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "SurfacePixels.h"
 #include "platform/render/SoftStretch.h"
 
 namespace {
@@ -13,16 +14,6 @@ std::vector<std::uint32_t> Noise(int w, int h, unsigned seed) {
     std::mt19937 random(seed);
     std::vector<std::uint32_t> out(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
     for (std::uint32_t& p : out) p = random();
-    return out;
-}
-
-std::vector<std::uint32_t> Pixels(const SDL_Surface* s) {
-    std::vector<std::uint32_t> out;
-    for (int y = 0; y < s->h; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) +
-                                                                 static_cast<std::ptrdiff_t>(y) * s->pitch);
-        out.insert(out.end(), row, row + s->w);
-    }
     return out;
 }
 }  // namespace
@@ -60,7 +51,7 @@ TEST(SoftStretch, ClippedLinearCopiesAreTheRenderersPixels) {
         SDL_RenderSetClipRect(renderer, c.clip.w > 0 ? &c.clip : nullptr);
         SDL_RenderCopy(renderer, texture, nullptr, &c.dst);
         SDL_RenderFlush(renderer);
-        const std::vector<std::uint32_t> expected = Pixels(target);
+        const std::vector<std::uint32_t> expected = RawPixels(target);
         SDL_DestroyTexture(texture);
         SDL_DestroyRenderer(renderer);
         SDL_FreeSurface(target);
@@ -71,7 +62,7 @@ TEST(SoftStretch, ClippedLinearCopiesAreTheRenderersPixels) {
         PixelRect dst{c.dst.x, c.dst.y, c.dst.w, c.dst.h};
         const PixelRect clip =
             c.clip.w > 0 ? PixelRect{c.clip.x, c.clip.y, c.clip.w, c.clip.h} : PixelRect{0, 0, kW, kH};
-        if (SoftStretch::ClipScaled(c.srcW, c.srcH, clip, src, dst)) {
+        if (SoftBlit::ClipScaled(c.srcW, c.srcH, clip, src, dst)) {
             SoftStretch::Linear(source, src, PixelView{drawn.data() + dst.y * kW + dst.x, dst.w, dst.h, kW});
         }
         EXPECT_EQ(drawn, expected) << c.srcW << "x" << c.srcH << " into " << c.dst.w << "x" << c.dst.h
@@ -87,8 +78,8 @@ TEST(SoftStretch, ClippedLinearCopiesAreTheRenderersPixels) {
         std::vector<std::uint32_t> whole(static_cast<std::size_t>(c.dst.w) * c.dst.h);
         SoftStretch::Linear(source, PixelRect{0, 0, c.srcW, c.srcH},
                             PixelView{whole.data(), c.dst.w, c.dst.h, c.dst.w});
-        EXPECT_EQ(whole, Pixels(to)) << c.srcW << "x" << c.srcH << " stretched to " << c.dst.w << "x"
-                                     << c.dst.h;
+        EXPECT_EQ(whole, RawPixels(to))
+            << c.srcW << "x" << c.srcH << " stretched to " << c.dst.w << "x" << c.dst.h;
         SDL_FreeSurface(to);
         SDL_FreeSurface(from);
     }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "SurfacePixels.h"
 #include "platform/render/Painter.h"
 #include "platform/render/TextCache.h"
 #include "platform/video/Letterbox.h"
@@ -295,19 +296,6 @@ TEST(TextCache, ALabelDrawnInEveryWayLooksTheSameFromEachTexture) {
         }
     }
 }
-
-namespace {
-/// The raw 32-bit pixels of a surface, top byte included.
-std::vector<std::uint32_t> RawPixels(const SDL_Surface* s) {
-    std::vector<std::uint32_t> out;
-    for (int y = 0; y < s->h; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) +
-                                                                 static_cast<std::ptrdiff_t>(y) * s->pitch);
-        out.insert(out.end(), row, row + s->w);
-    }
-    return out;
-}
-}  // namespace
 
 // A string kept in pixels and drawn by the cache into a software target writes every byte the
 // renderer writes for its texture: unscaled, shrunk and grown, faded, outlined, partly outside
