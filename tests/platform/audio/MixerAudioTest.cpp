@@ -12,30 +12,12 @@
 #include <thread>
 #include <vector>
 
+#include "../ScopedVariable.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/MixerAudio.h"
 
 namespace {
-/// Chooses an audio driver for this test and puts the caller's choice back afterwards.
-class AudioDriver {
-public:
-    explicit AudioDriver(const char* driver) {
-        if (const char* old = std::getenv("SDL_AUDIODRIVER")) previous = old, hadPrevious = true;
-        setenv("SDL_AUDIODRIVER", driver, 1);
-    }
-    ~AudioDriver() {
-        if (hadPrevious) {
-            setenv("SDL_AUDIODRIVER", previous.c_str(), 1);
-        } else {
-            unsetenv("SDL_AUDIODRIVER");
-        }
-    }
-
-private:
-    std::string previous;
-    bool hadPrevious = false;
-};
 
 AudioClip Tone(std::string name, int rate, double seconds) {
     std::vector<float> pcm(static_cast<std::size_t>(rate * seconds));
@@ -45,7 +27,7 @@ AudioClip Tone(std::string name, int rate, double seconds) {
 }  // namespace
 
 TEST(MixerAudio, PlaysOneShotsOverTheOwnSoundAndStopsOnlyItsOwnSource) {
-    AudioDriver dummy("dummy");
+    const ScopedVariable dummy("SDL_AUDIODRIVER", "dummy");
     std::string error;
     auto mixer = MixerAudio::Open(&error);
     ASSERT_NE(mixer, nullptr) << error;
@@ -74,7 +56,7 @@ TEST(MixerAudio, PlaysOneShotsOverTheOwnSoundAndStopsOnlyItsOwnSource) {
 // Overlapping effects all sound, but one clip sounds at most a few times at once: a new one
 // takes over from the oldest.
 TEST(MixerAudio, ManyOverlappingEffectsSoundButOneClipIsCapped) {
-    AudioDriver dummy("dummy");
+    const ScopedVariable dummy("SDL_AUDIODRIVER", "dummy");
     auto mixer = MixerAudio::Open(nullptr);
     ASSERT_NE(mixer, nullptr);
     AudioRequest r;
@@ -94,7 +76,7 @@ TEST(MixerAudio, ManyOverlappingEffectsSoundButOneClipIsCapped) {
 // The mix reaches the device: SDL's disk driver writes what the device plays to a file, as
 // fast as it is mixed. A tone at the device's rate comes out sample for sample on both sides.
 TEST(MixerAudio, TheGamesMixIsWhatTheDevicePlays) {
-    AudioDriver disk("disk");
+    const ScopedVariable disk("SDL_AUDIODRIVER", "disk");
     const std::filesystem::path out = std::filesystem::temp_directory_path() /
                                       ("corvella-disk-audio-" + std::to_string(::getpid()) + ".raw");
     setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
@@ -135,7 +117,7 @@ TEST(MixerAudio, TheGamesMixIsWhatTheDevicePlays) {
 }
 
 TEST(MixerAudio, WithNoDeviceTheGameRunsSilentAndSaysSoInOneLine) {
-    AudioDriver none("no-such-driver");
+    const ScopedVariable none("SDL_AUDIODRIVER", "no-such-driver");
     testing::internal::CaptureStderr();
     auto audio = CreateAudio(false);
     const std::string said = testing::internal::GetCapturedStderr();
@@ -147,7 +129,7 @@ TEST(MixerAudio, WithNoDeviceTheGameRunsSilentAndSaysSoInOneLine) {
 }
 
 TEST(MixerAudio, HeadlessNeverOpensADeviceNorSaysAnything) {
-    AudioDriver none("no-such-driver");
+    const ScopedVariable none("SDL_AUDIODRIVER", "no-such-driver");
     testing::internal::CaptureStderr();
     auto audio = CreateAudio(true);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");

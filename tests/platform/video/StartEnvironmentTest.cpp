@@ -6,36 +6,15 @@
 #include <set>
 #include <string>
 
+#include "../ScopedVariable.h"
 #include "platform/video/StartEnvironment.h"
 
 namespace {
-/// A variable of this process set (or unset) for one test and put back afterwards.
-class Variable {
-public:
-    Variable(const char* variable, const char* value) : name(variable) {
-        if (const char* old = std::getenv(name)) previous = old;
-        Put(value);
-    }
-    ~Variable() { Put(previous ? previous->c_str() : nullptr); }
-    Variable(const Variable&) = delete;
-    Variable& operator=(const Variable&) = delete;
-
-    static std::optional<std::string> Read(const char* name) {
-        const char* v = std::getenv(name);
-        return v != nullptr ? std::optional<std::string>(v) : std::nullopt;
-    }
-
-private:
-    void Put(const char* value) {
-        if (value != nullptr) {
-            ::setenv(name, value, 1);
-        } else {
-            ::unsetenv(name);
-        }
-    }
-    const char* name;
-    std::optional<std::string> previous;
-};
+/// A variable of the environment, if set.
+std::optional<std::string> Read(const char* name) {
+    const char* v = std::getenv(name);
+    return v != nullptr ? std::optional<std::string>(v) : std::nullopt;
+}
 }  // namespace
 
 // libdbus tries an address that is given, then a bus in the runtime folder, then starting one
@@ -84,24 +63,24 @@ TEST(StartEnvironment, ASessionBusIsFindableByAnAddressARuntimeBusOrADbusLaunchT
 }
 
 TEST(StartEnvironment, GivesAnEmptyComposeTableAndNoBusOnlyWhileItLivesThenPutsBackWhatWasThere) {
-    const Variable compose("XCOMPOSEFILE", "/home/player/.XCompose");
-    const Variable bus("DBUS_SESSION_BUS_ADDRESS", nullptr);
+    const ScopedVariable compose("XCOMPOSEFILE", "/home/player/.XCompose");
+    const ScopedVariable bus("DBUS_SESSION_BUS_ADDRESS", nullptr);
     {
         const StartEnvironment start(false);
-        EXPECT_EQ(Variable::Read("XCOMPOSEFILE"), "/dev/null");
-        EXPECT_EQ(Variable::Read("DBUS_SESSION_BUS_ADDRESS"), "disabled:");
+        EXPECT_EQ(Read("XCOMPOSEFILE"), "/dev/null");
+        EXPECT_EQ(Read("DBUS_SESSION_BUS_ADDRESS"), "disabled:");
     }
-    EXPECT_EQ(Variable::Read("XCOMPOSEFILE"), "/home/player/.XCompose");
-    EXPECT_EQ(Variable::Read("DBUS_SESSION_BUS_ADDRESS"), std::nullopt);
+    EXPECT_EQ(Read("XCOMPOSEFILE"), "/home/player/.XCompose");
+    EXPECT_EQ(Read("DBUS_SESSION_BUS_ADDRESS"), std::nullopt);
 
     // A bus that may be found is left to libdbus; a compose table nobody set is unset again.
-    const Variable noCompose("XCOMPOSEFILE", nullptr);
-    const Variable address("DBUS_SESSION_BUS_ADDRESS", "unix:path=/run/user/1000/bus");
+    const ScopedVariable noCompose("XCOMPOSEFILE", nullptr);
+    const ScopedVariable address("DBUS_SESSION_BUS_ADDRESS", "unix:path=/run/user/1000/bus");
     {
         const StartEnvironment start(true);
-        EXPECT_EQ(Variable::Read("XCOMPOSEFILE"), "/dev/null");
-        EXPECT_EQ(Variable::Read("DBUS_SESSION_BUS_ADDRESS"), "unix:path=/run/user/1000/bus");
+        EXPECT_EQ(Read("XCOMPOSEFILE"), "/dev/null");
+        EXPECT_EQ(Read("DBUS_SESSION_BUS_ADDRESS"), "unix:path=/run/user/1000/bus");
     }
-    EXPECT_EQ(Variable::Read("XCOMPOSEFILE"), std::nullopt);
-    EXPECT_EQ(Variable::Read("DBUS_SESSION_BUS_ADDRESS"), "unix:path=/run/user/1000/bus");
+    EXPECT_EQ(Read("XCOMPOSEFILE"), std::nullopt);
+    EXPECT_EQ(Read("DBUS_SESSION_BUS_ADDRESS"), "unix:path=/run/user/1000/bus");
 }

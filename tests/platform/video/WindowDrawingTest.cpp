@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../ScopedVariable.h"
 #include "ChildRun.h"
 #include "Process.h"
 #include "SampleScene.h"
@@ -19,27 +20,6 @@
 #include "platform/video/Video.h"
 
 namespace {
-/// An environment variable set for the object's life, and put back afterwards.
-class Variable {
-public:
-    Variable(const char* name, const std::string& value) : name(name) {
-        if (const char* old = std::getenv(name)) previous = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~Variable() {
-        if (previous)
-            setenv(name, previous->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    Variable(const Variable&) = delete;
-    Variable& operator=(const Variable&) = delete;
-
-private:
-    const char* name;
-    std::optional<std::string> previous;
-};
-
 struct Drawn {
     bool drewItself = false;
     int w = 0;
@@ -50,7 +30,7 @@ struct Drawn {
 /// The sample scene drawn in a real window by the chosen back end, as it opens and after the
 /// X server has resized it to `resized` (w, h).
 std::vector<Drawn> DrawnInWindow(const bench::Xvfb& xvfb, const char* drawing, int resizedW, int resizedH) {
-    const Variable chosen("CORVELLA_DRAWING", drawing);
+    const ScopedVariable chosen("CORVELLA_DRAWING", drawing);
     Random::Seed(9);
     Engine engine;
     std::string error;
@@ -163,7 +143,7 @@ TEST(WindowDrawing, TheOwnBackEndDrawsTheWindowAsSdlDoesBeforeAndAfterAResize) {
     }
     bench::Xvfb xvfb;
     ASSERT_TRUE(xvfb.Running());
-    const Variable display("DISPLAY", xvfb.Display());
+    const ScopedVariable display("DISPLAY", xvfb.Display());
     const std::vector<Drawn> own = DrawInWindow(xvfb, "own", 300, 230);
     const std::vector<Drawn> sdl = DrawInWindow(xvfb, "sdl", 300, 230);
     ASSERT_EQ(own.size(), 3u);

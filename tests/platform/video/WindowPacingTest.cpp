@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "../ScopedVariable.h"
 #include "Process.h"
 #include "platform/Engine.h"
 #include "platform/input/InputSystem.h"
@@ -13,25 +14,6 @@
 #include "platform/video/Video.h"
 
 namespace {
-/// DISPLAY set for the test's life, and put back afterwards.
-class DisplayVariable {
-public:
-    explicit DisplayVariable(const std::string& display) {
-        if (const char* old = std::getenv("DISPLAY")) previous = old;
-        setenv("DISPLAY", display.c_str(), 1);
-    }
-    ~DisplayVariable() {
-        if (previous)
-            setenv("DISPLAY", previous->c_str(), 1);
-        else
-            unsetenv("DISPLAY");
-    }
-    DisplayVariable(const DisplayVariable&) = delete;
-    DisplayVariable& operator=(const DisplayVariable&) = delete;
-
-private:
-    std::optional<std::string> previous;
-};
 
 /// Runs frames, each after waiting for the X server's next event (at most a second), until
 /// `done` holds or 50 frames have run.
@@ -54,7 +36,7 @@ TEST(WindowPacing, AHiddenWindowDrawsNothingAndTheRefreshRateDefaultsTo60) {
     }
     bench::Xvfb xvfb;
     ASSERT_TRUE(xvfb.Running());
-    const DisplayVariable display(xvfb.Display());
+    const ScopedVariable display("DISPLAY", xvfb.Display());
     Engine engine;
     std::string error;
     std::unique_ptr<VideoSystem> made = CreateVideo({.headless = false, .width = 120, .height = 200}, &error);
