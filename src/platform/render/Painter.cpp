@@ -407,13 +407,11 @@ void Painter::Copy(ShapeTexture& shape, std::uint8_t alpha, const SDL_Rect& dst,
                 return;
             }
         } else if (!turning) {
-            const PixelView source{shape.pixels, shape.width, shape.height, shape.width};
-            if (!scaled || !linear) {
-                SoftBlit::CopyBlend(OwnTarget(), clip, source, {0, 0, shape.width, shape.height},
-                                    {dst.x, dst.y, dst.w, dst.h}, alpha);
+            // A copy stretched with filtering that finds no room goes through SDL.
+            if (SoftStretch::CopyPicture(OwnTarget(), clip,
+                                         {shape.pixels, shape.width, shape.height, shape.width},
+                                         {dst.x, dst.y, dst.w, dst.h}, alpha, linear, *store))
                 return;
-            }
-            if (CopyStretched(source, dst, alpha)) return;
         }
     }
     // Through SDL: always on the SDL back end; on the own one for what it does not draw itself
@@ -442,12 +440,6 @@ void Painter::Copy(ShapeTexture& shape, std::uint8_t alpha, const SDL_Rect& dst,
         SDL_RenderCopyEx(renderer, texture, nullptr, &dst, -static_cast<double>(angle), nullptr,
                          SDL_FLIP_NONE);
     }
-}
-
-bool Painter::CopyStretched(const PixelView& source, const SDL_Rect& dst, std::uint8_t alpha) {
-    // As SDL scales with filtering: the part that lands inside the clip is stretched, without
-    // blending, into a picture of the size it lands at, which is then blended in unscaled.
-    return SoftStretch::CopyBlend(OwnTarget(), clip, source, {dst.x, dst.y, dst.w, dst.h}, alpha, *store);
 }
 
 Painter::Turned* Painter::TurnedCopy(ShapeTexture& shape, const SDL_Rect& dst, float angle) {
@@ -491,7 +483,7 @@ Painter::Turned* Painter::TurnedCopy(ShapeTexture& shape, const SDL_Rect& dst, f
         if (made.pixels == nullptr) return nullptr;
         turner.Turn({made.pixels, texW, texH, texW}, {shape.pixels, shape.width, shape.height, shape.width},
                     {inside.x, inside.y, inside.w, inside.h}, turning ? -static_cast<double>(angle) : 0.0,
-                    linear ? TurnRaster::Sampling::Linear : TurnRaster::Sampling::Nearest);
+                    Sampling());
     } else if (!TurnWithSdl(shape.texture, made, inside, angle)) {
         return nullptr;
     }
@@ -687,8 +679,7 @@ void Painter::CopyTurnedFree(ShapeTexture& shape, std::uint8_t alpha, const SDL_
     }
     if (own && shape.pixels != nullptr) {
         turner.CopyTurnedFree(OwnTarget(), clip, {shape.pixels, shape.width, shape.height, shape.width},
-                              corners, alpha,
-                              linear ? TurnRaster::Sampling::Linear : TurnRaster::Sampling::Nearest);
+                              corners, alpha, Sampling());
         return;
     }
     SDL_Texture* texture = SdlTexture(shape);

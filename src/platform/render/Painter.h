@@ -170,9 +170,10 @@ private:
     Turned* TurnedCopy(ShapeTexture& shape, const SDL_Rect& dst, float angle);
     /// Makes `made`'s copy with SDL's renderer, into a render-target texture.
     bool TurnWithSdl(SDL_Texture* texture, Turned& made, const SDL_Rect& inside, float angle);
-    /// A copy of `source` scaled with filtering into `dst` of the own target; false when it
-    /// must go through SDL.
-    bool CopyStretched(const PixelView& source, const SDL_Rect& dst, std::uint8_t alpha);
+    /// How textures made now sample when scaled, for the turning.
+    TurnRaster::Sampling Sampling() const {
+        return linear ? TurnRaster::Sampling::Linear : TurnRaster::Sampling::Nearest;
+    }
     void DropTurned(std::vector<Turned>& turned, bool unusedOnly);
     /// Drops copies unused for long, then the least recently drawn until `room` more bytes
     /// fit the budget.

@@ -147,3 +147,12 @@ bool SoftStretch::CopyBlend(PixelView target, PixelRect clip, const PixelView& s
     scratch.Give(run, n);
     return true;
 }
+
+bool SoftStretch::CopyPicture(PixelView target, PixelRect clip, const PixelView& source, PixelRect dst,
+                              std::uint8_t alpha, bool linear, PixelStore& scratch) {
+    if (!linear || (dst.w == source.width && dst.h == source.height)) {
+        SoftBlit::CopyBlend(target, clip, source, {0, 0, source.width, source.height}, dst, alpha);
+        return true;
+    }
+    return CopyBlend(target, clip, source, dst, alpha, scratch);
+}

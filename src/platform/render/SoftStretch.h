@@ -23,4 +23,9 @@ void Linear(const PixelView& source, PixelRect src, const PixelView& target);
 /// stretched whole first, as SDL does. False, drawing nothing, when `scratch` has no room.
 bool CopyBlend(PixelView target, PixelRect clip, const PixelView& source, PixelRect dst, std::uint8_t alpha,
                PixelStore& scratch);
+/// SDL_RenderCopy of the whole of an ARGB8888 `source` into `dst` as a texture of that scale
+/// mode is drawn: unscaled or with nearest sampling by SoftBlit, scaled with filtering
+/// (`linear`) as CopyBlend does. False, drawing nothing, when a stretch finds no room.
+bool CopyPicture(PixelView target, PixelRect clip, const PixelView& source, PixelRect dst, std::uint8_t alpha,
+                 bool linear, PixelStore& scratch);
 }  // namespace SoftStretch

@@ -501,13 +501,9 @@ bool TextCache::DrawInto(const PixelView& target, PixelRect clip, const Rendered
                          PixelRect dst) {
     const PixelView& picture = r.picture;
     if (picture.pixels == nullptr) return false;
-    if (!r.linear || (dst.w == picture.width && dst.h == picture.height)) {
-        SoftBlit::CopyBlend(target, clip, picture, {0, 0, picture.width, picture.height}, dst, alpha);
-        return true;
-    }
     // Stretched in the strings' storage; so full that it has no room (pictures far past the
     // budget in one frame), the copy goes through SDL.
-    return SoftStretch::CopyBlend(target, clip, picture, dst, alpha, *pixels);
+    return SoftStretch::CopyPicture(target, clip, picture, dst, alpha, r.linear, *pixels);
 }
 
 TextCache::Kept& TextCache::TextureToDraw(Rendered& r, bool scaled, bool faded) {
