@@ -41,11 +41,6 @@ unsigned MulDiv255(unsigned a, unsigned b) {
     return a * b / 255u;
 }
 
-bool DrawsInSoftware(SDL_Renderer* renderer) {
-    SDL_RendererInfo info{};
-    return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-}
-
 std::uint8_t Byte(float v) {
     return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
@@ -58,6 +53,11 @@ std::uint32_t PaintColor::Rgb(Color c) {
 
 std::uint8_t PaintColor::Alpha(Color c) {
     return Byte(c.a);
+}
+
+bool Painter::DrawsInSoftware(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 Painter::Painter(SDL_Renderer* r, PaintBackend backend)

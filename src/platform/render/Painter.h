@@ -48,6 +48,9 @@ public:
     Painter& operator=(const Painter&) = delete;
 
     SDL_Renderer* Renderer() const { return renderer; }
+    /// Whether `renderer` is SDL's software renderer, which draws into a surface (the own back
+    /// end writes that surface).
+    static bool DrawsInSoftware(SDL_Renderer* renderer);
     /// `Own` when the pictures are kept in the painter's own storage.
     PaintBackend Backend() const { return ownPixels ? PaintBackend::Own : PaintBackend::Sdl; }
     /// Starts a frame. `surface`: the surface the software renderer draws into now (a window's

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/render/Painter.h"
 #include "platform/video/StartEnvironment.h"
 #include "platform/video/Video.h"
 #include "platform/video/VideoTarget.h"
@@ -14,10 +15,8 @@ constexpr const char* kTitle = "Corvella";
 /// A desktop window; the picture is scaled uniformly into it and letterboxed.
 class WindowTarget final : public VideoTarget {
 public:
-    WindowTarget(SDL_Window* w, SDL_Renderer* r) : window(w), renderer(r) {
-        SDL_RendererInfo info{};
-        software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-    }
+    WindowTarget(SDL_Window* w, SDL_Renderer* r)
+        : window(w), renderer(r), software(Painter::DrawsInSoftware(r)) {}
     ~WindowTarget() override {
         SDL_DestroyRenderer(renderer);
         SDL_DestroyWindow(window);
@@ -70,7 +69,7 @@ public:
 private:
     SDL_Window* window;
     SDL_Renderer* renderer;
-    bool software = false;
+    bool software;
 };
 
 /// Whether the machine has a graphics device that OpenGL could draw with: a kernel render
