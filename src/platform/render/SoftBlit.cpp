@@ -369,3 +369,7 @@ bool UsePath(Path path) {
     }
 }
 }  // namespace SoftBlit
+
+const SoftBlitRows::Kernels& SoftBlitRows::Active() {
+    return *::Active();
+}

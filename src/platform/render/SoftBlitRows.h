@@ -25,6 +25,9 @@ struct Kernels {
     void (*blendModulate)(std::uint32_t* dst, const std::uint32_t* src, int n, std::uint32_t alpha);
 };
 
+/// The set the kernels run on now (SoftBlit::ActivePath), for other drawing that blends rows.
+const Kernels& Active();
+
 extern const Kernels kPortable;
 #if defined(__x86_64__)
 extern const Kernels kSse2;

@@ -366,20 +366,6 @@ struct Walk {
     std::int64_t Value() const { return q + ((q < 0 && r != 0) ? 1 : 0); }
 };
 
-/// The blending rows of the instruction set the kernels run on.
-const SoftBlitRows::Kernels& Rows() {
-    switch (SoftBlit::ActivePath()) {
-#if defined(__x86_64__)
-        case SoftBlit::Path::Avx2:
-            return SoftBlitRows::kAvx2;
-        case SoftBlit::Path::Sse2:
-            return SoftBlitRows::kSse2;
-#endif
-        default:
-            return SoftBlitRows::kPortable;
-    }
-}
-
 /// One triangle of `source` blended into an RGB888 target with alpha mod `alpha` (SDL_SW_BlitTriangle of a
 /// texture in SDL_BLENDMODE_BLEND with one vertex colour, white with that alpha, taking
 /// SDL_BlitTriangle_Slow).
@@ -450,7 +436,7 @@ void BlendTriangle(PixelView target, PixelRect clip, const PixelView& source, Tr
     rowSx.Start(rowW[0] * s20x + rowW[1] * s21x + baseX, area);
     rowSy.Start(rowW[0] * s20y + rowW[1] * s21y + baseY, area);
     const std::int64_t lastX = source.width - 1, lastY = source.height - 1;
-    const auto blend = Rows().blendModulate;
+    const auto blend = SoftBlitRows::Active().blendModulate;
     for (std::int64_t y = 0; y < rh; ++y) {
         std::uint32_t* row = target.pixels + static_cast<std::ptrdiff_t>(ry + y) * target.pitch + rx;
         std::int64_t w0 = rowW[0] + bias[0], w1 = rowW[1] + bias[1], w2 = rowW[2] + bias[2];
