@@ -53,6 +53,11 @@ void Box::UpdateTargetCount() {
 }
 
 void Box::Hit(int dmg, std::string_view by) {
+    // A shot still in flight while the level is completed or rebuilt strikes nothing: the count
+    // belongs to the level being built.
+    if (const LevelPlayController* flow = LevelPlayController::instance;
+        flow != nullptr && !flow->BoxTakesHits())
+        return;
     // Dropped and raised again so that a hit during the animation of the last one restarts it.
     if (anim != nullptr) anim->SetBool(kHitFlag, false);
     if (dmgPoint != nullptr) dmgPoint->SetText(std::to_string(-dmg));

@@ -35,7 +35,8 @@ public:
 
     /// Charges the box with `dmg`: shows −dmg, lowers the level's count (held at 0) and raises
     /// `OnLevelComplete` inside this call when the count reaches 0 the first time. `by` is the
-    /// striker's tag, for the trace.
+    /// striker's tag, for the trace. Does nothing while the level flow takes no hits (a level
+    /// completing or being rebuilt, the second-chance offer up, the game over).
     void Hit(int dmg, std::string_view by = {});
 
     /// False once the box has raised the level-complete event, until it is enabled again.

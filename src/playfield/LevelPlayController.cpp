@@ -237,7 +237,15 @@ void LevelPlayController::SelectBoxPrefab(int i) {
 }
 
 void LevelPlayController::LevelComplete() {
+    // A second completion during the sequence (a bullet that struck the box a second chance
+    // kept up) would start the sequence again beside the first: the rebuild then built its
+    // level with the count at 0, and the box, having completed once, never completed again.
+    if (!BoxTakesHits()) return;
     StartRoutine(kOnLevelComplete, OnLevelComplete());
+}
+
+bool LevelPlayController::BoxTakesHits() const {
+    return !isLevelComplete && !PlayFreeze::Holds(Freeze::SecondChance) && !GameIsOver();
 }
 
 Routine LevelPlayController::OnLevelComplete() {

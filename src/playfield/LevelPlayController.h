@@ -87,8 +87,14 @@ public:
     // --- level flow --------------------------------------------------------------------------
     /// Handler of OnGameStart: builds level 1.
     void StartGame();
-    /// Handler of OnLevelComplete: starts the completion sequence.
+    /// Handler of OnLevelComplete: starts the completion sequence, unless a completion or a
+    /// rebuild is already under way, the second-chance offer waits or the game is over (a
+    /// level completes once).
     void LevelComplete();
+    /// Whether a strike on the box counts now: not while a level completes or is rebuilt (the
+    /// box's count is the next level's to set), nor while the second-chance offer waits or
+    /// after the game is over.
+    bool BoxTakesHits() const;
     /// Handler of OnGameOver: stores the best score and hides the box.
     void GameOver();
     /// The player leaves the game for the menu (exit from pause, home from game over): every

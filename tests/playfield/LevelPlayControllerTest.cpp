@@ -101,6 +101,22 @@ TEST_F(GameScene, CompletionSequenceShrinksBurstsStoresTheBestAndBuildsTheNextLe
     EXPECT_EQ(level->levelNum->GetText(), "2");
 }
 
+TEST_F(GameScene, ALevelCompletesOnceAndStrikesDuringTheSequenceCountForNothing) {
+    StartGame();
+    HitBoxToZero();
+    ASSERT_TRUE(level->IsLevelComplete());
+    Run(0.1);
+    // A late strike and a second completion inside the 0.8 s start nothing again.
+    level->LevelBox()->GetComponent<Box>()->Hit(5, Tags::kBullet);
+    EventManager::GetInstance()->CallLevelComplete();
+    ASSERT_TRUE(RunUntil([&] { return level->level == 2 && !level->IsLevelComplete(); }, 1.0));
+    HoldLevel();
+    Run(1.0);
+    EXPECT_EQ(level->level, 2) << "one level built, not two";
+    EXPECT_EQ(trace.Of(TraceEvents::kLevel).size(), 2u);
+    EXPECT_TRUE(level->LevelBox()->GetComponent<Box>()->BoxExist());
+}
+
 TEST_F(GameScene, GreetingShowsOnCompletingEveryFifthLevel) {
     StartGame();
     const std::vector<std::string>& greetings = level->greetings;

@@ -6,7 +6,9 @@
 
 #include "../screens/ScreenScene.h"
 #include "core/Prefs.h"
+#include "platform/Template.h"
 #include "platform/TraceEvents.h"
+#include "playfield/Box.h"
 #include "screens/ScreenKinds.h"
 
 namespace screens {
@@ -161,5 +163,43 @@ TEST_F(SecondChance, AVideoThatEndsAfterTheOfferWasDeclinedGrantsNothing) {
     EXPECT_TRUE(Raised().empty()) << "the finished video must not revive the ended game";
     EXPECT_FALSE(level->IsSecondChanceOver());
     EXPECT_EQ(Current(), ScreenNames::kGameOverScreen);
+}
+
+TEST_F(SecondChance, AShotThatStrikesTheBoxDuringTheRebuildCountsForNothingAndTheLevelsComplete) {
+    level->level = 17;
+    level->levelTarget = 1;
+    Offer();
+    log.Clear();
+    ASSERT_TRUE(Click(ButtonNames::kYesReward));
+    ASSERT_TRUE(RunUntil([&] { return level->IsLevelComplete(); }, 0.2)) << "the rebuild begins";
+    // A bullet of the strongest gun, fired before the loss, flies up into the box the second
+    // chance keeps standing.
+    GameObject* box = level->LevelBox();
+    ASSERT_NE(box, nullptr);
+    const Template* shotTemplate = Resources::Load("Bullet_5");
+    ASSERT_NE(shotTemplate, nullptr);
+    GameObject& shot = engine.CurrentScene().Instantiate(*shotTemplate);
+    shot.SetPosition(box->Position() - Vec3{0.0f, 1.2f, 0.0f});
+    ASSERT_TRUE(RunUntil([&] { return !shot.ActiveSelf(); }, 0.5)) << "the shot reaches the box";
+    EXPECT_EQ(level->levelTarget, 1);
+    ASSERT_TRUE(RunUntil([&] { return !level->IsLevelComplete(); }, 1.0));
+
+    // One level event, the same level with its count kept; none with a count of 0.
+    std::vector<std::string> built;
+    for (const TraceEvent& e : log.events) {
+        if (e.Name() == TraceEvents::kLevel) built.push_back(*e.Find("level") + "/" + *e.Find("target"));
+    }
+    EXPECT_EQ(built, std::vector<std::string>{"17/1"});
+    const std::vector<std::string> raised = Raised();
+    EXPECT_EQ(std::count(raised.begin(), raised.end(), "OnLevelComplete"), 1);
+
+    // The next strike completes the level, and the level after it completes too.
+    for (int next : {18, 19}) {
+        SCOPED_TRACE(next);
+        level->LevelBox()->GetComponent<Box>()->Hit(level->levelTarget, "Ball");
+        ASSERT_TRUE(RunUntil([&] { return level->level == next && !level->IsLevelComplete(); }, 1.0));
+        EXPECT_GT(level->levelTarget, 0);
+        EXPECT_TRUE(level->LevelBox()->GetComponent<Box>()->BoxExist());
+    }
 }
 }  // namespace screens

@@ -83,6 +83,15 @@ protected:
         for (int i = 0; i < n; ++i) engine.Frame(kFrame);
     }
     void Run(double seconds) { Frames(static_cast<int>(seconds / kFrame + 0.5)); }
+    /// Runs frames until `done()` holds, at most `seconds`; false when it never did.
+    template <class Done>
+    bool RunUntil(Done done, double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5); ++i) {
+            if (done()) return true;
+            engine.Frame(kFrame);
+        }
+        return done();
+    }
 
     /// Clicks the uncovered button named `name` as a finger would; false when there is none.
     [[nodiscard]] bool Click(std::string_view name) {
