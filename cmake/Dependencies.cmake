@@ -2,9 +2,6 @@
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
-# What SDL_ttf draws with; the engine shapes and draws new strings with them directly.
-pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
-pkg_check_modules(HARFBUZZ REQUIRED IMPORTED_TARGET harfbuzz)
 # The X server's input extension, to turn off the pointer events SDL asks for and never uses.
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11 xi)
 find_package(box2d REQUIRED)

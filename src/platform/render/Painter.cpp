@@ -2,14 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "platform/render/ShapeRaster.h"
-#include "platform/render/SoftStretch.h"
 
 namespace {
-constexpr std::size_t kMaxShapeTextures = 1536;
-constexpr unsigned long long kKeepFrames = 240;
 // A shape texture not drawn for this many frames may take the picture of a new shape of its size.
 constexpr unsigned long long kStaleFrames = 60;
 constexpr int kMaxTextureSide = 4096;
@@ -17,7 +13,7 @@ constexpr int kMaxTextureSide = 4096;
 // keeps as many angles) are dropped once they are not drawn in a frame. The box turns by
 // every hit; the few angles it walks between stay kept.
 constexpr std::size_t kTurnedBudgetBytes = 4u << 20;
-constexpr double kTurnedBudgetPixels = 540.0 * 960.0;
+constexpr double kBudgetPixels = 540.0 * 960.0;
 // A turned copy not drawn for this many frames is dropped.
 constexpr unsigned long long kTurnedKeepFrames = 3600;
 // Textures of dropped copies kept for new ones: at most this many, and a quarter of the
@@ -26,23 +22,25 @@ constexpr std::size_t kSpareTurnedCount = 64;
 constexpr std::size_t kSpareTurnedShare = 4;
 // Room for this many turned copies of a shape when its first is made (a box walks angles).
 constexpr std::size_t kTurnedPerShape = 16;
-// Entries for new shapes and lists for turned copies made ahead, so that a shape new in the
-// middle of a game makes nothing on the heap. Entries of dropped shapes come back to these.
-constexpr std::size_t kSpareEntries = kMaxShapeTextures + 256;
-constexpr std::size_t kSpareTurnedLists = 128;
-// The own back end's storage for pictures: reserved at once and touched only as far as
-// pictures reach, so its size is address room, not memory in use. Pictures that do not fit go
-// to SDL textures.
-constexpr std::size_t kStorePixels = std::size_t{16} << 20;
-constexpr std::size_t kStoreRuns = 4 * kMaxShapeTextures;
-
-/// a × b ÷ 255 in whole numbers, as the software renderer blends.
-unsigned MulDiv255(unsigned a, unsigned b) {
-    return a * b / 255u;
-}
+// A nine-slice source holds its corners and, between them, a strip this many pixels long that
+// is stretched along the edge (every pixel of the strip is the same along it, so the stretch
+// changes nothing); shapes whose corners are smaller than kMinSliceRadius are drawn whole.
+constexpr int kSliceStrip = 4;
+constexpr int kMinSliceRadius = 2;
+// Shapes at most this large on both sides are drawn whole: slicing gains nothing there.
+constexpr int kMinSlicedSide = 48;
 
 std::uint8_t Byte(float v) {
     return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+std::size_t Bytes(int w, int h) {
+    return static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4u;
+}
+
+std::size_t ForOutput(std::size_t budget, const OutputTransform& t) {
+    const double pixels = static_cast<double>(t.outputWidth) * static_cast<double>(t.outputHeight);
+    return std::max(budget, static_cast<std::size_t>(static_cast<double>(budget) * pixels / kBudgetPixels));
 }
 }  // namespace
 
@@ -60,36 +58,12 @@ bool Painter::DrawsInSoftware(SDL_Renderer* renderer) {
     return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
-Painter::Painter(SDL_Renderer* r, PaintBackend backend)
-    : renderer(r),
-      texts(r, backend == PaintBackend::Own && DrawsInSoftware(r) ? TextStore::Pixels : TextStore::Textures) {
+Painter::Painter(SDL_Renderer* r) : renderer(r), texts(r) {
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-    const bool software = DrawsInSoftware(renderer);
+    software = DrawsInSoftware(renderer);
     softwareTurning = software && SDL_RenderTargetSupported(renderer) == SDL_TRUE;
     turnInCache = softwareTurning;
     spareTurned.reserve(kSpareTurnedCount);
-    ownPixels = backend == PaintBackend::Own && software;
-    shapes.reserve(2 * kMaxShapeTextures + kSpareEntries);
-    spareEntries.reserve(2 * kMaxShapeTextures + kSpareEntries);
-    for (std::size_t i = 0; i < kSpareEntries; ++i) {
-        shapes.emplace(ShapeKey{~0ull, i}, ShapeTexture{});
-        spareEntries.push_back(shapes.extract(ShapeKey{~0ull, i}));
-    }
-    spareTurnedLists.reserve(2 * kSpareTurnedLists);
-    for (std::size_t i = 0; i < kSpareTurnedLists; ++i) {
-        spareTurnedLists.emplace_back();
-        spareTurnedLists.back().reserve(kTurnedPerShape);
-    }
-    linear = SoftStretch::TexturesScaleLinearly();
-    if (ownPixels) store = std::make_unique<PixelStore>(kStorePixels, kStoreRuns);
-}
-
-void Painter::KeepTurnedCopies(bool on) {
-    turnInCache = on && softwareTurning;
-    if (!turnInCache) {
-        for (auto& [k, s] : shapes) DropTurned(s.turned, false);
-        DropSpareTurned();
-    }
 }
 
 Painter::~Painter() {
@@ -100,52 +74,52 @@ Painter::~Painter() {
     DropSpareTurned();
 }
 
-Painter::ShapeTexture& Painter::NewEntry(const ShapeKey& key) {
-    if (spareEntries.empty()) return shapes[key];
-    ShapeMap::node_type node = std::move(spareEntries.back());
-    spareEntries.pop_back();
-    node.key() = key;
-    return shapes.insert(std::move(node)).position->second;
+void Painter::KeepTurnedCopies(bool on) {
+    turnInCache = on && softwareTurning;
+    if (!turnInCache) {
+        for (auto& [k, s] : shapes) DropTurned(s.turned, false);
+        DropSpareTurned();
+    }
 }
 
-void Painter::GiveSpareEntry(ShapeMap::node_type node) {
-    ShapeTexture& t = node.mapped();
-    // Its list of turned copies goes to the spares, so that the entry comes back empty.
-    if (t.turned.capacity() > 0 && spareTurnedLists.size() < spareTurnedLists.capacity()) {
-        t.turned.clear();
-        spareTurnedLists.push_back(std::move(t.turned));
-    }
-    t = ShapeTexture{};
-    if (spareEntries.size() < spareEntries.capacity()) spareEntries.push_back(std::move(node));
+PaintCounts Painter::Counts() const {
+    PaintCounts c = counts;
+    const TextCache::Counts t = texts.Made();
+    c.texturesCreated += t.texturesCreated;
+    c.texturesDestroyed += t.texturesDestroyed;
+    c.uploads += t.uploads;
+    return c;
+}
+
+SDL_Texture* Painter::NewTexture(int access, int w, int h) {
+    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, access, w, h);
+    if (t == nullptr) return nullptr;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    ++counts.texturesCreated;
+    return t;
+}
+
+void Painter::DestroyTexture(SDL_Texture* t) {
+    if (t == nullptr) return;
+    SDL_DestroyTexture(t);
+    ++counts.texturesDestroyed;
+}
+
+void Painter::Note(PaintCall::Kind kind, const SDL_Rect& dst, std::uint32_t rgb, std::uint8_t alpha,
+                   const SDL_Texture* texture) {
+    ++counts.calls;
+    if (calls != nullptr) calls->push_back({kind, dst, rgb, alpha, texture});
+}
+
+void Painter::RenderCopy(SDL_Texture* texture, const SDL_Rect* src, const SDL_Rect& dst, std::uint8_t alpha) {
+    Note(PaintCall::Kind::Copy, dst, 0xFFFFFFu, alpha, texture);
+    SDL_RenderCopy(renderer, texture, src, &dst);
 }
 
 void Painter::ReleaseShape(ShapeTexture& shape) {
-    if (shape.texture != nullptr) SDL_DestroyTexture(shape.texture);
-    if (shape.pixels != nullptr) {
-        store->Give(shape.pixels,
-                    static_cast<std::size_t>(shape.width) * static_cast<std::size_t>(shape.height));
-    }
+    DestroyTexture(shape.texture);
+    if (shape.texture != nullptr) shapeBytes -= Bytes(shape.width, shape.height);
     shape.texture = nullptr;
-    shape.pixels = nullptr;
-}
-
-SDL_Texture* Painter::SdlTexture(ShapeTexture& shape) {
-    if (shape.texture != nullptr || shape.pixels == nullptr) return shape.texture;
-    shape.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                      shape.width, shape.height);
-    if (shape.texture == nullptr) return nullptr;
-    SDL_UpdateTexture(shape.texture, nullptr, shape.pixels, shape.width * 4);
-    SDL_SetTextureBlendMode(shape.texture, SDL_BLENDMODE_BLEND);
-    shape.alphaMod = 255;
-    return shape.texture;
-}
-
-const PixelView& Painter::OwnTarget() {
-    if (sdlQueued) {
-        SDL_RenderFlush(renderer);
-        sdlQueued = false;
-    }
-    return target;
 }
 
 int Painter::SizeStep(float px) {
@@ -158,57 +132,25 @@ int Painter::SizeStep(float px) {
            static_cast<int>(std::lround(static_cast<float>(n) / static_cast<float>(std::max(step, 1))));
 }
 
-void Painter::BeginFrame(const OutputTransform& t, int w, int h, SDL_Surface* surface) {
+void Painter::BeginFrame(const OutputTransform& t, int w, int h) {
     transform = t;
     pictureWidth = w;
     pictureHeight = h;
     ++frame;
     backgroundHeld = false;
-    // The own back end writes the surface only where the renderer maps its output one to one
-    // onto it; anything else is left to SDL.
-    own = false;
-    if (ownPixels && surface != nullptr && SoftBlit::Supports(surface->format->format) &&
-        !SDL_MUSTLOCK(surface) && SDL_GetRenderTarget(renderer) == nullptr && t.outputWidth == surface->w &&
-        t.outputHeight == surface->h) {
-        SDL_Rect viewport{0, 0, 0, 0};
-        SDL_RenderGetViewport(renderer, &viewport);
-        float sx = 0.0f, sy = 0.0f;
-        SDL_RenderGetScale(renderer, &sx, &sy);
-        own = viewport.x == 0 && viewport.y == 0 && viewport.w == surface->w && viewport.h == surface->h &&
-              sx == 1.0f && sy == 1.0f;
-    }
-    if (own) {
-        target = {static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch / 4};
-        clip = {0, 0, surface->w, surface->h};
-        sdlQueued = true;  // whatever was drawn before this frame
-    }
     texts.Prepare(std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * t.scale))));
-    turnedBudget = std::max(kTurnedBudgetBytes,
-                            static_cast<std::size_t>(
-                                static_cast<double>(kTurnedBudgetBytes) * static_cast<double>(t.outputWidth) *
-                                static_cast<double>(t.outputHeight) / kTurnedBudgetPixels));
+    turnedBudget = ForOutput(kTurnedBudgetBytes, t);
+    shapeBudget = ForOutput(kShapeBudget, t);
     const bool letterboxed = t.offsetX > 0.5f || t.offsetY > 0.5f;
+    SDL_RenderSetClipRect(renderer, nullptr);
     if (letterboxed) {
         const SDL_Rect picture{static_cast<int>(std::lround(t.offsetX)),
                                static_cast<int>(std::lround(t.offsetY)),
                                static_cast<int>(std::lround(static_cast<float>(w) * t.scale)),
                                static_cast<int>(std::lround(static_cast<float>(h) * t.scale))};
-        SDL_RenderSetClipRect(renderer, nullptr);
-        if (own) {
-            // SDL's clear ignores the clip; its clipping of later drawing to the picture is the
-            // picture's rectangle within the output.
-            SoftBlit::FillOpaque(OwnTarget(), clip, clip, 0, 0, 0);
-            const int x0 = std::max(picture.x, 0), y0 = std::max(picture.y, 0);
-            clip = {x0, y0, std::max(std::min(picture.x + picture.w, target.width) - x0, 0),
-                    std::max(std::min(picture.y + picture.h, target.height) - y0, 0)};
-        } else {
-            DrewThroughSdl();
-            SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-            SDL_RenderClear(renderer);
-        }
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
         SDL_RenderSetClipRect(renderer, &picture);
-    } else {
-        SDL_RenderSetClipRect(renderer, nullptr);
     }
 }
 
@@ -216,47 +158,45 @@ void Painter::EndFrame() {
     Flush();
     texts.EndFrame(frame);
     if (turnedBytes > turnedBudget || frame % kTurnedKeepFrames == 0) DropUnusedTurned(0);
-    if (shapes.size() <= kMaxShapeTextures) return;
-    ++generation;
-    for (auto it = shapes.begin(); it != shapes.end();) {
-        if (it->second.lastUsed + kKeepFrames < frame ||
-            (shapes.size() > 2 * kMaxShapeTextures && it->second.lastUsed < frame)) {
-            DropTurned(it->second.turned, false);
-            ReleaseShape(it->second);
-            const auto next = std::next(it);
-            GiveSpareEntry(shapes.extract(it));
-            it = next;
-        } else {
-            ++it;
+    if (shapeBytes > shapeBudget) DropShapes(0);
+}
+
+void Painter::DropShapes(std::size_t room) {
+    // The shapes drawn longest ago go first; never one of this frame's picture.
+    while (shapeBytes + room > shapeBudget) {
+        auto oldest = shapes.end();
+        for (auto it = shapes.begin(); it != shapes.end(); ++it) {
+            if (it->second.lastUsed == frame) continue;
+            if (oldest == shapes.end() || it->second.lastUsed < oldest->second.lastUsed) oldest = it;
         }
+        if (oldest == shapes.end()) return;
+        DropTurned(oldest->second.turned, false);
+        ReleaseShape(oldest->second);
+        shapes.erase(oldest);
+        ++generation;
     }
 }
 
 void Painter::Clear(Color background) {
     // Held back: full-screen backgrounds drawn next fold into it (see FillRect).
     backgroundHeld = true;
-    held[0] = Byte(background.r);
-    held[1] = Byte(background.g);
-    held[2] = Byte(background.b);
+    held[0] = std::clamp(background.r, 0.0f, 1.0f);
+    held[1] = std::clamp(background.g, 0.0f, 1.0f);
+    held[2] = std::clamp(background.b, 0.0f, 1.0f);
 }
 
 void Painter::Flush() {
     if (!backgroundHeld) return;
     backgroundHeld = false;
-    FillOpaque(nullptr, held[0], held[1], held[2]);
+    FillOpaque(nullptr, Byte(held[0]), Byte(held[1]), Byte(held[2]));
 }
 
 void Painter::FillOpaque(const SDL_Rect* r, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-    // Blending at full opacity gives the same pixels, one by one; without it the fill is a
-    // plain write of rows.
-    if (own) {
-        SoftBlit::FillOpaque(
-            OwnTarget(), clip,
-            r != nullptr ? PixelRect{r->x, r->y, r->w, r->h} : PixelRect{0, 0, target.width, target.height},
-            red, green, blue);
-        return;
-    }
-    DrewThroughSdl();
+    // Blending at full opacity gives the same pixels; without it the fill is a plain write.
+    const std::uint32_t rgb = (std::uint32_t{red} << 16) | (std::uint32_t{green} << 8) | blue;
+    Note(PaintCall::Kind::Fill,
+         r != nullptr ? *r : SDL_Rect{0, 0, transform.outputWidth, transform.outputHeight}, rgb, 255,
+         nullptr);
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer, red, green, blue, 255);
     SDL_RenderFillRect(renderer, r);
@@ -288,37 +228,39 @@ void Painter::FillRect(float x, float y, float w, float h, Color color) {
     const SDL_Rect r{x0, y0, static_cast<int>(std::lround(p1.x)) - x0,
                      static_cast<int>(std::lround(p1.y)) - y0};
     if (r.w <= 0 || r.h <= 0) return;
-    const std::uint8_t rgb[3] = {Byte(color.r), Byte(color.g), Byte(color.b)};
     if (backgroundHeld && CoversPicture(r)) {
         // Every pixel of the picture still has the held colour, so blending over all of them
-        // is blending over that one colour, with the software renderer's own arithmetic.
-        for (int c = 0; c < 3; ++c) {
-            held[c] = static_cast<std::uint8_t>(MulDiv255(255u - a, held[c]) + MulDiv255(rgb[c], a));
-        }
+        // is blending over that one colour.
+        const float alpha = static_cast<float>(a) / 255.0f;
+        const float rgb[3] = {color.r, color.g, color.b};
+        for (int c = 0; c < 3; ++c)
+            held[c] = held[c] * (1.0f - alpha) + std::clamp(rgb[c], 0.0f, 1.0f) * alpha;
         return;
     }
     Flush();
+    const std::uint8_t rgb[3] = {Byte(color.r), Byte(color.g), Byte(color.b)};
     if (a == 255) {
         FillOpaque(&r, rgb[0], rgb[1], rgb[2]);
         return;
     }
-    if (own) {
-        SoftBlit::FillBlend(OwnTarget(), clip, {r.x, r.y, r.w, r.h}, rgb[0], rgb[1], rgb[2], a);
-        return;
-    }
-    DrewThroughSdl();
+    Note(PaintCall::Kind::Fill, r, PaintColor::Rgb(color), a, nullptr);
     SDL_SetRenderDrawColor(renderer, rgb[0], rgb[1], rgb[2], a);
     SDL_RenderFillRect(renderer, &r);
 }
 
-Painter::ShapeTexture* Painter::Shape(const ShapeStyle& style, int w, int h, float grow, std::uint32_t rgb,
-                                      ShapeMemo* memo) {
+Painter::ShapeKey Painter::KeyOf(const ShapeStyle& style, int w, int h, float grow, std::uint32_t rgb,
+                                 bool sliced) const {
     const auto growQ = static_cast<std::uint64_t>(std::clamp(Round(grow * 4.0f), 0, 65535));
     const auto roundQ = static_cast<std::uint64_t>(std::clamp(Round(style.roundness * 100.0f), 0, 255));
     const auto ringQ = static_cast<std::uint64_t>(std::clamp(Round(style.ringThickness * 100.0f), 0, 255));
-    const ShapeKey key{static_cast<std::uint64_t>(style.shape) | (roundQ << 8) | (ringQ << 16) |
-                           (growQ << 24) | (static_cast<std::uint64_t>(rgb & 0xFFFFFFu) << 40),
-                       static_cast<std::uint64_t>(w) | (static_cast<std::uint64_t>(h) << 16)};
+    return {static_cast<std::uint64_t>(style.shape) | (roundQ << 8) | (ringQ << 16) | (growQ << 24) |
+                (static_cast<std::uint64_t>(rgb & 0xFFFFFFu) << 40),
+            static_cast<std::uint64_t>(w) | (static_cast<std::uint64_t>(h) << 24) |
+                (static_cast<std::uint64_t>(sliced ? 1 : 0) << 48)};
+}
+
+Painter::ShapeTexture* Painter::Shape(const ShapeKey& key, const ShapeStyle& style, float w, float h, float g,
+                                      std::uint32_t rgb, ShapeMemo* memo) {
     if (memo != nullptr && memo->generation == generation && memo->a == key.a && memo->b == key.b) {
         auto* known = static_cast<ShapeTexture*>(memo->texture);
         known->lastUsed = frame;
@@ -333,20 +275,13 @@ Painter::ShapeTexture* Painter::Shape(const ShapeStyle& style, int w, int h, flo
         it->second.lastUsed = frame;
         return remember(&it->second);
     }
-    const float g = static_cast<float>(growQ) / 4.0f;
     const int margin = static_cast<int>(std::ceil(g)) + 1;  // room for the growth and the soft edge
-    const int texW = std::min(w + 2 * margin, kMaxTextureSide),
-              texH = std::min(h + 2 * margin, kMaxTextureSide);
+    const int texW = std::min(static_cast<int>(w) + 2 * margin, kMaxTextureSide);
+    const int texH = std::min(static_cast<int>(h) + 2 * margin, kMaxTextureSide);
     auto draw = [&](ShapeTexture& t) {
-        if (t.pixels != nullptr) {
-            ShapeRaster::Rasterize(style, static_cast<float>(w), static_cast<float>(h), g, texW, texH, rgb,
-                                   t.pixels);
-            if (t.texture != nullptr) SDL_UpdateTexture(t.texture, nullptr, t.pixels, texW * 4);
-        } else {
-            ShapeRaster::Rasterize(style, static_cast<float>(w), static_cast<float>(h), g, texW, texH, rgb,
-                                   scratch);
-            SDL_UpdateTexture(t.texture, nullptr, scratch.data(), texW * 4);
-        }
+        ShapeRaster::Rasterize(style, w, h, g, texW, texH, rgb, scratch);
+        SDL_UpdateTexture(t.texture, nullptr, scratch.data(), texW * 4);
+        ++counts.uploads;
     };
     // A texture of the same size that has not been drawn for a while takes the new picture:
     // shapes that animate through sizes and colours would otherwise make new textures all
@@ -354,7 +289,9 @@ Painter::ShapeTexture* Painter::Shape(const ShapeStyle& style, int w, int h, flo
     auto stale = shapes.end();
     for (auto s = shapes.begin(); s != shapes.end(); ++s) {
         const ShapeTexture& t = s->second;
+        // Nine-slice sources take only each other's (they are sampled without filtering).
         if (t.width == texW && t.height == texH && t.lastUsed + kStaleFrames < frame &&
+            (s->first.b >> 48) == (key.b >> 48) &&
             (stale == shapes.end() || t.lastUsed < stale->second.lastUsed))
             stale = s;
     }
@@ -365,26 +302,104 @@ Painter::ShapeTexture* Painter::Shape(const ShapeStyle& style, int w, int h, flo
         DropTurned(entry.turned, false);
         draw(entry);
         entry.lastUsed = frame;
+        entry.sliceX = entry.sliceY = 0;
         ++generation;
         return remember(&entry);
     }
-    // The own back end keeps the picture in its storage; one that does not fit becomes a texture.
-    std::uint32_t* pixels =
-        ownPixels ? store->Take(static_cast<std::size_t>(texW) * static_cast<std::size_t>(texH)) : nullptr;
-    SDL_Texture* texture = nullptr;
-    if (pixels == nullptr) {
-        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, texW, texH);
-        if (texture == nullptr) return nullptr;
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    }
-    ShapeTexture& entry = NewEntry(key);
+    const std::size_t bytes = Bytes(texW, texH);
+    if (shapeBytes + bytes > shapeBudget) DropShapes(bytes);
+    SDL_Texture* texture = NewTexture(SDL_TEXTUREACCESS_STATIC, texW, texH);
+    if (texture == nullptr) return nullptr;
+    shapeBytes += bytes;
+    ShapeTexture& entry = shapes[key];
     entry.texture = texture;
-    entry.pixels = pixels;
     entry.width = texW;
     entry.height = texH;
     entry.lastUsed = frame;
     draw(entry);
     return remember(&entry);
+}
+
+bool Painter::DrawSliced(const ShapeStyle& style, std::uint32_t rgb, std::uint8_t alpha, const SDL_Rect& dst,
+                         float grow, ShapeMemo* memo) {
+    // dst: the shape itself in output pixels (before growing).
+    const int w = dst.w, h = dst.h;
+    if (w <= kMinSlicedSide && h <= kMinSlicedSide) return false;
+    const float shorter = static_cast<float>(std::min(w, h)) * 0.5f;
+    const float radius =
+        style.shape == SpriteShape::Capsule ? shorter : std::clamp(style.roundness, 0.0f, 1.0f) * shorter;
+    const int growQ = std::clamp(Round(grow * 4.0f), 0, 65535);
+    const float g = static_cast<float>(growQ) / 4.0f;
+    const int margin = static_cast<int>(std::ceil(g)) + 1;
+    const int corner = static_cast<int>(std::ceil(radius));
+    if (corner < kMinSliceRadius) return false;
+    // Along each side long enough, the source holds the two corners and a strip between them;
+    // a side too short keeps its whole length.
+    const bool sliceX = w >= 2 * corner + 1, sliceY = h >= 2 * corner + 1;
+    if (!sliceX && !sliceY) return false;
+    const int sw = sliceX ? 2 * corner + kSliceStrip : w;
+    const int sh = sliceY ? 2 * corner + kSliceStrip : h;
+    // The source's corners are the shape's own: the same radius, in a shape of the source's size.
+    ShapeStyle source{SpriteShape::RoundedRect,
+                      std::min(radius / (static_cast<float>(std::min(sw, sh)) * 0.5f), 1.0f),
+                      style.ringThickness};
+    const int radiusQ = std::clamp(Round(radius * 16.0f), 0, (1 << 20) - 1);
+    ShapeKey key = KeyOf(source, sliceX ? radiusQ : w, sliceY ? radiusQ : h, g, rgb, true);
+    key.a = (key.a & ~std::uint64_t{0xFF00}) | (std::uint64_t{sliceX} << 8) | (std::uint64_t{sliceY} << 9);
+    ShapeTexture* tex = Shape(key, source, static_cast<float>(sw), static_cast<float>(sh), g, rgb, memo);
+    if (tex == nullptr) return false;
+    if (tex->sliceX == 0 && tex->sliceY == 0) {
+        SDL_SetTextureScaleMode(tex->texture, SDL_ScaleModeNearest);
+        tex->sliceX = sliceX ? margin + corner : 0;
+        tex->sliceY = sliceY ? margin + corner : 0;
+    }
+    if (alpha != tex->alphaMod) {
+        SDL_SetTextureAlphaMod(tex->texture, alpha);
+        tex->alphaMod = alpha;
+    }
+    // Columns and rows of the output: the first corner, the stretched middle, the last corner.
+    const int outW = w + 2 * margin, outH = h + 2 * margin;
+    const int x0 = dst.x - margin, y0 = dst.y - margin;
+    struct Band {
+        int src;
+        int srcLen;
+        int out;
+        int outLen;
+    };
+    auto bands = [](int cut, int texLen, int outLen, Band* b) {
+        if (cut == 0) {
+            b[0] = {0, texLen, 0, outLen};
+            return 1;
+        }
+        b[0] = {0, cut, 0, cut};
+        b[1] = {cut, texLen - 2 * cut, cut, outLen - 2 * cut};
+        b[2] = {texLen - cut, cut, outLen - cut, cut};
+        return 3;
+    };
+    Band cols[3], rows[3];
+    const int nc = bands(tex->sliceX, tex->width, outW, cols);
+    const int nr = bands(tex->sliceY, tex->height, outH, rows);
+    for (int r = 0; r < nr; ++r) {
+        for (int c = 0; c < nc; ++c) {
+            const SDL_Rect out{x0 + cols[c].out, y0 + rows[r].out, cols[c].outLen, rows[r].outLen};
+            if (out.w <= 0 || out.h <= 0) continue;
+            if (nc == 3 && nr == 3 && c == 1 && r == 1) {
+                // Deep inside the shape: its colour, opaque but for the alpha.
+                const std::uint8_t red = (rgb >> 16) & 0xFF, green = (rgb >> 8) & 0xFF, blue = rgb & 0xFF;
+                if (alpha == 255) {
+                    FillOpaque(&out, red, green, blue);
+                } else {
+                    Note(PaintCall::Kind::Fill, out, rgb, alpha, nullptr);
+                    SDL_SetRenderDrawColor(renderer, red, green, blue, alpha);
+                    SDL_RenderFillRect(renderer, &out);
+                }
+                continue;
+            }
+            const SDL_Rect src{cols[c].src, rows[r].src, cols[c].srcLen, rows[r].srcLen};
+            RenderCopy(tex->texture, &src, out, alpha);
+        }
+    }
+    return true;
 }
 
 void Painter::Copy(ShapeTexture& shape, std::uint8_t alpha, const SDL_Rect& dst, float angle) {
@@ -398,46 +413,26 @@ void Painter::Copy(ShapeTexture& shape, std::uint8_t alpha, const SDL_Rect& dst,
     // picture of its own every time; the scaled copy is kept instead, made the same way, as
     // turned copies are.
     const bool kept = turnInCache && (turning || (scaled && OutsideOutput(dst)));
-    if (own && shape.pixels != nullptr) {
-        if (kept) {
-            if (Turned* t = TurnedCopy(shape, dst, turning ? angle : 0.0f)) {
-                SoftBlit::CopyBlend(OwnTarget(), clip, {t->pixels, t->used.w, t->used.h, t->roomW},
-                                    {0, 0, t->used.w, t->used.h},
-                                    {dst.x + t->offsetX, dst.y + t->offsetY, t->used.w, t->used.h}, alpha);
-                return;
-            }
-        } else if (!turning) {
-            // A copy stretched with filtering that finds no room goes through SDL.
-            if (SoftStretch::CopyPicture(OwnTarget(), clip,
-                                         {shape.pixels, shape.width, shape.height, shape.width},
-                                         {dst.x, dst.y, dst.w, dst.h}, alpha, linear, *store))
-                return;
-        }
-    }
-    // Through SDL: always on the SDL back end; on the own one for what it does not draw itself
-    // (and in frames it leaves to SDL, whose kept copies are the painter's, not SDL's).
-    SDL_Texture* texture = SdlTexture(shape);
-    if (texture == nullptr) return;
-    DrewThroughSdl();
-    if (kept && !ownPixels) {
+    if (kept) {
         if (Turned* t = TurnedCopy(shape, dst, turning ? angle : 0.0f)) {
             if (alpha != t->alphaMod) {
                 SDL_SetTextureAlphaMod(t->texture, alpha);
                 t->alphaMod = alpha;
             }
             const SDL_Rect at{dst.x + t->offsetX, dst.y + t->offsetY, t->used.w, t->used.h};
-            SDL_RenderCopy(renderer, t->texture, &t->used, &at);
+            RenderCopy(t->texture, &t->used, at, alpha);
             return;
         }
     }
     if (alpha != shape.alphaMod) {
-        SDL_SetTextureAlphaMod(texture, alpha);
+        SDL_SetTextureAlphaMod(shape.texture, alpha);
         shape.alphaMod = alpha;
     }
     if (!turning) {
-        SDL_RenderCopy(renderer, texture, nullptr, &dst);
+        RenderCopy(shape.texture, nullptr, dst, alpha);
     } else {
-        SDL_RenderCopyEx(renderer, texture, nullptr, &dst, -static_cast<double>(angle), nullptr,
+        Note(PaintCall::Kind::Turned, dst, 0xFFFFFFu, alpha, shape.texture);
+        SDL_RenderCopyEx(renderer, shape.texture, nullptr, &dst, -static_cast<double>(angle), nullptr,
                          SDL_FLIP_NONE);
     }
 }
@@ -450,9 +445,9 @@ Painter::Turned* Painter::TurnedCopy(ShapeTexture& shape, const SDL_Rect& dst, f
             return &t;
         }
     }
-    // Turned (or only scaled, at angle 0) as the renderer itself turns, into a clear picture
-    // with room for the corners: without blending, the picture receives exactly the pixels the
-    // renderer would have blended into the output, so drawing it later gives the same output.
+    // Turned (or only scaled, at angle 0) by the renderer into a clear picture with room for
+    // the corners, without blending, so that drawing it later blends what turning at draw
+    // time would have blended.
     const bool turning = angle != 0.0f;
     const double rad = static_cast<double>(angle) * static_cast<double>(kPi) / 180.0;
     const double c = std::fabs(std::cos(rad)), sn = std::fabs(std::sin(rad));
@@ -462,7 +457,7 @@ Painter::Turned* Painter::TurnedCopy(ShapeTexture& shape, const SDL_Rect& dst, f
     const int marginY = turning ? std::max((h - dst.h + 1) / 2, 0) : 0;
     const int texW = dst.w + 2 * marginX, texH = dst.h + 2 * marginY;
     if (texW > kMaxTextureSide || texH > kMaxTextureSide) return nullptr;
-    const std::size_t bytes = static_cast<std::size_t>(texW) * static_cast<std::size_t>(texH) * 4;
+    const std::size_t bytes = Bytes(texW, texH);
     if (turnedBytes + bytes > turnedBudget) DropUnusedTurned(bytes);
     // A shape's list holds so many copies: the one drawn longest ago makes room, unless every
     // one is in this frame's picture.
@@ -478,25 +473,9 @@ Painter::Turned* Painter::TurnedCopy(ShapeTexture& shape, const SDL_Rect& dst, f
     const SDL_Rect inside{marginX, marginY, dst.w, dst.h};
     Turned made{angle, dst.w, dst.h, nullptr, -marginX, -marginY, 0, 255, frame, SDL_Rect{0, 0, texW, texH},
                 texW,  texH};
-    if (ownPixels) {
-        made.pixels = store->Take(static_cast<std::size_t>(texW) * static_cast<std::size_t>(texH));
-        if (made.pixels == nullptr) return nullptr;
-        turner.Turn({made.pixels, texW, texH, texW}, {shape.pixels, shape.width, shape.height, shape.width},
-                    {inside.x, inside.y, inside.w, inside.h}, turning ? -static_cast<double>(angle) : 0.0,
-                    Sampling());
-    } else if (!TurnWithSdl(shape.texture, made, inside, angle)) {
-        return nullptr;
-    }
-    if (turned.capacity() == 0) {
-        if (!spareTurnedLists.empty()) {
-            turned.swap(spareTurnedLists.back());
-            spareTurnedLists.pop_back();
-        } else {
-            turned.reserve(kTurnedPerShape);
-        }
-    }
-    made.bytes =
-        static_cast<int>(static_cast<std::size_t>(made.roomW) * static_cast<std::size_t>(made.roomH) * 4);
+    if (!TurnWithSdl(shape.texture, made, inside, angle)) return nullptr;
+    if (turned.capacity() == 0) turned.reserve(kTurnedPerShape);
+    made.bytes = static_cast<int>(Bytes(made.roomW, made.roomH));
     turned.push_back(made);
     turnedBytes += static_cast<std::size_t>(made.bytes);
     ++turnedCount;
@@ -504,14 +483,12 @@ Painter::Turned* Painter::TurnedCopy(ShapeTexture& shape, const SDL_Rect& dst, f
 }
 
 bool Painter::TurnWithSdl(SDL_Texture* texture, Turned& made, const SDL_Rect& inside, float angle) {
-    // The texture of a dropped copy that is large enough, drawn from its top-left corner
-    // (a one-to-one copy of a part of a texture gives the same pixels as of a whole one), or
-    // a new one.
+    // The texture of a dropped copy that is large enough, drawn from its top-left corner, or a
+    // new one.
     const int texW = made.used.w, texH = made.used.h;
     SpareTexture room = TakeSpareTurned(texW, texH);
     if (room.texture == nullptr) {
-        room.texture =
-            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, texW, texH);
+        room.texture = NewTexture(SDL_TEXTUREACCESS_TARGET, texW, texH);
         room.w = texW;
         room.h = texH;
     }
@@ -519,7 +496,7 @@ bool Painter::TurnWithSdl(SDL_Texture* texture, Turned& made, const SDL_Rect& in
     if (into == nullptr) return false;
     SDL_Texture* before = SDL_GetRenderTarget(renderer);
     if (SDL_SetRenderTarget(renderer, into) != 0) {
-        SDL_DestroyTexture(into);
+        DestroyTexture(into);
         return false;
     }
     SDL_SetTextureAlphaMod(into, 255);
@@ -559,11 +536,7 @@ void Painter::DropTurned(std::vector<Turned>& turned, bool unusedOnly) {
 
 std::vector<Painter::Turned>::iterator Painter::DropOneTurned(std::vector<Turned>& turned,
                                                               std::vector<Turned>::iterator it) {
-    if (it->pixels != nullptr) {
-        store->Give(it->pixels, static_cast<std::size_t>(it->roomW) * static_cast<std::size_t>(it->roomH));
-    } else {
-        GiveSpareTurned({it->texture, it->roomW, it->roomH});
-    }
+    GiveSpareTurned({it->texture, it->roomW, it->roomH});
     turnedBytes -= static_cast<std::size_t>(it->bytes);
     --turnedCount;
     return turned.erase(it);
@@ -584,15 +557,15 @@ Painter::SpareTexture Painter::TakeSpareTurned(int w, int h) {
     const SpareTexture taken = spareTurned[best];
     spareTurned[best] = spareTurned.back();
     spareTurned.pop_back();
-    spareTurnedBytes -= static_cast<std::size_t>(taken.w) * static_cast<std::size_t>(taken.h) * 4;
+    spareTurnedBytes -= Bytes(taken.w, taken.h);
     return taken;
 }
 
 void Painter::GiveSpareTurned(SpareTexture t) {
-    const std::size_t bytes = static_cast<std::size_t>(t.w) * static_cast<std::size_t>(t.h) * 4;
+    const std::size_t bytes = Bytes(t.w, t.h);
     if (spareTurned.size() == spareTurned.capacity() ||
         spareTurnedBytes + bytes > turnedBudget / kSpareTurnedShare) {
-        SDL_DestroyTexture(t.texture);
+        DestroyTexture(t.texture);
         return;
     }
     spareTurned.push_back(t);
@@ -600,7 +573,7 @@ void Painter::GiveSpareTurned(SpareTexture t) {
 }
 
 void Painter::DropSpareTurned() {
-    for (const SpareTexture& s : spareTurned) SDL_DestroyTexture(s.texture);
+    for (const SpareTexture& s : spareTurned) DestroyTexture(s.texture);
     spareTurned.clear();
     spareTurnedBytes = 0;
 }
@@ -638,24 +611,38 @@ void Painter::DrawShape(const ShapeStyle& style, Color color, Vec2 centre, Vec2 
     const Vec2 outSize{std::fabs(size.x) * s, std::fabs(size.y) * s};
     const float outGrow = std::max(grow, 0.0f) * s;
     if (outSize.x < 0.25f || outSize.y < 0.25f) return;
-    if (style.shape == SpriteShape::Rect && std::fabs(angle) < 0.01f) {
+    const bool upright = std::fabs(std::fmod(angle, 360.0f)) < 0.01f;
+    if (style.shape == SpriteShape::Rect && upright) {
         const Vec2 half = size * 0.5f;
         FillRect(centre.x - half.x - grow, centre.y - half.y - grow, size.x + 2 * grow, size.y + 2 * grow,
                  color);
         return;
     }
+    const Vec2 c = ToOutput(centre);
+    const std::uint32_t rgb = PaintColor::Rgb(color);
+    const bool atRest = std::fabs(stretch.x - 1.0f) < 1e-4f && std::fabs(stretch.y - 1.0f) < 1e-4f;
+    if (upright && atRest &&
+        (style.shape == SpriteShape::RoundedRect || style.shape == SpriteShape::Capsule)) {
+        // At its own size, from nine slices.
+        const int w = std::max(1, Round(outSize.x)), h = std::max(1, Round(outSize.y));
+        const SDL_Rect at{Round(c.x - static_cast<float>(w) * 0.5f),
+                          Round(c.y - static_cast<float>(h) * 0.5f), w, h};
+        Flush();
+        if (DrawSliced(style, rgb, alpha, at, outGrow, memo)) return;
+    }
     const float sx = std::max(std::fabs(stretch.x), 1e-3f), sy = std::max(std::fabs(stretch.y), 1e-3f);
     const int w = SizeStep(outSize.x / sx), h = SizeStep(outSize.y / sy);
-    ShapeTexture* tex = Shape(style, w, h, outGrow / std::min(sx, sy), PaintColor::Rgb(color), memo);
+    const float g = static_cast<float>(std::clamp(Round(outGrow / std::min(sx, sy) * 4.0f), 0, 65535)) / 4.0f;
+    ShapeTexture* tex = Shape(KeyOf(style, w, h, g, rgb, false), style, static_cast<float>(w),
+                              static_cast<float>(h), g, rgb, memo);
     if (tex == nullptr) return;
     // Drawn at the texture's own size unless the wanted size differs by half a pixel or more.
     const float fx = outSize.x / static_cast<float>(w), fy = outSize.y / static_cast<float>(h);
     const int dw = Round(static_cast<float>(tex->width) * fx);
     const int dh = Round(static_cast<float>(tex->height) * fy);
-    const Vec2 c = ToOutput(centre);
     const SDL_Rect dst{Round(c.x - static_cast<float>(dw) * 0.5f), Round(c.y - static_cast<float>(dh) * 0.5f),
                        dw, dh};
-    if (turning == ShapeTurning::Free && turnInCache && std::fabs(angle) >= 0.01f) {
+    if (turning == ShapeTurning::Free && turnInCache && !upright) {
         CopyTurnedFree(*tex, alpha, dst, angle);
         return;
     }
@@ -671,30 +658,18 @@ void Painter::CopyTurnedFree(ShapeTexture& shape, std::uint8_t alpha, const SDL_
     const float cy = static_cast<float>(dst.y) + static_cast<float>(dst.h) * 0.5f;
     const float hx = static_cast<float>(dst.w) * 0.5f, hy = static_cast<float>(dst.h) * 0.5f;
     static constexpr float kCorners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-    float corners[8];
-    for (int i = 0; i < 4; ++i) {
-        const float x = kCorners[i][0] * hx, y = kCorners[i][1] * hy;
-        corners[2 * i] = cx + x * c - y * sn;
-        corners[2 * i + 1] = cy + x * sn + y * c;
-    }
-    if (own && shape.pixels != nullptr) {
-        turner.CopyTurnedFree(OwnTarget(), clip, {shape.pixels, shape.width, shape.height, shape.width},
-                              corners, alpha, Sampling());
-        return;
-    }
-    SDL_Texture* texture = SdlTexture(shape);
-    if (texture == nullptr) return;
     SDL_Vertex v[4];
     for (int i = 0; i < 4; ++i) {
-        v[i].position = {corners[2 * i], corners[2 * i + 1]};
+        const float x = kCorners[i][0] * hx, y = kCorners[i][1] * hy;
+        v[i].position = {cx + x * c - y * sn, cy + x * sn + y * c};
         v[i].color = {255, 255, 255, alpha};
         v[i].tex_coord = {kCorners[i][0] > 0 ? 1.0f : 0.0f, kCorners[i][1] > 0 ? 1.0f : 0.0f};
     }
     static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
-    DrewThroughSdl();
-    SDL_RenderGeometry(renderer, texture, v, 4, kIndices, 6);
+    Note(PaintCall::Kind::Geometry, dst, 0xFFFFFFu, alpha, shape.texture);
+    SDL_RenderGeometry(renderer, shape.texture, v, 4, kIndices, 6);
     // Where the corners are upright SDL copies the texture as a rectangle, setting its alpha mod.
-    SDL_GetTextureAlphaMod(texture, &shape.alphaMod);
+    SDL_GetTextureAlphaMod(shape.texture, &shape.alphaMod);
 }
 
 void Painter::DrawText(const TextBlock& block, int fontPx, Vec2 origin, float scale, float alpha, float angle,
@@ -739,22 +714,18 @@ void Painter::DrawText(const TextBlock& block, int fontPx, Vec2 origin, float sc
 void Painter::CopyText(TextCache::Rendered& text, std::uint8_t alpha, const SDL_Rect& dst, float angle) {
     Flush();
     if (std::fabs(angle) >= 360.0f) angle = std::fmod(angle, 360.0f);
-    // The own back end draws the string's one picture itself; turned text goes through SDL.
-    if (own && std::fabs(angle) < 0.01f &&
-        texts.DrawInto(OwnTarget(), clip, text, alpha, {dst.x, dst.y, dst.w, dst.h}))
-        return;
     TextCache::Kept& kept =
         texts.TextureToDraw(text, dst.w != text.source.w || dst.h != text.source.h, alpha != 255);
     SDL_Texture* texture = kept.texture;
     if (texture == nullptr) return;
-    DrewThroughSdl();
     if (alpha != kept.alphaMod) {
         SDL_SetTextureAlphaMod(texture, alpha);
         kept.alphaMod = alpha;
     }
     if (std::fabs(angle) < 0.01f) {
-        SDL_RenderCopy(renderer, texture, &text.source, &dst);
+        RenderCopy(texture, &text.source, dst, alpha);
     } else {
+        Note(PaintCall::Kind::Turned, dst, 0xFFFFFFu, alpha, texture);
         SDL_RenderCopyEx(renderer, texture, &text.source, &dst, -static_cast<double>(angle), nullptr,
                          SDL_FLIP_NONE);
     }

@@ -3,18 +3,14 @@
 #include <SDL.h>
 
 #include <cstdint>
-#include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/Math.h"
-#include "platform/render/PixelStore.h"
 #include "platform/render/ShapeMemo.h"
-#include "platform/render/SoftBlit.h"
 #include "platform/render/SpriteShape.h"
 #include "platform/render/TextCache.h"
 #include "platform/render/TextLayout.h"
-#include "platform/render/TurnRaster.h"
 #include "platform/video/Letterbox.h"
 
 /// How a turned shape is drawn on a software renderer: from a turned copy kept per angle and
@@ -22,43 +18,48 @@
 /// time (shapes that spin every frame, such as particles, whose copies would never be reused).
 enum class ShapeTurning { Kept, Free };
 
-/// Who writes the pixels. `Sdl`: every picture is an SDL texture and SDL's renderer draws.
-/// `Own` (a software renderer only; otherwise the same as `Sdl`): the pictures are kept in the
-/// painter's own pixel storage and drawn by the painter itself, with the SoftBlit kernels, into
-/// the surface the renderer draws into, giving the same bytes SDL would write.
-enum class PaintBackend { Sdl, Own };
+/// One drawing call the painter gave the renderer, as a test or a benchmark sees it: what was
+/// drawn, where in output pixels, in which colour, and from which texture (null for a fill).
+struct PaintCall {
+    enum class Kind { Fill, Copy, Turned, Geometry };
+    Kind kind = Kind::Fill;
+    SDL_Rect dst{0, 0, 0, 0};
+    std::uint32_t rgb = 0;  // a fill's colour, or a copy's colour modulation (0xRRGGBB)
+    std::uint8_t alpha = 255;
+    const SDL_Texture* texture = nullptr;
+};
 
-/// Engine-internal: draws shapes and text on an SDL renderer, in picture pixels (origin top
-/// left, y down). Shapes come from textures generated once per shape, size step and colour
-/// and drawn unmodulated, so drawing a sprite is one copy of a ready texture; only an alpha
-/// below 1 modulates at draw time. Opaque fills are written without blending, and fills that
-/// cover the whole picture before anything else is drawn (the clear and full-screen
-/// backgrounds) are folded into one opaque fill. On a software renderer a turned shape is
-/// turned once per angle and size and kept, instead of being turned again every frame.
-///
-/// With the own back end, whatever is still drawn through SDL (text, turned shapes) is queued
-/// by SDL; before the painter writes the surface itself it has SDL run what it queued, so the
-/// picture is drawn in the order it was asked for. A frame whose renderer does not draw
-/// straight into the given surface (another viewport, scale or target) goes through SDL.
+/// What the painter made, gave back and holds, for the budgets and their benchmarks.
+struct PaintCounts {
+    std::size_t texturesCreated = 0;    // every texture made since the painter was made
+    std::size_t texturesDestroyed = 0;  // and given back
+    std::size_t uploads = 0;            // pictures written into textures
+    std::size_t calls = 0;              // drawing calls given to the renderer
+};
+
+/// Engine-internal: draws shapes and text through an SDL renderer, whichever driver SDL chose
+/// (software, OpenGL, OpenGL ES), in picture pixels (origin top left, y down). Shapes come
+/// from textures generated once per shape, size step and colour and drawn unmodulated, so
+/// drawing a sprite is one copy of a ready texture; only an alpha below 1 modulates at draw
+/// time. Rounded panels and capsules drawn at rest are nine-sliced: their corners come from a
+/// small texture at their own size and the edges and middle are copied unscaled from it, so a
+/// panel of any size is drawn without stretching. Opaque fills are written without blending,
+/// and fills that cover the whole picture before anything else is drawn (the clear and
+/// full-screen backgrounds) are folded into one fill. On a software renderer, which turns
+/// slowly, a turned shape is turned once per angle and size by the renderer into a texture of
+/// its own and kept. Every cache has a byte budget and says its size.
 class Painter {
 public:
-    explicit Painter(SDL_Renderer* renderer, PaintBackend backend = PaintBackend::Sdl);
+    explicit Painter(SDL_Renderer* renderer);
     ~Painter();
     Painter(const Painter&) = delete;
     Painter& operator=(const Painter&) = delete;
 
     SDL_Renderer* Renderer() const { return renderer; }
-    /// Whether `renderer` is SDL's software renderer, which draws into a surface (the own back
-    /// end writes that surface).
+    /// Whether `renderer` is SDL's software renderer.
     static bool DrawsInSoftware(SDL_Renderer* renderer);
-    /// `Own` when the pictures are kept in the painter's own storage.
-    PaintBackend Backend() const { return ownPixels ? PaintBackend::Own : PaintBackend::Sdl; }
-    /// Starts a frame. `surface`: the surface the software renderer draws into now (a window's
-    /// changes when it is resized), which the own back end writes; null draws through SDL.
-    void BeginFrame(const OutputTransform& transform, int pictureWidth, int pictureHeight,
-                    SDL_Surface* surface = nullptr);
-    /// Whether this frame is written by the painter itself.
-    bool DrawsItself() const { return own; }
+    /// Starts a frame.
+    void BeginFrame(const OutputTransform& transform, int pictureWidth, int pictureHeight);
     /// Ages the texture caches; call after drawing a frame.
     void EndFrame();
 
@@ -85,7 +86,9 @@ public:
     TextCache& Texts() { return texts; }
     /// Picture pixels to output pixels.
     float OutputScale() const { return transform.scale; }
+    /// Shape pictures kept (nine-slice sources included) and their bytes, under kShapeBudget.
     std::size_t ShapeTextureCount() const { return shapes.size(); }
+    std::size_t ShapeTextureBytes() const { return shapeBytes; }
     /// Whether turned shapes are turned once and kept (on by default with a software renderer,
     /// which turns slowly; other renderers turn at draw time regardless).
     void KeepTurnedCopies(bool on);
@@ -95,12 +98,19 @@ public:
     /// Textures of dropped turned copies, kept to take new ones.
     std::size_t SpareTurnedCount() const { return spareTurned.size(); }
     unsigned long long FrameNumber() const { return frame; }
+    /// Textures made and given back, pictures uploaded and calls given, shapes' and text's.
+    PaintCounts Counts() const;
+    /// Records every drawing call of the following frames into `log` (null stops).
+    void RecordCalls(std::vector<PaintCall>* log) { calls = log; }
 
     /// The texture size step for a wanted size in pixels: exact up to 64, then steps of
     /// about 3 %, so shapes that grow slowly reuse textures.
     static int SizeStep(float px);
     /// Rounds to the nearest integer, halves away from zero (cheaper than std::lround).
     static int Round(float v) { return v >= 0.0f ? static_cast<int>(v + 0.5f) : -static_cast<int>(0.5f - v); }
+    /// Bytes of shape pictures kept, for an output of 540 × 960 pixels (a larger output keeps
+    /// proportionally more, so it keeps the same shapes).
+    static constexpr std::size_t kShapeBudget = std::size_t{12} << 20;
 
 private:
     struct ShapeKey {
@@ -115,13 +125,13 @@ private:
         }
     };
     /// A shape texture turned by `angle` degrees and drawn `w` × `h`, as the renderer itself
-    /// would turn it, in a texture larger by the corners; drawn `offsetX`, `offsetY` pixels
-    /// from where the unturned copy would be. At angle 0, the texture only scaled to `w` × `h`.
+    /// turns it, in a texture larger by the corners; drawn `offsetX`, `offsetY` pixels from
+    /// where the unturned copy would be. At angle 0, the texture only scaled to `w` × `h`.
     struct Turned {
         float angle = 0.0f;
         int w = 0;
         int h = 0;
-        SDL_Texture* texture = nullptr;  // or, on the own back end:
+        SDL_Texture* texture = nullptr;
         int offsetX = 0;
         int offsetY = 0;
         int bytes = 0;
@@ -130,7 +140,6 @@ private:
         SDL_Rect used{0, 0, 0, 0};  // the part of the texture that holds the copy
         int roomW = 0;              // the texture's own size
         int roomH = 0;
-        std::uint32_t* pixels = nullptr;  // roomW × roomH, in `store`
     };
     /// A texture of a dropped turned copy, kept to take a new one.
     struct SpareTexture {
@@ -139,44 +148,42 @@ private:
         int h = 0;
     };
     struct ShapeTexture {
-        SDL_Texture* texture = nullptr;   // own back end: made only when SDL must draw it
-        std::uint32_t* pixels = nullptr;  // own back end: width × height, in `store`
+        SDL_Texture* texture = nullptr;
         int width = 0;
         int height = 0;
         std::uint8_t alphaMod = 255;
         unsigned long long lastUsed = 0;
         std::vector<Turned> turned;
+        // A nine-slice source: the corners' size (margin and radius) on each side; 0 otherwise.
+        int sliceX = 0;
+        int sliceY = 0;
     };
 
     using ShapeMap = std::unordered_map<ShapeKey, ShapeTexture, ShapeKeyHash>;
 
-    ShapeTexture* Shape(const ShapeStyle& style, int w, int h, float grow, std::uint32_t rgb,
-                        ShapeMemo* memo);
+    /// The picture of a shape `w` × `h` in `rgb`, grown by `grow` (in quarter pixels), drawn
+    /// into a texture with room for its growth and soft edge.
+    ShapeTexture* Shape(const ShapeKey& key, const ShapeStyle& style, float w, float h, float grow,
+                        std::uint32_t rgb, ShapeMemo* memo);
+    ShapeKey KeyOf(const ShapeStyle& style, int w, int h, float grow, std::uint32_t rgb, bool sliced) const;
     void Copy(ShapeTexture& shape, std::uint8_t alpha, const SDL_Rect& dst, float angle);
-    /// The shape's SDL texture, made from its pixels when it has none yet; null when it cannot be.
-    SDL_Texture* SdlTexture(ShapeTexture& shape);
-    /// An entry for a new shape: a spare one, or a new one when none is left.
-    ShapeTexture& NewEntry(const ShapeKey& key);
-    /// Takes a dropped shape's entry back as a spare, empty.
-    void GiveSpareEntry(ShapeMap::node_type node);
+    /// A rounded rectangle or capsule at rest drawn at its own size from nine slices; false
+    /// when the shape is too small for slicing to gain.
+    bool DrawSliced(const ShapeStyle& style, std::uint32_t rgb, std::uint8_t alpha, const SDL_Rect& dst,
+                    float grow, ShapeMemo* memo);
     /// Gives back what a shape's picture holds.
     void ReleaseShape(ShapeTexture& shape);
-    /// The surface to write, with everything SDL has queued drawn first.
-    const PixelView& OwnTarget();
-    /// Marks that SDL was given drawing that it may hold queued.
-    void DrewThroughSdl() { sdlQueued = true; }
-    /// A string's part of its texture drawn into `dst`, turned `angle` degrees.
-    void CopyText(TextCache::Rendered& text, std::uint8_t alpha, const SDL_Rect& dst, float angle);
+    /// Drops shapes not drawn in this frame, the longest undrawn first, until `room` more
+    /// bytes fit the budget.
+    void DropShapes(std::size_t room);
     /// The shape turned `angle` degrees about the centre of `dst` as two textured triangles.
     void CopyTurnedFree(ShapeTexture& shape, std::uint8_t alpha, const SDL_Rect& dst, float angle);
+    /// A string's part of its texture drawn into `dst`, turned `angle` degrees.
+    void CopyText(TextCache::Rendered& text, std::uint8_t alpha, const SDL_Rect& dst, float angle);
     /// The shape's copy turned `angle` degrees (or only scaled, at 0) for `dst`, kept or made.
     Turned* TurnedCopy(ShapeTexture& shape, const SDL_Rect& dst, float angle);
     /// Makes `made`'s copy with SDL's renderer, into a render-target texture.
     bool TurnWithSdl(SDL_Texture* texture, Turned& made, const SDL_Rect& inside, float angle);
-    /// How textures made now sample when scaled, for the turning.
-    TurnRaster::Sampling Sampling() const {
-        return linear ? TurnRaster::Sampling::Linear : TurnRaster::Sampling::Nearest;
-    }
     void DropTurned(std::vector<Turned>& turned, bool unusedOnly);
     /// Drops copies unused for long, then the least recently drawn until `room` more bytes
     /// fit the budget.
@@ -186,6 +193,12 @@ private:
     SpareTexture TakeSpareTurned(int w, int h);
     void GiveSpareTurned(SpareTexture t);
     void DropSpareTurned();
+    SDL_Texture* NewTexture(int access, int w, int h);
+    void DestroyTexture(SDL_Texture* t);
+    /// Gives the renderer a copy of `texture` (or a part of it), noted for RecordCalls.
+    void RenderCopy(SDL_Texture* texture, const SDL_Rect* src, const SDL_Rect& dst, std::uint8_t alpha);
+    void Note(PaintCall::Kind kind, const SDL_Rect& dst, std::uint32_t rgb, std::uint8_t alpha,
+              const SDL_Texture* texture);
     /// Whether an output rectangle reaches past the output's edges.
     bool OutsideOutput(const SDL_Rect& r) const;
     /// Whether an output rectangle covers the whole picture.
@@ -198,36 +211,30 @@ private:
     }
 
     SDL_Renderer* renderer;
-    bool ownPixels = false;  // the own back end: pictures in `store`
-    std::unique_ptr<PixelStore> store;
-    TurnRaster turner;
-    bool linear = false;  // textures made now scale with filtering (the scale quality)
-    // This frame: written by the painter into `target`, inside `clip` (the renderer's clip).
-    bool own = false;
-    PixelView target;
-    PixelRect clip;
-    bool sdlQueued = false;  // drawing given to SDL since SDL last ran its queue
     TextCache texts;
     OutputTransform transform;
     int pictureWidth = 0;
     int pictureHeight = 0;
     ShapeMap shapes;
-    std::vector<ShapeMap::node_type> spareEntries;  // made ahead, and given back by dropped shapes
-    std::vector<std::vector<Turned>> spareTurnedLists;
+    std::size_t shapeBytes = 0;
+    std::size_t shapeBudget = kShapeBudget;  // for the output's size
     std::vector<std::uint32_t> scratch;
     unsigned long long frame = 0;
     unsigned generation = 1;       // grows whenever textures are dropped, which voids every memo
-    bool softwareTurning = false;  // turning a texture is slow there, and render targets exist
+    bool software = false;         // SDL's software renderer: turning a texture is slow there
+    bool softwareTurning = false;  // and render targets exist
     bool turnInCache = false;
     std::size_t turnedCount = 0;
     std::size_t turnedBytes = 0;
     std::size_t turnedBudget = 0;  // bytes, for the output's size
     std::vector<SpareTexture> spareTurned;
     std::size_t spareTurnedBytes = 0;
+    PaintCounts counts;
+    std::vector<PaintCall>* calls = nullptr;
     // The picture's colour while nothing but whole-picture fills has been drawn this frame;
     // written out as one opaque fill before the first other drawing.
     bool backgroundHeld = false;
-    std::uint8_t held[3] = {0, 0, 0};
+    float held[3] = {0, 0, 0};
 };
 
 namespace PaintColor {

@@ -1,11 +1,13 @@
 #include "platform/render/TextCache.h"
 
+#include <SDL_ttf.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-
-#include "platform/render/SoftStretch.h"
+#include <string>
+#include <unordered_map>
 
 namespace {
 constexpr int kSlots = 512;
@@ -15,14 +17,10 @@ constexpr std::size_t kMaxSpares = 256;
 // taken for as long is destroyed.
 constexpr unsigned long long kKeepFrames = 600;
 constexpr unsigned long long kSweepEvery = 30;
-// Textures of strings and spares together are kept under this many bytes.
-constexpr std::size_t kMaxBytes = 16u << 20;
-// Kept in pixels, the strings' pictures are kept under this many pixels (the same bytes).
-constexpr std::size_t kPixelBudget = kMaxBytes / 4;
-// Strings not drawn in this frame or the last keep their pictures for when they come back while
-// all pictures together stay under this many pixels (2 MB); past it, a new string takes their
-// room, as a new string takes the texture of one no longer drawn.
-constexpr std::size_t kKeptPixels = 512u << 10;
+// Fonts kept open (one per size, weight and outline); past this the least recently used closes.
+constexpr std::size_t kOpenFonts = 48;
+// Widths of measured strings kept; past this they are measured afresh.
+constexpr std::size_t kKeptWidths = 8192;
 
 bool ReadFile(const char* path, std::vector<unsigned char>& out) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
@@ -60,7 +58,99 @@ constexpr AheadSize kAhead[] = {
 };
 }  // namespace
 
-TextCache::TextCache(SDL_Renderer* target, TextStore kept) : renderer(target), store(kept) {
+/// SDL_ttf's fonts, opened from the fonts' bytes in memory at each size, weight and outline
+/// the game asks for, and the widths of strings it measured.
+class TextCache::Fonts {
+public:
+    Fonts(const std::vector<unsigned char>& regular, const std::vector<unsigned char>& bold)
+        : data{&regular, &bold}, ok(TTF_Init() == 0) {
+        open.reserve(kOpenFonts);
+    }
+    ~Fonts() {
+        for (const Open& o : open) TTF_CloseFont(o.font);
+        if (ok) TTF_Quit();
+    }
+    Fonts(const Fonts&) = delete;
+    Fonts& operator=(const Fonts&) = delete;
+
+    bool Ok() const { return ok; }
+
+    TTF_Font* Font(int px, bool bold, int outlinePx) {
+        ++clock;
+        for (Open& o : open) {
+            if (o.px == px && o.bold == bold && o.outlinePx == outlinePx) {
+                o.used = clock;
+                return o.font;
+            }
+        }
+        if (open.size() == kOpenFonts) {
+            auto oldest = std::min_element(open.begin(), open.end(),
+                                           [](const Open& a, const Open& b) { return a.used < b.used; });
+            TTF_CloseFont(oldest->font);
+            open.erase(oldest);
+        }
+        const std::vector<unsigned char>& bytes = *data[bold ? 1 : 0];
+        SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+        TTF_Font* font = rw != nullptr ? TTF_OpenFontRW(rw, 1, px) : nullptr;
+        if (font == nullptr) return nullptr;
+        TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+        if (outlinePx > 0) TTF_SetFontOutline(font, outlinePx);
+        open.push_back({px, bold, outlinePx, font, clock});
+        return font;
+    }
+
+    int Width(std::string_view text, int px, bool bold) {
+        key.assign(text);
+        key.push_back('\x1f');
+        key.append(std::to_string(px)).push_back(bold ? 'b' : 'r');
+        if (auto it = widths.find(key); it != widths.end()) return it->second;
+        TTF_Font* font = Font(px, bold, 0);
+        if (font == nullptr) return 0;
+        line.assign(text);
+        int w = 0, h = 0;
+        if (TTF_SizeUTF8(font, line.c_str(), &w, &h) != 0) w = 0;
+        if (widths.size() >= kKeptWidths) widths.clear();
+        widths.emplace(key, w);
+        return w;
+    }
+
+    int LineSkip(int px, bool bold) {
+        TTF_Font* font = Font(px, bold, 0);
+        return font != nullptr ? TTF_FontLineSkip(font) : px;
+    }
+
+    /// One line in `rgb`, blended over a clear picture (ARGB8888); null for text of no width.
+    SDL_Surface* Render(const std::string& text, int px, bool bold, int outlinePx, std::uint32_t rgb) {
+        TTF_Font* font = Font(px, bold, outlinePx);
+        if (font == nullptr) return nullptr;
+        const SDL_Color c{static_cast<Uint8>((rgb >> 16) & 0xFF), static_cast<Uint8>((rgb >> 8) & 0xFF),
+                          static_cast<Uint8>(rgb & 0xFF), 255};
+        SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), c);
+        if (s == nullptr || s->w <= 0 || s->h <= 0 || s->format->format != SDL_PIXELFORMAT_ARGB8888) {
+            SDL_FreeSurface(s);
+            return nullptr;
+        }
+        return s;
+    }
+
+private:
+    struct Open {
+        int px;
+        bool bold;
+        int outlinePx;
+        TTF_Font* font;
+        unsigned long long used;
+    };
+    const std::vector<unsigned char>* data[2];
+    bool ok;
+    std::vector<Open> open;
+    unsigned long long clock = 0;
+    std::unordered_map<std::string, int> widths;
+    std::string key;
+    std::string line;
+};
+
+TextCache::TextCache(SDL_Renderer* target) : renderer(target) {
     const bool regular = ReadFile(kRegularFont, regularData);
     const bool bold = ReadFile(kBoldFont, boldData);
     if (!regular || !bold) {
@@ -68,25 +158,21 @@ TextCache::TextCache(SDL_Renderer* target, TextStore kept) : renderer(target), s
                      regular ? kBoldFont : kRegularFont);
         return;
     }
-    raster = std::make_unique<TextRaster>(regularData, boldData);
-    fontsOk = raster->Ok();
+    fonts = std::make_unique<Fonts>(regularData, boldData);
+    fontsOk = fonts->Ok();
     if (!fontsOk) {
-        std::fprintf(stderr,
-                     "text: FreeType or HarfBuzz could not open the fonts; labels will not be drawn\n");
+        std::fprintf(stderr, "text: SDL_ttf could not start (%s); labels will not be drawn\n",
+                     TTF_GetError());
         return;
     }
     entries.resize(kSlots);
     for (Entry& e : entries) e.text.reserve(32);
     index.assign(kIndexMask + 1, -1);
     spares.reserve(kMaxSpares);
-    // Twice the budget, so that the budget always finds a place among pictures of mixed
-    // sizes; the part never reached is never touched.
-    if (store == TextStore::Pixels) pixels = std::make_unique<PixelStore>(2 * kPixelBudget, kSlots);
 }
 
 void TextCache::Prepare(int pictureHeight) {
-    if (!fontsOk || store == TextStore::Pixels || pictureHeight <= 0 || pictureHeight == preparedHeight)
-        return;
+    if (!fontsOk || pictureHeight <= 0 || pictureHeight == preparedHeight) return;
     preparedHeight = pictureHeight;
     // Those made for another height stay as ordinary textures, under the budgets.
     const auto ordinary = [&](Kept& k) {
@@ -136,11 +222,15 @@ void TextCache::Prepare(int pictureHeight) {
 
 TextCache::~TextCache() {
     for (Entry& e : entries) {
-        for (Kept& k : e.r.kept) {
-            if (k.texture != nullptr) SDL_DestroyTexture(k.texture);
-        }
+        for (Kept& k : e.r.kept) DestroyTexture(k.texture);
     }
-    for (Spare& s : spares) SDL_DestroyTexture(s.kept.texture);
+    for (Spare& s : spares) DestroyTexture(s.kept.texture);
+}
+
+void TextCache::DestroyTexture(SDL_Texture* t) {
+    if (t == nullptr) return;
+    SDL_DestroyTexture(t);
+    ++counts.texturesDestroyed;
 }
 
 int TextCache::SizeClass(int n) {
@@ -152,12 +242,11 @@ int TextCache::SizeClass(int n) {
 
 int TextCache::Measure(std::string_view text, int px, bool bold) {
     if (!fontsOk || text.empty()) return 0;
-    TextRaster::Extent e;
-    return raster->Measure(text, std::clamp(px, kMinPx, kMaxPx), bold, 0, e) ? e.width : 0;
+    return fonts->Width(text, std::clamp(px, kMinPx, kMaxPx), bold);
 }
 
 int TextCache::LineSkip(int px, bool bold) {
-    return fontsOk ? raster->LineSkip(std::clamp(px, kMinPx, kMaxPx), bold) : px;
+    return fontsOk ? fonts->LineSkip(std::clamp(px, kMinPx, kMaxPx), bold) : px;
 }
 
 std::uint64_t TextCache::Hash(std::string_view text, int px, bool bold, std::uint32_t rgb, int outlinePx) {
@@ -221,29 +310,20 @@ void TextCache::Destroy(const Kept& k) {
     }
     bytes -= Bytes(k.w, k.h);
     --made;
-    SDL_DestroyTexture(k.texture);
+    DestroyTexture(k.texture);
 }
 
 TextCache::Kept TextCache::NewTexture(int w, int h) {
     SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
     if (t == nullptr) return {};
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    ++counts.texturesCreated;
     ++made;
     bytes += Bytes(w, h);
     return {t, w, h, 255, -1, false};
 }
 
 void TextCache::Release(Entry& e) {
-    if (store == TextStore::Pixels) {
-        PixelView& p = e.r.picture;
-        pixels->Give(p.pixels, static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height));
-        p = PixelView{};
-        for (Kept& k : e.r.kept) {
-            if (k.texture != nullptr) Destroy(k);
-            k.texture = nullptr;
-        }
-        return;
-    }
     for (Kept& k : e.r.kept) {
         if (k.texture == nullptr) continue;
         if (spares.size() < kMaxSpares) {
@@ -390,14 +470,6 @@ TextCache::Rendered* TextCache::Get(std::string_view text, int px, bool bold, st
     e.outlinePx = outlinePx;
     e.r = Rendered{};
     e.r.slot = slot;
-    if (store == TextStore::Pixels) {
-        if (!MadeInPixels(e, slot)) return nullptr;
-        e.used = true;
-        e.r.lastUsed = frame;
-        Insert(slot);
-        ++live;
-        return &e.r;
-    }
     const Kept made = Made(e, slot, -1, hint);
     if (made.texture == nullptr) return nullptr;
     e.used = true;
@@ -409,8 +481,9 @@ TextCache::Rendered* TextCache::Get(std::string_view text, int px, bool bold, st
 }
 
 TextCache::Kept TextCache::Made(Entry& e, int slot, int way, const DrawHint* hint) {
-    if (!raster->Draw(e.text, e.px, e.bold, e.outlinePx, e.rgb)) return {};
-    const int w = raster->Width(), h = raster->Height();
+    SDL_Surface* line = fonts->Render(e.text, e.px, e.bold, e.outlinePx, e.rgb);
+    if (line == nullptr) return {};
+    const int w = line->w, h = line->h;
     if (way < 0) {
         // The size the painter will draw it at, computed as the painter does.
         const auto drawn = [&](int n) {
@@ -421,104 +494,36 @@ TextCache::Kept TextCache::Made(Entry& e, int slot, int way, const DrawHint* hin
     }
     Kept kept = TextureFor(w, h, slot, way);
     SDL_Texture* texture = kept.texture;
-    if (texture == nullptr) return {};
-    const int tw = kept.w, th = kept.h;
+    if (texture == nullptr) {
+        SDL_FreeSurface(line);
+        return {};
+    }
     // The text in the top-left corner; its last column and row once more beside it, so that a
     // renderer that filters past the edge of the part it draws reads what it would at the
-    // edge of a texture of the text's own size.
-    const std::uint32_t* pixels = raster->Pixels();
-    const int pitch = w * 4;
-    const SDL_Rect whole{0, 0, w, h};
-    SDL_UpdateTexture(texture, &whole, pixels, pitch);
-    if (tw > w) {
-        const SDL_Rect column{w, 0, 1, h};
-        SDL_UpdateTexture(texture, &column, pixels + (w - 1), pitch);
+    // edge of a texture of the text's own size. One upload of the padded picture.
+    const int pw = std::min(w + 1, kept.w), ph = std::min(h + 1, kept.h);
+    padded.resize(static_cast<std::size_t>(pw) * static_cast<std::size_t>(ph));
+    for (int y = 0; y < ph; ++y) {
+        const auto* src = reinterpret_cast<const std::uint32_t*>(
+            static_cast<const std::uint8_t*>(line->pixels) +
+            static_cast<std::ptrdiff_t>(std::min(y, h - 1)) * line->pitch);
+        std::uint32_t* dst = padded.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(pw);
+        std::copy(src, src + w, dst);
+        if (pw > w) dst[w] = src[w - 1];
     }
-    if (th > h) {
-        const SDL_Rect row{0, h, w, 1};
-        SDL_UpdateTexture(texture, &row, pixels + static_cast<std::ptrdiff_t>(h - 1) * w, pitch);
-        if (tw > w) {
-            const SDL_Rect corner{w, h, 1, 1};
-            SDL_UpdateTexture(texture, &corner, pixels + static_cast<std::ptrdiff_t>(h - 1) * w + (w - 1),
-                              pitch);
-        }
-    }
+    SDL_FreeSurface(line);
+    const SDL_Rect area{0, 0, pw, ph};
+    SDL_UpdateTexture(texture, &area, padded.data(), pw * 4);
+    ++counts.uploads;
     if (kept.alphaMod != 255) SDL_SetTextureAlphaMod(texture, 255);
     kept.alphaMod = 255;
-    e.r.source = whole;
+    e.r.source = SDL_Rect{0, 0, w, h};
     e.r.width = w;
     e.r.height = h;
     return kept;
 }
 
-int TextCache::OldestNotDrawnSince(unsigned long long since, int keepSlot) const {
-    int oldest = -1;
-    for (int i = 0; i < kSlots; ++i) {
-        const Entry& e = entries[static_cast<std::size_t>(i)];
-        if (!e.used || i == keepSlot || e.r.lastUsed >= since) continue;
-        if (oldest < 0 || e.r.lastUsed < entries[static_cast<std::size_t>(oldest)].r.lastUsed) oldest = i;
-    }
-    return oldest;
-}
-
-std::uint32_t* TextCache::TakePixels(std::size_t n, int keepSlot) {
-    while (pixels->Used() + PixelStore::Rounded(n) > kKeptPixels) {
-        const int stale = OldestNotDrawnSince(frame - 1, keepSlot);
-        if (stale < 0) break;
-        Release(entries[static_cast<std::size_t>(stale)]);
-        Remove(stale);
-    }
-    for (;;) {
-        if (pixels->Used() + PixelStore::Rounded(n) <= kPixelBudget) {
-            if (std::uint32_t* run = pixels->Take(n)) return run;
-        }
-        // Room is made by the string drawn longest ago, never one of this frame's picture; when
-        // this frame's strings alone are over the budget, the storage's spare room takes them.
-        const int oldest = OldestNotDrawnSince(frame, keepSlot);
-        if (oldest < 0) return pixels->Take(n);
-        Release(entries[static_cast<std::size_t>(oldest)]);
-        Remove(oldest);
-    }
-}
-
-bool TextCache::MadeInPixels(Entry& e, int slot) {
-    if (!raster->Draw(e.text, e.px, e.bold, e.outlinePx, e.rgb)) return false;
-    const int w = raster->Width(), h = raster->Height();
-    const std::size_t n = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
-    std::uint32_t* run = TakePixels(n, slot);
-    if (run == nullptr) return false;
-    std::copy(raster->Pixels(), raster->Pixels() + n, run);
-    e.r.picture = PixelView{run, w, h, w};
-    // As a texture takes the scale quality when it is made.
-    e.r.linear = SoftStretch::TexturesScaleLinearly();
-    e.r.source = SDL_Rect{0, 0, w, h};
-    e.r.width = w;
-    e.r.height = h;
-    return true;
-}
-
-bool TextCache::DrawInto(const PixelView& target, PixelRect clip, const Rendered& r, std::uint8_t alpha,
-                         PixelRect dst) {
-    const PixelView& picture = r.picture;
-    if (picture.pixels == nullptr) return false;
-    // Stretched in the strings' storage; so full that it has no room (pictures far past the
-    // budget in one frame), the copy goes through SDL.
-    return SoftStretch::CopyPicture(target, clip, picture, dst, alpha, r.linear, *pixels);
-}
-
 TextCache::Kept& TextCache::TextureToDraw(Rendered& r, bool scaled, bool faded) {
-    if (store == TextStore::Pixels) {
-        // Only turned text is drawn from a texture: one of the string's own size.
-        Kept& k = r.kept[0];
-        if (k.texture == nullptr && r.picture.pixels != nullptr) {
-            k = NewTexture(r.width, r.height);
-            if (k.texture != nullptr) {
-                SDL_UpdateTexture(k.texture, nullptr, r.picture.pixels, r.picture.pitch * 4);
-            }
-        }
-        k.way = static_cast<std::int8_t>(Way(scaled, faded));
-        return k;
-    }
     const int way = Way(scaled, faded);
     if (r.ways[way] < 0) {
         const bool first = r.ways[0] < 0 && r.ways[1] < 0 && r.ways[2] < 0 && r.ways[3] < 0;

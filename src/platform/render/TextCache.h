@@ -8,23 +8,13 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/render/PixelStore.h"
-#include "platform/render/SoftBlit.h"
-#include "platform/render/TextRaster.h"
-
-/// Where the pictures of strings are kept: in SDL textures that the renderer draws, or in the
-/// cache's own pixels, which the painter draws itself into a software renderer's picture.
-enum class TextStore { Textures, Pixels };
-
-/// Engine-internal: DejaVu Sans (regular and bold) at any pixel size, and the textures of
-/// rendered strings, kept while they are drawn so per-frame labels render only when their
-/// text, size or colour changes. A new string is drawn by TextRaster into a texture that a
-/// string no longer drawn gave back (textures come in a few sizes and hold their string in
-/// the top-left corner), and its entry takes the place of such a string's, so once the
-/// labels of a game have been seen, a changing count draws without making anything new.
-/// Kept in pixels instead, a string has one picture of its own size in the cache's storage,
-/// which is reserved once; no texture is made for it unless SDL must draw it (turned, or in a
-/// frame the painter leaves to SDL).
+/// Engine-internal: DejaVu Sans (regular and bold) at any pixel size through SDL_ttf, and the
+/// textures of rendered strings, kept while they are drawn so per-frame labels render only
+/// when their text, size or colour changes. A new string is drawn by SDL_ttf and written into
+/// a texture that a string no longer drawn gave back (textures come in a few sizes and hold
+/// their string in the top-left corner), and its entry takes the place of such a string's, so
+/// once the labels of a game have been seen, a changing count draws without making anything
+/// new. The textures of strings and spares together stay under a byte budget.
 class TextCache {
 public:
     /// A texture of a string and its size.
@@ -50,10 +40,6 @@ public:
         Kept kept[4];
         std::int8_t ways[4] = {-1, -1, -1, -1};  // the kept texture of each way
         int slot = -1;
-        // Kept in pixels: the string's picture, exactly `width` × `height` (ARGB8888, straight
-        // alpha); kept[0] is then the texture SDL draws it from, made when first needed.
-        PixelView picture;
-        bool linear = false;  // scaled with linear filtering (the scale quality when it was made)
     };
 
     static constexpr const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -61,14 +47,13 @@ public:
     static constexpr int kMinPx = 4;
     static constexpr int kMaxPx = 512;
 
-    explicit TextCache(SDL_Renderer* renderer, TextStore store = TextStore::Textures);
+    explicit TextCache(SDL_Renderer* renderer);
     ~TextCache();
     TextCache(const TextCache&) = delete;
     TextCache& operator=(const TextCache&) = delete;
 
     /// False when the fonts could not be loaded (said once on stderr); nothing is drawn then.
     bool Available() const { return fontsOk; }
-    TextStore Store() const { return store; }
     /// Width in pixels of one line of text.
     int Measure(std::string_view text, int px, bool bold);
     /// Distance in pixels from one line to the next.
@@ -87,17 +72,8 @@ public:
     Rendered* Get(std::string_view text, int px, bool bold, std::uint32_t rgb, int outlinePx,
                   const DrawHint* hint = nullptr);
 
-    /// The texture to draw `r` with, scaled or not, faded or not (made when first needed). Kept
-    /// in pixels, the one texture of the string's own size; its `texture` is null when it
-    /// cannot be made.
+    /// The texture to draw `r` with, scaled or not, faded or not (made when first needed).
     Kept& TextureToDraw(Rendered& r, bool scaled, bool faded);
-
-    /// Kept in pixels: draws `r` into `dst` of a software target clipped to `clip`, writing what
-    /// SDL's software renderer writes for a blended SDL_RenderCopy of the string's texture with
-    /// alpha mod `alpha`: scaled, faded, partly outside. Not for turned text. False, drawing
-    /// nothing, when the string has no picture or no room is left to stretch it.
-    bool DrawInto(const PixelView& target, PixelRect clip, const Rendered& r, std::uint8_t alpha,
-                  PixelRect dst);
 
     /// Makes ahead the textures that new strings take, for a picture `pictureHeight` output
     /// pixels high: for each way of drawing, textures for lines of large text (a greeting
@@ -106,7 +82,6 @@ public:
     /// so that the renderer has already made what it makes the first time a texture is drawn
     /// in a way. A game's labels then take these instead of new textures. Does nothing while
     /// the height stays the same; at a new height the earlier ones become ordinary textures.
-    /// Kept in pixels, nothing is made ahead: the storage was reserved with the cache.
     /// Call before drawing a frame, with no clipping set.
     void Prepare(int pictureHeight);
     /// Ages the kept strings; call once a frame.
@@ -117,9 +92,15 @@ public:
     std::size_t TexturesMade() const { return made; }
     std::size_t TexturesPrepared() const { return prepared; }
     std::size_t TextureBytes() const { return bytes; }
-    /// Kept in pixels: the bytes of the strings' pictures, and the furthest the storage was used.
-    std::size_t PixelBytes() const { return pixels ? pixels->Used() * 4 : 0; }
-    std::size_t PixelBytesReached() const { return pixels ? pixels->Reached() * 4 : 0; }
+    /// The budget of TextureBytes beyond the textures made ahead.
+    static constexpr std::size_t kMaxBytes = std::size_t{16} << 20;
+    /// Textures made and given back, and pictures written into them, since the cache was made.
+    struct Counts {
+        std::size_t texturesCreated = 0;
+        std::size_t texturesDestroyed = 0;
+        std::size_t uploads = 0;
+    };
+    Counts Made() const { return counts; }
     /// The texture size that holds `n` pixels: exact up to 16, then in eighths of a power of two.
     static int SizeClass(int n);
 
@@ -162,26 +143,20 @@ private:
     Kept Made(Entry& e, int slot, int way, const DrawHint* hint = nullptr);
     /// A slot for a new string: a free one, else the string drawn longest ago.
     int FreeSlot();
-    /// Draws the string of `e` into its own picture in the storage.
-    bool MadeInPixels(Entry& e, int slot);
-    /// A run of `n` pixels, making room under the budget by letting go of the strings drawn
-    /// longest ago (never one drawn in this frame, nor the one in `keepSlot`); past the budget
-    /// only for this frame's strings. Null when the storage has no place for it.
-    std::uint32_t* TakePixels(std::size_t n, int keepSlot);
-    /// The string drawn longest ago of those last drawn before frame `since`, other than the
-    /// one in `keepSlot`; -1 when there is none.
-    int OldestNotDrawnSince(unsigned long long since, int keepSlot) const;
+    /// Destroys a texture made by the cache.
+    void DestroyTexture(SDL_Texture* t);
 
     SDL_Renderer* renderer;
-    TextStore store;
     bool fontsOk = false;
     std::vector<unsigned char> regularData;
     std::vector<unsigned char> boldData;
-    std::unique_ptr<TextRaster> raster;
-    std::vector<Entry> entries;          // fixed number of slots
-    std::vector<std::int32_t> index;     // open addressing over the slots, -1 empty
-    std::vector<Spare> spares;           // fixed capacity
-    std::unique_ptr<PixelStore> pixels;  // kept in pixels: the strings' pictures
+    class Fonts;
+    std::unique_ptr<Fonts> fonts;       // SDL_ttf's fonts, opened per size, weight and outline
+    std::vector<std::uint32_t> padded;  // a string's picture with its edge repeated, to upload
+    Counts counts;
+    std::vector<Entry> entries;       // fixed number of slots
+    std::vector<std::int32_t> index;  // open addressing over the slots, -1 empty
+    std::vector<Spare> spares;        // fixed capacity
     std::size_t live = 0;
     std::size_t made = 0;
     std::size_t prepared = 0;

@@ -13,7 +13,6 @@ public:
         SDL_FreeSurface(surface);
     }
     SDL_Renderer* Renderer() const override { return renderer; }
-    SDL_Surface* Surface() const override { return surface; }
     OutputTransform Transform(int pictureWidth, int pictureHeight) const override {
         return OutputTransform::Letterbox(surface->w, surface->h, pictureWidth, pictureHeight);
     }

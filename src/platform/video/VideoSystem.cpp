@@ -11,18 +11,11 @@
 
 namespace {
 constexpr int kMaxSide = 8192;
-
-/// The painter's own drawing, unless CORVELLA_DRAWING=sdl asks for SDL's throughout (the two
-/// give the same pictures; SDL's is kept to compare with).
-PaintBackend ChosenBackend() {
-    const char* chosen = SDL_getenv("CORVELLA_DRAWING");
-    return chosen != nullptr && SDL_strcmp(chosen, "sdl") == 0 ? PaintBackend::Sdl : PaintBackend::Own;
-}
 }  // namespace
 
 VideoSystem::VideoSystem(std::unique_ptr<VideoTarget> videoTarget, const VideoConfig& videoConfig)
     : target(std::move(videoTarget)),
-      painter(std::make_unique<Painter>(target->Renderer(), ChosenBackend())),
+      painter(std::make_unique<Painter>(target->Renderer())),
       config(videoConfig),
       width(videoConfig.width),
       height(videoConfig.height) {}
@@ -45,7 +38,7 @@ void VideoSystem::EndFrame() {
 }
 
 void VideoSystem::DrawNow() {
-    painter->BeginFrame(target->Transform(width, height), width, height, target->Surface());
+    painter->BeginFrame(target->Transform(width, height), width, height);
     if (Engine::HasCurrent()) SceneDrawer::Draw(Engine::Current().CurrentScene(), *painter);
     painter->EndFrame();
 }

@@ -20,9 +20,6 @@ public:
     virtual ~VideoTarget() = default;
 
     virtual SDL_Renderer* Renderer() const = 0;
-    /// The surface a software renderer draws into now, null for other renderers. A window's
-    /// is made anew when the window is resized: ask for it every frame.
-    virtual SDL_Surface* Surface() const { return nullptr; }
     /// Where a picture of that size sits in the output now.
     virtual OutputTransform Transform(int pictureWidth, int pictureHeight) const = 0;
     virtual void Present() {}

@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/render/Painter.h"
 #include "platform/video/StartEnvironment.h"
 #include "platform/video/Video.h"
 #include "platform/video/VideoTarget.h"
@@ -15,16 +14,13 @@ constexpr const char* kTitle = "Corvella";
 /// A desktop window; the picture is scaled uniformly into it and letterboxed.
 class WindowTarget final : public VideoTarget {
 public:
-    WindowTarget(SDL_Window* w, SDL_Renderer* r)
-        : window(w), renderer(r), software(Painter::DrawsInSoftware(r)) {}
+    WindowTarget(SDL_Window* w, SDL_Renderer* r) : window(w), renderer(r) {}
     ~WindowTarget() override {
         SDL_DestroyRenderer(renderer);
         SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
     SDL_Renderer* Renderer() const override { return renderer; }
-    /// The software renderer draws into the window's own surface (which it fetches the same way).
-    SDL_Surface* Surface() const override { return software ? SDL_GetWindowSurface(window) : nullptr; }
     OutputTransform Transform(int pictureWidth, int pictureHeight) const override {
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(renderer, &w, &h);
@@ -69,7 +65,6 @@ public:
 private:
     SDL_Window* window;
     SDL_Renderer* renderer;
-    bool software;
 };
 
 /// Whether the machine has a graphics device that OpenGL could draw with: a kernel render

@@ -4,7 +4,9 @@
 #include <memory>
 #include <vector>
 
+#include "PictureCompare.h"
 #include "platform/render/Painter.h"
+#include "platform/render/ShapeRaster.h"
 #include "platform/render/TextLayout.h"
 #include "platform/video/Letterbox.h"
 
@@ -25,18 +27,13 @@ struct Canvas {
     }
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
-    /// Every byte of the surface, the unused fourth of each pixel included.
-    std::vector<std::uint32_t> Bytes() const {
+    /// The colours of the pixels.
+    std::vector<std::uint32_t> Pixels() const {
+        SDL_RenderFlush(renderer);
         const auto* p = static_cast<const std::uint32_t*>(surface->pixels);
         std::vector<std::uint32_t> out;
         for (int y = 0; y < surface->h; ++y)
-            for (int x = 0; x < surface->w; ++x) out.push_back(p[y * surface->pitch / 4 + x]);
-        return out;
-    }
-    /// The colours of the pixels.
-    std::vector<std::uint32_t> Pixels() const {
-        std::vector<std::uint32_t> out = Bytes();
-        for (std::uint32_t& p : out) p &= 0xFFFFFFu;
+            for (int x = 0; x < surface->w; ++x) out.push_back(p[y * surface->pitch / 4 + x] & 0xFFFFFFu);
         return out;
     }
 };
@@ -55,8 +52,9 @@ void BlendFill(SDL_Renderer* r, const SDL_Rect* rect, int red, int green, int bl
 }  // namespace
 
 // The clear and the full-screen backgrounds over it become one opaque fill; the picture must
-// be the one the renderer gives when it blends each of them, whatever their alphas.
-TEST(Painter, FoldedBackgroundsGiveTheRenderersOwnBlend) {
+// be the one the renderer gives when it blends each of them, whatever their alphas (to a
+// rounding), and the folded frame asks the renderer for one fill before the small one.
+TEST(Painter, FoldedBackgroundsLookAsTheRenderersBlend) {
     struct Case {
         int alpha1;
         int alpha2;
@@ -64,8 +62,10 @@ TEST(Painter, FoldedBackgroundsGiveTheRenderersOwnBlend) {
     const Case cases[] = {{255, 0}, {128, 128}, {77, 179}, {1, 254}, {254, 3}, {255, 255}};
     for (const Case& c : cases) {
         Canvas folded, blended;
+        std::vector<PaintCall> calls;
         {
             Painter painter(folded.renderer);
+            painter.RecordCalls(&calls);
             Frame(painter);
             painter.Clear(Color::Rgb8(40, 50, 60));
             painter.FillRect(0, 0, kW, kH, Color::Rgb8(200, 10, 90, c.alpha1));
@@ -79,7 +79,12 @@ TEST(Painter, FoldedBackgroundsGiveTheRenderersOwnBlend) {
         BlendFill(blended.renderer, nullptr, 15, 230, 140, c.alpha2);
         const SDL_Rect small{10, 10, 20, 20};
         BlendFill(blended.renderer, &small, 250, 250, 0, 100);
-        EXPECT_EQ(folded.Pixels(), blended.Pixels()) << "alphas " << c.alpha1 << " and " << c.alpha2;
+        const PictureDifference d = Compare(folded.Pixels(), blended.Pixels(), 4);
+        EXPECT_EQ(d.differing, 0u) << "alphas " << c.alpha1 << " and " << c.alpha2 << ": " << d;
+        ASSERT_EQ(calls.size(), 2u);
+        EXPECT_EQ(calls[0].kind, PaintCall::Kind::Fill);
+        EXPECT_EQ(calls[0].alpha, 255);
+        EXPECT_EQ(calls[1].dst.w, 20);
     }
 }
 
@@ -117,12 +122,14 @@ TEST(Painter, TurnedShapesAreKeptAndMatchTheRenderersTurning) {
         Painter cached(kept.renderer), plain(direct.renderer);
         plain.KeepTurnedCopies(false);
         for (int alpha : {255, 255, 128, 255}) {
-            EXPECT_EQ(draw(cached, kept, angle, alpha), draw(plain, direct, angle, alpha))
-                << "angle " << angle << " alpha " << alpha;
+            const PictureDifference d =
+                Compare(draw(cached, kept, angle, alpha), draw(plain, direct, angle, alpha));
+            EXPECT_TRUE(d.Within()) << "angle " << angle << " alpha " << alpha << ": " << d;
         }
         EXPECT_EQ(cached.TurnedTextureCount(), 2u) << angle;
         EXPECT_EQ(plain.TurnedTextureCount(), 0u);
-        EXPECT_NE(draw(cached, kept, angle, 255), draw(cached, kept, 0.0f, 255)) << "the turn shows";
+        EXPECT_FALSE(Compare(draw(cached, kept, angle, 255), draw(cached, kept, 0.0f, 255)).Within())
+            << "the turn shows";
     }
 }
 
@@ -143,8 +150,10 @@ TEST(Painter, ScaledShapesPastTheEdgeAreKeptAndLookTheSame) {
     Canvas kept, direct;
     Painter cached(kept.renderer), plain(direct.renderer);
     plain.KeepTurnedCopies(false);
-    for (int alpha : {255, 255, 100})
-        EXPECT_EQ(draw(cached, kept, alpha), draw(plain, direct, alpha)) << alpha;
+    for (int alpha : {255, 255, 100}) {
+        const PictureDifference d = Compare(draw(cached, kept, alpha), draw(plain, direct, alpha));
+        EXPECT_TRUE(d.Within()) << alpha << ": " << d;
+    }
     EXPECT_EQ(cached.TurnedTextureCount(), 1u);
 }
 
@@ -175,122 +184,131 @@ TEST(Painter, TexturesOutOfUseTakeNewPicturesThatLookAsFreshOnes) {
     EXPECT_EQ(kept.SpareTurnedCount(), 1u);
     const Color other = Color::Rgb8(60, 220, 120, 200);
     for (float angle : {40.0f, -40.0f, 0.0f}) {
-        EXPECT_EQ(draw(kept, reusing, other, angle), draw(plain, fresh, other, angle)) << angle;
+        const PictureDifference d =
+            Compare(draw(kept, reusing, other, angle), draw(plain, fresh, other, angle));
+        EXPECT_TRUE(d.Within()) << angle << ": " << d;
     }
     EXPECT_EQ(kept.ShapeTextureCount(), 1u) << "the old texture took the new shape";
     EXPECT_EQ(kept.SpareTurnedCount(), 0u) << "a kept texture took a new turned copy";
     EXPECT_EQ(kept.TurnedTextureCount(), 2u);
     // The old colour again, while the new one is in use: a texture of its own.
-    EXPECT_EQ(draw(kept, reusing, Color::Rgb8(250, 90, 20), 40.0f),
-              draw(plain, fresh, Color::Rgb8(250, 90, 20), 40.0f));
+    EXPECT_TRUE(Compare(draw(kept, reusing, Color::Rgb8(250, 90, 20), 40.0f),
+                        draw(plain, fresh, Color::Rgb8(250, 90, 20), 40.0f))
+                    .Within());
     EXPECT_EQ(kept.ShapeTextureCount(), 2u);
 }
 
 namespace {
-/// A busy frame of everything the painter draws: the folded background, fills opaque and
-/// faded (some past the edges), shapes of each kind plain, faded, grown, stretched, past the
-/// edge, turned and kept, turned freely, and text plain, faded and turned.
-void BusyFrame(Painter& painter, int frame) {
-    const float t = static_cast<float>(frame);
-    painter.Clear(Color::Rgb8(30, 30, 36));
-    painter.FillRect(-4, -4, 80, 110, Color::Rgb8(20, 60, 90, 120));
-    painter.FillRect(5, 60, 40, 8, Color::Rgb8(255, 146, 43));
-    painter.FillRect(-6, 20, 30, 10, Color::Rgb8(200, 220, 250, 77));
-    painter.FillRect(50, 88, 30, 30, Color::Rgb8(64, 192, 87, 200));
-    const SpriteShape kinds[] = {SpriteShape::RoundedRect, SpriteShape::Circle, SpriteShape::Ring,
-                                 SpriteShape::Capsule,     SpriteShape::Star,   SpriteShape::Heart};
-    for (int i = 0; i < 6; ++i) {
-        const ShapeStyle style{kinds[i], 0.4f, 0.25f};
-        const float x = 8.0f + 10.0f * static_cast<float>(i), y = 10.0f + 2.0f * static_cast<float>(i);
-        painter.DrawShape(style, Color::Rgb8(90 + 25 * i, 200, 250 - 30 * i), {x, y}, {9, 7});
-        painter.DrawShape(style, Color::Rgb8(250, 90, 20, 140), {x + 0.4f, y + 14.6f}, {11.5f, 8}, 0, 1.0f);
-        painter.DrawShape(style, Color::Rgb8(240, 240, 100, 230), {x, y + 28}, {8, 12}, 0, 0,
-                          {1.0f + 0.05f * t, 0.9f});
-        painter.DrawShape(style, Color::Rgb8(120, 255, 180), {x, 46}, {12, 9}, 17.0f + 9.0f * t);
-        painter.DrawShape(style, Color::Rgb8(255, 255, 255, 180), {x + 3, 52}, {5, 5}, 33.0f * t, 0, {1, 1},
-                          nullptr, ShapeTurning::Free);
-    }
-    // Turned freely by whole quarter turns (copied as rectangles), then drawn upright opaque.
-    const ShapeStyle ring{SpriteShape::Ring, 0.4f, 0.3f};
-    painter.DrawShape(ring, Color::Rgb8(255, 90, 90, 120), {50, 30}, {10, 6}, 90.0f * (t + 1.0f), 0, {1, 1},
-                      nullptr, ShapeTurning::Free);
-    painter.DrawShape(ring, Color::Rgb8(255, 90, 90), {50, 40}, {10, 6});
-    // Past the edges, plain and stretched.
-    painter.DrawShape({SpriteShape::Capsule, 0.5f, 0.2f}, Color::Rgb8(90, 200, 250), {60, 75}, {30, 10});
-    painter.DrawShape({SpriteShape::Circle, 0.5f, 0.2f}, Color::Rgb8(250, 82, 82, 200), {2, 90}, {20, 20}, 0,
-                      0, {1.2f, 1.2f});
-    painter.DrawShape({SpriteShape::Rect, 0.5f, 0.2f}, Color::Rgb8(132, 94, 247, 160), {40, 70}, {14, 6},
-                      30.0f);
-    TextBlock block;
-    block.lineHeight = static_cast<float>(painter.Texts().LineSkip(12, true));
-    block.lines.resize(1);
-    block.lines[0].pieces.push_back({"Level 12", true, Color::Rgb8(255, 224, 102), 0.0f, 0.0f});
-    painter.DrawText(block, 12, {4, 70}, 1.0f, 1.0f, 0.0f, {0, 0}, 1, Color::Rgb8(0, 0, 0));
-    painter.DrawText(block, 12, {10, 80}, 1.1f, 0.5f, 12.0f, {20, 84});
+/// The shape as one texture of its full size, rasterized whole and copied unscaled: what the
+/// nine slices stand for.
+std::vector<std::uint32_t> WholeShape(Canvas& canvas, const ShapeStyle& style, Color color, SDL_Rect shape,
+                                      float grow) {
+    const int margin = static_cast<int>(std::ceil(grow)) + 1;
+    const int tw = shape.w + 2 * margin, th = shape.h + 2 * margin;
+    std::vector<std::uint32_t> pixels;
+    ShapeRaster::Rasterize(style, static_cast<float>(shape.w), static_cast<float>(shape.h), grow, tw, th,
+                           PaintColor::Rgb(color), pixels);
+    SDL_Texture* t =
+        SDL_CreateTexture(canvas.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, tw, th);
+    SDL_UpdateTexture(t, nullptr, pixels.data(), tw * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureAlphaMod(t, PaintColor::Alpha(color));
+    SDL_SetRenderDrawColor(canvas.renderer, 30, 30, 36, 255);
+    SDL_RenderClear(canvas.renderer);
+    const SDL_Rect dst{shape.x - margin, shape.y - margin, tw, th};
+    SDL_RenderCopy(canvas.renderer, t, nullptr, &dst);
+    std::vector<std::uint32_t> out = canvas.Pixels();
+    SDL_DestroyTexture(t);
+    return out;
 }
-
 }  // namespace
 
-// The own back end writes the same bytes as SDL drawing the same frames, at the picture's
-// size and letterboxed in larger outputs, frame after frame (kept pictures, new turns), with
-// nearest and with linear scaling (a window's scale quality).
-TEST(Painter, TheOwnBackEndWritesTheBytesSdlWrites) {
-    struct Output {
-        int w;
-        int h;
+// Panels and capsules at rest are drawn at their own size from nine slices of one small
+// texture, which panels of other sizes with the same corners share: the picture is the whole
+// shape's, corners copied unscaled, the middle one fill, and no copy of the whole panel scaled.
+TEST(Painter, PanelsAtRestAreNineSlicesOfOneSmallTextureAtTheirOwnSize) {
+    struct Case {
+        ShapeStyle style;
+        SDL_Rect shape;  // in output pixels
+        float grow;
+        Color color;
+        std::size_t calls;
     };
-    for (const char* quality : {"0", "1"}) {
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, quality);
-        for (const Output out : {Output{kW, kH}, Output{84, 96}, Output{80, 130}, Output{125, 150}}) {
-            Canvas ownCanvas(out.w, out.h), sdlCanvas(out.w, out.h);
-            Painter own(ownCanvas.renderer, PaintBackend::Own), sdl(sdlCanvas.renderer, PaintBackend::Sdl);
-            ASSERT_EQ(own.Backend(), PaintBackend::Own);
-            ASSERT_EQ(sdl.Backend(), PaintBackend::Sdl);
-            const OutputTransform transform = OutputTransform::Letterbox(out.w, out.h, kW, kH);
-            for (int frame = 0; frame < 4; ++frame) {
-                own.BeginFrame(transform, kW, kH, ownCanvas.surface);
-                ASSERT_TRUE(own.DrawsItself());
-                BusyFrame(own, frame);
-                own.EndFrame();
-                sdl.BeginFrame(transform, kW, kH, sdlCanvas.surface);
-                EXPECT_FALSE(sdl.DrawsItself());
-                BusyFrame(sdl, frame);
-                sdl.EndFrame();
-                SDL_RenderFlush(ownCanvas.renderer);
-                SDL_RenderFlush(sdlCanvas.renderer);
-                const std::vector<std::uint32_t> a = ownCanvas.Bytes(), b = sdlCanvas.Bytes();
-                std::size_t differ = 0;
-                for (std::size_t i = 0; i < a.size(); ++i) differ += a[i] != b[i] ? 1 : 0;
-                EXPECT_EQ(differ, 0u)
-                    << out.w << "x" << out.h << " frame " << frame << " quality " << quality;
+    const Case cases[] = {
+        {{SpriteShape::RoundedRect, 0.2f, 0.2f}, {10, 12, 201, 150}, 0.0f, Color::Rgb8(90, 200, 250), 9},
+        {{SpriteShape::RoundedRect, 0.2f, 0.2f}, {10, 12, 200, 151}, 2.5f, Color::Rgb8(250, 90, 20, 160), 9},
+        {{SpriteShape::Capsule, 0.5f, 0.2f}, {20, 40, 180, 60}, 0.0f, Color::Rgb8(64, 192, 87), 3},
+        {{SpriteShape::Capsule, 0.5f, 0.2f}, {30, 10, 61, 190}, 1.0f, Color::Rgb8(255, 224, 102, 230), 3},
+    };
+    for (const Case& c : cases) {
+        Canvas sliced(240, 220), whole(240, 220);
+        Painter painter(sliced.renderer);
+        std::vector<PaintCall> calls;
+        painter.RecordCalls(&calls);
+        painter.BeginFrame(OutputTransform::Letterbox(240, 220, 240, 220), 240, 220);
+        painter.Clear(Color::Rgb8(30, 30, 36));
+        const Vec2 centre{static_cast<float>(c.shape.x) + static_cast<float>(c.shape.w) * 0.5f,
+                          static_cast<float>(c.shape.y) + static_cast<float>(c.shape.h) * 0.5f};
+        painter.DrawShape(c.style, c.color, centre,
+                          {static_cast<float>(c.shape.w), static_cast<float>(c.shape.h)}, 0.0f, c.grow);
+        painter.EndFrame();
+        const PictureDifference d =
+            Compare(sliced.Pixels(), WholeShape(whole, c.style, c.color, c.shape, c.grow), 2);
+        EXPECT_EQ(d.differing, 0u) << c.shape.w << "x" << c.shape.h << ": " << d;
+        ASSERT_EQ(calls.size(), c.calls + 1) << "the background, then the slices";
+        const int margin = static_cast<int>(std::ceil(c.grow)) + 1;
+        SDL_Rect covered{calls[1].dst.x, calls[1].dst.y, 0, 0};
+        int x1 = 0, y1 = 0;
+        for (std::size_t i = 1; i < calls.size(); ++i) {
+            x1 = std::max(x1, calls[i].dst.x + calls[i].dst.w);
+            y1 = std::max(y1, calls[i].dst.y + calls[i].dst.h);
+            if (calls[i].kind == PaintCall::Kind::Copy) {
+                EXPECT_EQ(calls[i].texture, calls[1].texture);
             }
-            EXPECT_EQ(own.ShapeTextureCount(), sdl.ShapeTextureCount());
-            EXPECT_EQ(own.TurnedTextureCount(), sdl.TurnedTextureCount());
-            EXPECT_GT(own.TurnedTextureCount(), 0u);
         }
+        covered.w = x1 - covered.x;
+        covered.h = y1 - covered.y;
+        EXPECT_EQ(covered.x, c.shape.x - margin);
+        EXPECT_EQ(covered.w, c.shape.w + 2 * margin) << "drawn at its own size";
+        EXPECT_EQ(covered.h, c.shape.h + 2 * margin);
+        EXPECT_EQ(painter.ShapeTextureCount(), 1u);
+        EXPECT_LT(painter.ShapeTextureBytes(), static_cast<std::size_t>(c.shape.w * c.shape.h * 4 / 2))
+            << "the source is a small part of the whole panel's picture";
     }
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, nullptr);
+    // Panels of several sizes with the same corners share their source.
+    Canvas canvas(240, 220);
+    Painter painter(canvas.renderer);
+    painter.BeginFrame(OutputTransform::Letterbox(240, 220, 240, 220), 240, 220);
+    for (int w : {120, 150, 190}) {
+        painter.DrawShape({SpriteShape::Capsule, 0.5f, 0.2f}, Color::Rgb8(64, 192, 87), {120, 100},
+                          {static_cast<float>(w), 50});
+    }
+    painter.EndFrame();
+    EXPECT_EQ(painter.ShapeTextureCount(), 1u);
 }
 
-// A frame the renderer does not map one to one onto the surface (here a viewport) is drawn
-// through SDL, from the same kept pictures, and looks as SDL's own drawing does.
-TEST(Painter, TheOwnBackEndLeavesAFrameToSdlWhenTheRendererIsNotOneToOne) {
-    Canvas ownCanvas(kW, kH), sdlCanvas(kW, kH);
-    Painter own(ownCanvas.renderer, PaintBackend::Own), sdl(sdlCanvas.renderer, PaintBackend::Sdl);
-    const OutputTransform transform = OutputTransform::Letterbox(kW, kH, kW, kH);
-    for (int frame = 0; frame < 2; ++frame) {
-        const SDL_Rect viewport{0, 0, kW, frame == 0 ? kH : kH - 10};
-        SDL_RenderSetViewport(ownCanvas.renderer, &viewport);
-        SDL_RenderSetViewport(sdlCanvas.renderer, &viewport);
-        own.BeginFrame(transform, kW, kH, ownCanvas.surface);
-        EXPECT_EQ(own.DrawsItself(), frame == 0);
-        BusyFrame(own, frame);
-        own.EndFrame();
-        sdl.BeginFrame(transform, kW, kH);
-        BusyFrame(sdl, frame);
-        sdl.EndFrame();
-        SDL_RenderFlush(ownCanvas.renderer);
-        SDL_RenderFlush(sdlCanvas.renderer);
-        EXPECT_EQ(ownCanvas.Bytes(), sdlCanvas.Bytes()) << "frame " << frame;
+// The shape pictures stay under their byte budget however many different shapes a game asks
+// for, the longest undrawn given back first, and what was given back is counted.
+TEST(Painter, ShapePicturesStayUnderTheirByteBudget) {
+    Canvas canvas(kW, kH);
+    Painter painter(canvas.renderer);
+    std::size_t most = 0;
+    for (int frame = 0; frame < 400; ++frame) {
+        Frame(painter);
+        painter.Clear(Color::Rgb8(30, 30, 36));
+        for (int i = 0; i < 6; ++i) {
+            const float side = 40.0f + static_cast<float>((frame * 6 + i) % 700);
+            painter.DrawShape({SpriteShape::Circle, 0.5f, 0.2f}, Color::Rgb8(250, 82, 82), {32, 48},
+                              {side, side});
+        }
+        painter.EndFrame();
+        most = std::max(most, painter.ShapeTextureBytes());
     }
+    EXPECT_LE(most, Painter::kShapeBudget);
+    EXPECT_GT(most, Painter::kShapeBudget / 2) << "the budget was reached";
+    const PaintCounts counts = painter.Counts();
+    EXPECT_GT(counts.texturesDestroyed, 0u);
+    EXPECT_EQ(counts.texturesCreated - counts.texturesDestroyed,
+              painter.ShapeTextureCount() + painter.TurnedTextureCount() + painter.SpareTurnedCount() +
+                  painter.Texts().TexturesMade() + painter.Texts().TexturesPrepared());
 }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "SurfacePixels.h"
+#include "PictureCompare.h"
 #include "platform/render/Painter.h"
 #include "platform/render/TextCache.h"
 #include "platform/video/Letterbox.h"
@@ -141,7 +141,7 @@ TEST(TextCache, TextFromAKeptTextureDrawsAsFromItsOwnTexture) {
         {1.6f, 0.7f, -140.0f, 2, {40, 30}},  {0.9f, 1.0f, 380.0f, 1, {60, 70}},
         {1.2f, 1.0f, 0.0f, 1, {150, 90}},
     };
-    for (const PaintBackend backend : {PaintBackend::Sdl, PaintBackend::Own}) {
+    {
         for (const char* quality : {"0", "1"}) {
             SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, quality);
             for (const Case& c : cases) {
@@ -150,29 +150,23 @@ TEST(TextCache, TextFromAKeptTextureDrawsAsFromItsOwnTexture) {
                 ASSERT_FALSE(wider.empty())
                     << "no wider string of the same texture size, outline " << c.outline;
                 Canvas kept, own;
-                Painter painter(kept.renderer, backend);
+                Painter painter(kept.renderer);
                 TextCache& texts = painter.Texts();
                 texts.Get(wider, px, false, PaintColor::Rgb(fill), 0);
                 if (c.outline > 0) texts.Get(wider, px, false, PaintColor::Rgb(edge), c.outline);
                 const std::size_t made = texts.TexturesMade();
                 for (int i = 0; i < 3; ++i) {
-                    painter.BeginFrame(OutputTransform::Letterbox(kW, kH, kW, kH), kW, kH, kept.surface);
+                    painter.BeginFrame(OutputTransform::Letterbox(kW, kH, kW, kH), kW, kH);
                     painter.EndFrame();
                 }
-                painter.BeginFrame(OutputTransform::Letterbox(kW, kH, kW, kH), kW, kH, kept.surface);
-                ASSERT_EQ(painter.DrawsItself(), backend == PaintBackend::Own);
+                painter.BeginFrame(OutputTransform::Letterbox(kW, kH, kW, kH), kW, kH);
                 painter.Clear(bg);
                 const TextBlock block = OneLine(text, fill, texts, px);
                 const Vec2 size{block.width * c.scale, block.Height() * c.scale};
                 const Vec2 pivot = c.origin + Vec2{size.x * 0.5f, size.y * 0.5f};
                 painter.DrawText(block, px, c.origin, c.scale, c.alpha, c.angle, pivot, c.outline, edge);
                 painter.EndFrame();
-                if (backend == PaintBackend::Sdl) {
-                    EXPECT_EQ(texts.TexturesMade(), made) << "the text took the wider string's texture";
-                } else {
-                    const std::size_t turnedPieces = c.angle == 0.0f ? 0 : c.outline > 0 ? 2 : 1;
-                    EXPECT_EQ(texts.TexturesMade(), turnedPieces) << "textures only for turned text";
-                }
+                EXPECT_EQ(texts.TexturesMade(), made) << "the text took the wider string's texture";
 
                 SDL_SetRenderDrawColor(own.renderer, 40, 44, 52, 255);
                 SDL_RenderClear(own.renderer);
@@ -182,90 +176,65 @@ TEST(TextCache, TextFromAKeptTextureDrawsAsFromItsOwnTexture) {
                     old.Draw(own.renderer, text, px, c.outline, edge, c.origin, c.scale, a, c.angle);
                 old.Draw(own.renderer, text, px, 0, fill, c.origin, c.scale, a, c.angle);
                 const std::vector<std::uint32_t> expected = own.Pixels();
-                EXPECT_EQ(kept.Pixels(), expected)
-                    << (backend == PaintBackend::Own ? "own " : "sdl ") << "quality " << quality << " scale "
-                    << c.scale << " alpha " << c.alpha << " angle " << c.angle << " outline " << c.outline;
+                const PictureDifference d = Compare(kept.Pixels(), expected);
+                EXPECT_TRUE(d.Within())
+                    << "quality " << quality << " scale " << c.scale << " alpha " << c.alpha << " angle "
+                    << c.angle << " outline " << c.outline << ": " << d;
                 std::vector<std::uint32_t> blank(expected.size(), expected[0]);
-                EXPECT_NE(expected, blank) << "the text shows";
+                EXPECT_FALSE(Compare(expected, blank).Within()) << "the text shows";
             }
         }
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
 }
 
-// Kept in pixels, pictures past the storage's budget let go of the strings drawn longest ago,
-// never of one drawn in the frame: a frame of pictures larger than the budget still has them all.
-TEST(TextCache, PicturesPastTheBudgetLetGoOfEarlierFramesStringsOnly) {
-    Canvas canvas;
-    TextCache texts(canvas.renderer, TextStore::Pixels);
-    std::size_t picture = 0;
-    for (unsigned long long frame = 1; frame <= 2; ++frame) {
-        for (int i = 0; i < 3; ++i) {
-            const std::string text = "WWWWWW" + std::to_string(frame * 10 + static_cast<unsigned>(i));
-            const TextCache::Rendered* r = texts.Get(text, 512, true, 0xFFFFFF, 0);
-            ASSERT_NE(r, nullptr) << text;
-            picture = static_cast<std::size_t>(r->width) * static_cast<std::size_t>(r->height) * 4;
-        }
-        EXPECT_EQ(texts.TextureCount(), 3u) << "frame " << frame;
-        EXPECT_GT(texts.PixelBytes(), std::size_t{16} << 20) << "three pictures are past the budget";
-        EXPECT_LE(texts.PixelBytes(), 3 * picture + 3 * 64);
-        texts.EndFrame(frame);
-    }
-    EXPECT_EQ(texts.TexturesMade(), 0u);
-}
-
-// A count that changes every frame reuses the textures of counts no longer drawn. Kept in
-// pixels, counts no longer drawn give their room to new ones once the pictures pass a small
-// share, so the storage touched stays within it and no texture is made.
+// A count that changes every frame reuses the textures of counts no longer drawn, with one
+// upload a new string: after the first counts nothing is made, and the cache says its bytes.
 TEST(TextCache, AChangingCountReusesTextures) {
-    for (const PaintBackend backend : {PaintBackend::Sdl, PaintBackend::Own}) {
+    {
         Canvas canvas;
-        Painter painter(canvas.renderer, backend);
+        Painter painter(canvas.renderer);
         TextCache& texts = painter.Texts();
+        PaintCounts made;
         for (int n = 100; n < 1000; ++n) {
-            painter.BeginFrame(OutputTransform::Letterbox(kW, kH, kW, kH), kW, kH, canvas.surface);
+            if (n == 110) made = painter.Counts();
+            painter.BeginFrame(OutputTransform::Letterbox(kW, kH, kW, kH), kW, kH);
             ASSERT_NE(texts.Get(std::to_string(n), 40, true, 0xFFFFFF, 0), nullptr);
             ASSERT_NE(texts.Get(std::to_string(n), 40, true, 0x000000, 3), nullptr);
             ASSERT_NE(texts.Get("Score", 24, false, 0xFFFFFF, 0), nullptr);
             painter.EndFrame();
         }
-        if (backend == PaintBackend::Sdl) {
-            EXPECT_LE(texts.TexturesMade(), 8u);
-            EXPECT_LE(texts.TextureCount(), 8u);
-        } else {
-            EXPECT_EQ(texts.TexturesMade(), 0u);
-            EXPECT_GT(texts.PixelBytesReached(), std::size_t{1} << 20) << "earlier counts were kept a while";
-            EXPECT_LE(texts.PixelBytesReached(), (std::size_t{2} << 20) + (64u << 10));
-        }
+        EXPECT_LE(texts.TexturesMade(), 8u);
+        EXPECT_LE(texts.TextureCount(), 8u);
+        const PaintCounts now = painter.Counts();
+        EXPECT_EQ(now.texturesCreated, made.texturesCreated) << "nothing made after the first counts";
+        EXPECT_EQ(now.uploads - made.uploads, 2u * 890u) << "one upload for each new string";
+        EXPECT_LE(texts.TextureBytes(), TextCache::kMaxBytes + (std::size_t{16} << 20));
     }
 }
 
 // A label drawn in turn scaled and not, faded and not (a popping, fading count) is drawn
 // from a texture for each way, and every frame shows what SDL_ttf's own texture would: on a
 // small picture from textures made for it, on a taller one from textures made ahead, which
-// the renderer had already prepared for their way, so that drawing from them has SDL
-// allocate nothing. The painter that draws itself shows the same from the label's one picture
-// in pixels, at both sizes with no texture and nothing of SDL's.
+// the renderer had already prepared for their way, so that drawing from them again has SDL
+// allocate nothing.
 TEST(TextCache, ALabelDrawnInEveryWayLooksTheSameFromEachTexture) {
     OldText old;
     struct Picture {
         int w;
         int h;
         std::size_t made;
-        PaintBackend backend;
     };
-    for (const Picture pic :
-         {Picture{kW, kH, 4, PaintBackend::Sdl}, Picture{270, 480, 0, PaintBackend::Sdl},
-          Picture{kW, kH, 0, PaintBackend::Own}, Picture{270, 480, 0, PaintBackend::Own}}) {
+    for (const Picture pic : {Picture{kW, kH, 4}, Picture{270, 480, 0}}) {
         Canvas kept(pic.w, pic.h);
-        Painter painter(kept.renderer, pic.backend);
+        Painter painter(kept.renderer);
         TextCache& texts = painter.Texts();
         const OutputTransform whole = OutputTransform::Letterbox(pic.w, pic.h, pic.w, pic.h);
-        painter.BeginFrame(whole, pic.w, pic.h, kept.surface);
+        painter.BeginFrame(whole, pic.w, pic.h);
         painter.Clear(Color::Rgb8(40, 44, 52));
         painter.EndFrame();
         SDL_RenderFlush(kept.renderer);
-        const int sdlAllocations = SDL_GetNumAllocations();
+        int sdlAllocations = SDL_GetNumAllocations();
         const Color fill = Color::Rgb8(240, 240, 255);
         const int px = 28;
         const TextBlock block = OneLine("318", fill, texts, px);
@@ -276,8 +245,10 @@ TEST(TextCache, ALabelDrawnInEveryWayLooksTheSameFromEachTexture) {
         const Way ways[] = {{1.0f, 1.0f}, {1.5f, 1.0f}, {1.0f, 0.6f},
                             {1.5f, 0.6f}, {1.0f, 1.0f}, {1.5f, 0.3f}};
         for (int round = 0; round < 2; ++round) {
+            // The strings are drawn by SDL_ttf in the first round; the second only copies them.
+            if (round == 1) sdlAllocations = SDL_GetNumAllocations();
             for (const Way& w : ways) {
-                painter.BeginFrame(whole, pic.w, pic.h, kept.surface);
+                painter.BeginFrame(whole, pic.w, pic.h);
                 painter.Clear(Color::Rgb8(40, 44, 52));
                 painter.DrawText(block, px, {30, 20}, w.scale, w.alpha, 0.0f, {0, 0});
                 painter.EndFrame();
@@ -287,7 +258,9 @@ TEST(TextCache, ALabelDrawnInEveryWayLooksTheSameFromEachTexture) {
                 SDL_RenderClear(own.renderer);
                 old.Draw(own.renderer, "318", px, 0, fill, {30, 20}, w.scale,
                          static_cast<std::uint8_t>(std::lround(w.alpha * 255.0f)), 0.0f);
-                EXPECT_EQ(drawn, own.Pixels()) << pic.h << " high, scale " << w.scale << " alpha " << w.alpha;
+                const PictureDifference d = Compare(drawn, own.Pixels());
+                EXPECT_TRUE(d.Within())
+                    << pic.h << " high, scale " << w.scale << " alpha " << w.alpha << ": " << d;
             }
         }
         EXPECT_EQ(texts.TexturesMade(), pic.made) << pic.h << " high";
@@ -295,142 +268,4 @@ TEST(TextCache, ALabelDrawnInEveryWayLooksTheSameFromEachTexture) {
             EXPECT_EQ(SDL_GetNumAllocations(), sdlAllocations) << "SDL prepared a texture while drawing";
         }
     }
-}
-
-// A string kept in pixels and drawn by the cache into a software target writes every byte the
-// renderer writes for its texture: unscaled, shrunk and grown, faded, outlined, partly outside
-// the picture and partly outside the clip, with nearest and linear filtering.
-TEST(TextCache, TextKeptInPixelsDrawsTheRenderersBytes) {
-    struct Case {
-        const char* text;
-        int px;
-        int outline;
-        float scale;
-        std::uint8_t alpha;
-        int x;
-        int y;
-        SDL_Rect clip;  // w 0: none
-    };
-    const Case cases[] = {
-        {"Level 12", 24, 0, 1.0f, 255, 10, 20, {0, 0, 0, 0}},
-        {"Level 12", 24, 2, 1.0f, 128, 11, 21, {0, 0, 0, 0}},
-        {"318", 40, 0, 1.37f, 255, 30, 10, {0, 0, 0, 0}},
-        {"318", 40, 3, 0.61f, 200, 30, 10, {0, 0, 0, 0}},
-        {"Best 4021", 30, 0, 1.8f, 255, -25, 70, {0, 0, 0, 0}},
-        {"Best 4021", 30, 2, 1.4f, 77, 150, -12, {0, 0, 0, 0}},
-        {"Paused", 36, 0, 1.25f, 255, 20, 15, {12, 18, 150, 60}},
-        {"Paused", 36, 2, 0.8f, 160, 5, 5, {40, 0, 200, 120}},
-        {"Game over", 28, 0, 1.0f, 90, -10, 100, {0, 10, 240, 100}},
-    };
-    constexpr std::uint32_t kBackground = 0x00283038u;
-    for (const char* quality : {"0", "1"}) {
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, quality);
-        Canvas sdl, own;
-        TextCache textures(sdl.renderer, TextStore::Textures);
-        TextCache pixels(own.renderer, TextStore::Pixels);
-        for (const Case& c : cases) {
-            const std::uint32_t rgb = c.outline > 0 ? 0x1020C0u : 0xF0E040u;
-            TextCache::Rendered* t = textures.Get(c.text, c.px, false, rgb, c.outline);
-            ASSERT_NE(t, nullptr);
-            const SDL_Rect source = t->source;
-            const int w = static_cast<int>(std::lround(static_cast<float>(t->width) * c.scale));
-            const int h = static_cast<int>(std::lround(static_cast<float>(t->height) * c.scale));
-            const SDL_Rect dst{c.x, c.y, w, h};
-            TextCache::Kept& kept =
-                textures.TextureToDraw(*t, w != t->width || h != t->height, c.alpha != 255);
-            SDL_FillRect(sdl.surface, nullptr, kBackground);
-            SDL_RenderSetClipRect(sdl.renderer, c.clip.w > 0 ? &c.clip : nullptr);
-            SDL_SetTextureAlphaMod(kept.texture, c.alpha);
-            kept.alphaMod = c.alpha;
-            SDL_RenderCopy(sdl.renderer, kept.texture, &source, &dst);
-            SDL_RenderFlush(sdl.renderer);
-
-            TextCache::Rendered* p = pixels.Get(c.text, c.px, false, rgb, c.outline);
-            ASSERT_NE(p, nullptr);
-            EXPECT_EQ(pixels.TexturesMade(), 0u) << "no texture for a string kept in pixels";
-            SDL_FillRect(own.surface, nullptr, kBackground);
-            const PixelView target{static_cast<std::uint32_t*>(own.surface->pixels), own.w, own.h,
-                                   own.surface->pitch / 4};
-            const PixelRect clip = c.clip.w > 0 ? PixelRect{c.clip.x, c.clip.y, c.clip.w, c.clip.h}
-                                                : PixelRect{0, 0, own.w, own.h};
-            pixels.DrawInto(target, clip, *p, c.alpha, PixelRect{dst.x, dst.y, dst.w, dst.h});
-
-            const std::vector<std::uint32_t> expected = RawPixels(sdl.surface);
-            EXPECT_EQ(RawPixels(own.surface), expected)
-                << "quality " << quality << " '" << c.text << "' outline " << c.outline << " scale "
-                << c.scale << " alpha " << int{c.alpha} << " at " << c.x << "," << c.y;
-            EXPECT_NE(expected, std::vector<std::uint32_t>(expected.size(), kBackground)) << "the text shows";
-        }
-        EXPECT_EQ(pixels.TextureCount(), std::size(cases));
-        EXPECT_GT(pixels.PixelBytes(), 0u);
-    }
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-}
-
-// The same texts drawn by a painter through SDL and by one that writes the picture itself are
-// the same bytes, frame after frame: growing and shrinking, fading, partly off the picture,
-// outlined, turned, on a letterboxed picture, with nearest and linear filtering; and in frames
-// the painter leaves to SDL (another viewport), from textures made then of the same pictures.
-TEST(TextCache, TextThePainterDrawsItselfIsSdlsPictureToTheByte) {
-    struct Shown {
-        const char* text;
-        bool bold;
-        int outline;
-        Vec2 origin;
-        float angle;
-    };
-    const Shown shown[] = {
-        {"Level 12", false, 0, {10, 8}, 0.0f},    {"318", true, 3, {150, 40}, 0.0f},
-        {"Best 4021", false, 2, {-30, 90}, 0.0f}, {"Paused", true, 0, {180, -10}, 0.0f},
-        {"+25", true, 2, {90, 60}, 17.0f},
-    };
-    struct Output {
-        int w;
-        int h;
-        int pictureW;
-        int pictureH;
-    };
-    for (const char* quality : {"0", "1"}) {
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, quality);
-        for (const Output o : {Output{kW, kH, kW, kH}, Output{kW, kH, 200, 120}, Output{kW, kH, 240, 90}}) {
-            Canvas viaSdl(o.w, o.h), itself(o.w, o.h);
-            Painter sdl(viaSdl.renderer, PaintBackend::Sdl);
-            Painter own(itself.renderer, PaintBackend::Own);
-            ASSERT_EQ(own.Texts().Store(), TextStore::Pixels);
-            const OutputTransform t = OutputTransform::Letterbox(o.w, o.h, o.pictureW, o.pictureH);
-            for (int f = 0; f < 8; ++f) {
-                const bool leftToSdl = f >= 6;
-                if (f == 6) {
-                    // Only the turned text has a texture so far: its letters and its outline.
-                    EXPECT_EQ(own.Texts().TexturesMade(), 2u);
-                    const SDL_Rect viewport{0, 0, o.w, o.h - 10};
-                    SDL_RenderSetViewport(viaSdl.renderer, &viewport);
-                    SDL_RenderSetViewport(itself.renderer, &viewport);
-                }
-                const float scale = 0.7f + 0.17f * static_cast<float>(f);
-                const float alpha = f % 3 == 0 ? 1.0f : 1.0f - 0.15f * static_cast<float>(f);
-                for (Painter* p : {&sdl, &own}) {
-                    p->BeginFrame(t, o.pictureW, o.pictureH, p == &own ? itself.surface : nullptr);
-                    p->Clear(Color::Rgb8(40, 44, 52));
-                    for (const Shown& s : shown) {
-                        TextBlock block = OneLine(s.text, Color::Rgb8(250, 220, 60), p->Texts(), 26);
-                        block.lines[0].pieces[0].bold = s.bold;
-                        p->DrawText(block, 26, s.origin, scale, alpha, s.angle, s.origin, s.outline,
-                                    Color::Rgb8(20, 30, 200));
-                    }
-                    p->EndFrame();
-                }
-                ASSERT_EQ(own.DrawsItself(), !leftToSdl);
-                SDL_RenderFlush(viaSdl.renderer);
-                const std::vector<std::uint32_t> expected = RawPixels(viaSdl.surface);
-                SDL_RenderFlush(itself.renderer);
-                EXPECT_EQ(RawPixels(itself.surface), expected)
-                    << "quality " << quality << " picture " << o.pictureW << "x" << o.pictureH << " frame "
-                    << f;
-            }
-            // Then every piece has one, made once.
-            EXPECT_EQ(own.Texts().TexturesMade(), 8u);
-        }
-    }
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../ScopedVariable.h"
+#include "../render/PictureCompare.h"
 #include "ChildRun.h"
 #include "Process.h"
 #include "SampleScene.h"
@@ -21,16 +22,16 @@
 
 namespace {
 struct Drawn {
-    bool drewItself = false;
+    bool software = false;  // drawn by SDL's software renderer
     int w = 0;
     int h = 0;
     std::vector<std::uint32_t> pixels;  // the whole window, letterbox bars included
 };
 
-/// The sample scene drawn in a real window by the chosen back end, as it opens and after the
-/// X server has resized it to `resized` (w, h).
-std::vector<Drawn> DrawnInWindow(const bench::Xvfb& xvfb, const char* drawing, int resizedW, int resizedH) {
-    const ScopedVariable chosen("CORVELLA_DRAWING", drawing);
+/// The sample scene drawn in a real window by the renderer SDL_RENDER_DRIVER names, as it
+/// opens and after the X server has resized it to `resized` (w, h).
+std::vector<Drawn> DrawnInWindow(const bench::Xvfb& xvfb, const char* driver, int resizedW, int resizedH) {
+    const ScopedVariable chosen("SDL_RENDER_DRIVER", driver);
     Random::Seed(9);
     Engine engine;
     std::string error;
@@ -58,7 +59,7 @@ std::vector<Drawn> DrawnInWindow(const bench::Xvfb& xvfb, const char* drawing, i
     auto capture = [&] {
         Drawn d;
         video.DrawNow();
-        d.drewItself = video.GetPainter().DrawsItself();
+        d.software = Painter::DrawsInSoftware(renderer);
         SDL_GetRendererOutputSize(renderer, &d.w, &d.h);
         d.pixels.resize(static_cast<std::size_t>(d.w) * static_cast<std::size_t>(d.h));
         EXPECT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB888, d.pixels.data(), d.w * 4),
@@ -78,11 +79,9 @@ std::vector<Drawn> DrawnInWindow(const bench::Xvfb& xvfb, const char* drawing, i
     EXPECT_TRUE(waitFor([&] { return outputW() == resizedW; })) << "the window took its new size";
     frames();
     capture();
-    // Drawing through SDL (turned text, which SDL holds queued in a window) between drawing
-    // of the painter's own: each lands in the order it was drawn.
+    // Turned text between fills and shapes: each lands in the order it was drawn.
     Painter& painter = video.GetPainter();
-    painter.BeginFrame(OutputTransform::Letterbox(resizedW, resizedH, 120, 200), 120, 200,
-                       SDL_GetWindowSurface(SDL_RenderGetWindow(renderer)));
+    painter.BeginFrame(OutputTransform::Letterbox(resizedW, resizedH, 120, 200), 120, 200);
     painter.Clear(Color::Rgb8(20, 30, 40));
     TextBlock block;
     block.lineHeight = static_cast<float>(painter.Texts().LineSkip(30, true));
@@ -94,7 +93,7 @@ std::vector<Drawn> DrawnInWindow(const bench::Xvfb& xvfb, const char* drawing, i
     painter.DrawText(block, 30, {10, 90}, 1.0f, 0.7f, -15.0f, {60, 100});
     painter.EndFrame();
     Drawn d;
-    d.drewItself = painter.DrawsItself();
+    d.software = Painter::DrawsInSoftware(renderer);
     SDL_GetRendererOutputSize(renderer, &d.w, &d.h);
     d.pixels.resize(static_cast<std::size_t>(d.w) * static_cast<std::size_t>(d.h));
     EXPECT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB888, d.pixels.data(), d.w * 4), 0);
@@ -102,13 +101,13 @@ std::vector<Drawn> DrawnInWindow(const bench::Xvfb& xvfb, const char* drawing, i
     return out;
 }
 /// The same, in a fresh process (scenes made earlier in a process change the next one's
-/// particles), handed back as words: per picture whether the painter drew it, its size and
-/// its pixels.
+/// particles), handed back as words: per picture whether the software renderer drew it, its
+/// size and its pixels.
 std::vector<Drawn> DrawInWindow(const bench::Xvfb& xvfb, const char* drawing, int resizedW, int resizedH) {
     const auto words = testing_support::InChild<std::uint32_t>([&] {
         std::vector<std::uint32_t> out;
         for (const Drawn& d : DrawnInWindow(xvfb, drawing, resizedW, resizedH)) {
-            out.push_back(d.drewItself ? 1u : 0u);
+            out.push_back(d.software ? 1u : 0u);
             out.push_back(static_cast<std::uint32_t>(d.w));
             out.push_back(static_cast<std::uint32_t>(d.h));
             out.insert(out.end(), d.pixels.begin(), d.pixels.end());
@@ -119,7 +118,7 @@ std::vector<Drawn> DrawInWindow(const bench::Xvfb& xvfb, const char* drawing, in
     if (!words) return drawn;
     for (std::size_t i = 0; i + 3 <= words->size();) {
         Drawn d;
-        d.drewItself = (*words)[i] != 0;
+        d.software = (*words)[i] != 0;
         d.w = static_cast<int>((*words)[i + 1]);
         d.h = static_cast<int>((*words)[i + 2]);
         const std::size_t n = static_cast<std::size_t>(d.w) * static_cast<std::size_t>(d.h);
@@ -134,28 +133,32 @@ std::vector<Drawn> DrawInWindow(const bench::Xvfb& xvfb, const char* drawing, in
 }
 }  // namespace
 
-// In a real window the painter draws itself into the window's surface, also once the window
-// is resized (its surface is made anew), and the window shows the bytes SDL's own drawing
-// shows, letterbox bars included, with what still goes through SDL in its place.
-TEST(WindowDrawing, TheOwnBackEndDrawsTheWindowAsSdlDoesBeforeAndAfterAResize) {
+// In a real window SDL's software renderer and OpenGL (Mesa's, under the X server's GLX) show
+// the same picture to a tolerance, as the window opens, once it is resized, and with turned
+// text drawn between fills and shapes, letterbox bars included.
+TEST(WindowDrawing, SoftwareAndOpenGlShowTheSamePictureBeforeAndAfterAResize) {
     if (!std::filesystem::exists("/usr/bin/xdotool") || !std::filesystem::exists("/usr/bin/Xvfb")) {
         GTEST_SKIP() << "needs xvfb and xdotool (scripts/install-deps installs them)";
     }
     bench::Xvfb xvfb;
     ASSERT_TRUE(xvfb.Running());
     const ScopedVariable display("DISPLAY", xvfb.Display());
-    const std::vector<Drawn> own = DrawInWindow(xvfb, "own", 300, 230);
-    const std::vector<Drawn> sdl = DrawInWindow(xvfb, "sdl", 300, 230);
-    ASSERT_EQ(own.size(), 3u);
-    ASSERT_EQ(sdl.size(), 3u);
+    const ScopedVariable mesa("LIBGL_ALWAYS_SOFTWARE", "1");
+    const std::vector<Drawn> software = DrawInWindow(xvfb, "software", 300, 230);
+    const std::vector<Drawn> opengl = DrawInWindow(xvfb, "opengl", 300, 230);
+    ASSERT_EQ(software.size(), 3u);
+    ASSERT_EQ(opengl.size(), 3u);
+    if (opengl[0].software) GTEST_SKIP() << "no OpenGL under this X server (Mesa's libgl1-mesa-dri)";
     for (std::size_t i = 0; i < 3; ++i) {
-        EXPECT_TRUE(own[i].drewItself) << i;
-        EXPECT_FALSE(sdl[i].drewItself) << i;
-        EXPECT_EQ(own[i].w, sdl[i].w);
-        EXPECT_EQ(own[i].h, sdl[i].h);
-        EXPECT_TRUE(own[i].pixels == sdl[i].pixels) << (i == 0   ? "as opened"
-                                                        : i == 1 ? "resized"
-                                                                 : "turned text between");
+        const char* what = i == 0 ? "as opened" : i == 1 ? "resized" : "turned text between";
+        EXPECT_TRUE(software[i].software) << i;
+        EXPECT_EQ(software[i].w, opengl[i].w);
+        EXPECT_EQ(software[i].h, opengl[i].h);
+        const PictureDifference d = Compare(software[i].pixels, opengl[i].pixels);
+        EXPECT_TRUE(d.Within(0.02, 3.0)) << what << ": " << d;
+        // Not a blank picture on either side.
+        const std::vector<std::uint32_t> blank(software[i].pixels.size(), software[i].pixels[0]);
+        EXPECT_FALSE(Compare(software[i].pixels, blank).Within(0.02, 3.0)) << what;
     }
-    EXPECT_EQ(own[1].w, 300);
+    EXPECT_EQ(software[1].w, 300);
 }
