@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+/// A PostgreSQL server of Debian's packages, started for one test in a folder of its own
+/// (initdb, pg_ctl; as the postgres user when the tests run as root) and stopped with it. It
+/// listens on a socket in its folder only.
+class PostgresRig {
+public:
+    PostgresRig();
+    ~PostgresRig();
+    PostgresRig(const PostgresRig&) = delete;
+    PostgresRig& operator=(const PostgresRig&) = delete;
+
+    bool Running() const { return running; }
+    const std::string& Why() const { return why; }
+    /// The address to give --database.
+    std::string Url() const;
+
+private:
+    std::string folder;
+    std::string bin;
+    bool running = false;
+    std::string why;
+};
