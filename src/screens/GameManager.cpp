@@ -21,6 +21,7 @@
 #include "platform/tween/Tween.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/FocusScope.h"
 #include "platform/ui/RectTransform.h"
 #include "playfield/GamePlayController.h"
@@ -152,7 +153,10 @@ GameObject* GameManager::SpawnUIScreen(std::string_view name) {
     GameObject* screen = GetUIScreen(name);
     if (screen == nullptr) screen = CreateScreen(name);
     if (screen == nullptr) return nullptr;
-    FinishRemovalsBelow(screen);
+    // A window still closing below finishes its removal under the new screen (the pause
+    // screen's end of removal restarts the game's music half a second later): it lets presses
+    // through meanwhile, and its leave steps let go only of their own reason to freeze play.
+    RememberOpener(*screen);
     // The screen shown last is drawn on top and takes the pointer, also when it was made
     // before the screens now shown.
     screen->SetAsLastSibling();
@@ -167,13 +171,25 @@ GameObject* GameManager::SpawnUIScreen(std::string_view name) {
     return screen;
 }
 
-void GameManager::FinishRemovalsBelow(const GameObject* shown) {
-    // A window still closing would lie over or under the new screen, invisible, for the rest
-    // of its removal: it goes now. Its leave steps let go only of their own reason to freeze
-    // play, so the clock stays as the screen being shown needs it (the offer freezes it).
-    for (GameObject* screen : GameScreens) {
-        if (screen == nullptr || screen == shown || !screen->ActiveInHierarchy()) continue;
-        if (auto* transition = screen->GetComponent<WindowTransition>()) transition->FinishRemoval();
+void GameManager::RememberOpener(const GameObject& shown) {
+    // A screen shown afresh opens on its main button.
+    if (auto* own = shown.GetComponent<FocusScope>()) own->ReturnFocusTo(nullptr);
+    if (lastScreen == nullptr || lastScreen == &shown) return;
+    auto* scope = lastScreen->GetComponent<FocusScope>();
+    const EventSystem* events = gameObject->GetScene().FindSystem<EventSystem>();
+    if (scope == nullptr || events == nullptr) return;
+    scope->ReturnFocusTo(events->OpenerUnder(*lastScreen));
+}
+
+void GameManager::BringToFront(GameObject& screen) {
+    if (!screen.ActiveInHierarchy() || screen.Parent() == nullptr) return;
+    screen.SetAsLastSibling();
+    // The windows on their way out stay above, in their order, until their removal ends.
+    const std::vector<GameObject*> siblings = screen.Parent()->Children();
+    for (GameObject* sibling : siblings) {
+        const auto* transition = sibling->GetComponent<WindowTransition>();
+        if (transition != nullptr && transition->RemovalPending() && sibling->ActiveInHierarchy())
+            sibling->SetAsLastSibling();
     }
 }
 
@@ -189,7 +205,11 @@ void GameManager::SetCurrent(GameObject* screen) {
 }
 
 void GameManager::MakeCurrent(std::string_view name) {
-    SetCurrent(GetUIScreen(name));
+    GameObject* screen = GetUIScreen(name);
+    // The screen that answers the keys is drawn in front of the others still shown (the
+    // settings under a closed paddle selection would cover the menu that is current).
+    if (screen != nullptr) BringToFront(*screen);
+    SetCurrent(screen);
 }
 
 void GameManager::Deactivate(GameObject* screen) {
@@ -273,6 +293,14 @@ void GameManager::PauseGame() {
 
 void GameManager::StartGamePlay(GameObject* callingScreen) {
     Deactivate(callingScreen);
+    // A screen left shown under the menu (the settings under a paddle selection that closed to
+    // the menu) would be drawn over the game: a game starts with none. Windows still closing
+    // finish their removal.
+    for (GameObject* screen : GameScreens) {
+        if (screen == nullptr || !screen->ActiveInHierarchy()) continue;
+        const auto* transition = screen->GetComponent<WindowTransition>();
+        if (transition == nullptr || !transition->RemovalPending()) Deactivate(screen);
+    }
     SpawnUIScreen(ScreenNames::kGamePlayScreen);
     if (Prefs::GetInt(StoredKeys::kTut, StoredKeys::kTutDefault) == 0) {
         SpawnUIScreen(ScreenNames::kTutorial);  // freezes play until it is closed

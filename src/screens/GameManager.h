@@ -16,7 +16,11 @@ struct ScreenKind;
 /// starts a game and shows pause and game over on behalf of the play field, stops and
 /// restarts the game clock around the tutorial and the second-chance offer, plays the button
 /// click, and starts the advertising service when the scene starts. The screen shown last is
-/// drawn on top; the current screen takes the keyboard focus, opening on its main button.
+/// drawn on top, and a screen made current again comes in front of the screens still shown;
+/// a window that is closing finishes its removal where it lies, letting presses through. The
+/// current screen takes the keyboard focus, opening on its main button, and a screen made
+/// current again when the one above it closes gets the focus back on the button that opened
+/// that one.
 /// The play field and the services reach it as `ScreenRequests`.
 class GameManager final : public Component, public ScreenRequests {
 public:
@@ -106,10 +110,15 @@ public:
 
 private:
     GameObject* CreateScreen(std::string_view name);
-    /// Ends at once the removals under way of every screen but `shown`.
-    void FinishRemovalsBelow(const GameObject* shown);
-    /// `lastScreen` = the known screen of that name (null when none); traces a change.
+    /// The current screen remembers the button that is opening `shown` over it (the one
+    /// clicked or focused in this frame), to give the focus back to when it is current again.
+    void RememberOpener(const GameObject& shown);
+    /// `lastScreen` = the known screen of that name (null when none), brought in front of the
+    /// screens still shown; traces a change.
     void MakeCurrent(std::string_view name);
+    /// Draws `screen` over every other screen shown, but under the windows still closing,
+    /// which stay on top until they have gone.
+    void BringToFront(GameObject& screen);
     void SetCurrent(GameObject* screen);
     /// `screen` leaves by its transition and the row's `backTo` becomes current; a screen that
     /// freezes play lets go of its reason.

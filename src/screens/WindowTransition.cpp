@@ -91,6 +91,10 @@ void WindowTransition::Show(ContentMove kind, bool animate) {
     if (doFadeInBackLayOnLoad) RequestBackdrop(0.0f, TransitionDuration, kFadeInTime, true);
 }
 
+bool WindowTransition::Opening() const {
+    return !removalPending && WindowContent != nullptr && Tween::Count(*WindowContent) > 0;
+}
+
 void WindowTransition::SetTakesPresses(bool on) {
     // A window on its way out lets presses through to the screen it uncovers.
     auto* group = gameObject->GetComponent<CanvasGroup>();
@@ -136,12 +140,6 @@ void WindowTransition::EndRemovalLater() {
 
 Routine WindowTransition::RemoveLater() {
     co_await WaitForSecondsRealtime{kRemoveDelay};
-    OnRemoveTransitionComplete();
-}
-
-void WindowTransition::FinishRemoval() {
-    if (!removalPending) return;
-    StopRoutine(kRemoveLater);
     OnRemoveTransitionComplete();
 }
 

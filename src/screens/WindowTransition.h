@@ -57,11 +57,11 @@ public:
     void OnOpacityUpdate(float Opacity);
     /// The end of a removal: destroys the window, or resets its content and deactivates it.
     void OnRemoveTransitionComplete();
-    /// Ends a removal under way now instead of at its time (another screen is shown over
-    /// it); nothing when none is.
-    void FinishRemoval();
     /// True between a removal request and its end.
     bool RemovalPending() const { return removalPending; }
+    /// True while the window is shown and its content still grows or slides into place: its
+    /// buttons are not yet where they will stay.
+    bool Opening() const;
 
     void OnDisable() override;
 

@@ -42,8 +42,8 @@ until screen name=HelpScreen within 0
 until focus name=OnClose
 key enter
 until screen name=Setting within 0
-until focus name=OnCloseClicked
-key shift+tab
+until focus name=OnHelpClicked
+key tab
 until focus name=OnShopClicked within 0
 key enter
 until screen name=Shop within 0
@@ -72,15 +72,14 @@ key down
 until focus name=OnCloseClicked within 0
 key enter
 until screen name=MenuScreen within 0
-until focus name=OnPlayButtonClicked
-# the menu's other buttons
-key tab
+until focus name=OnSettingButtonClicked
+# the menu's other buttons; each screen closed gives the focus back to the button that opened it
 key enter
 until screen name=Setting within 0
 until focus name=OnCloseClicked
 key enter
 until screen name=MenuScreen within 0
-key tab
+until focus name=OnSettingButtonClicked
 key tab
 until focus name=OnShopClicked within 0
 key enter
@@ -88,7 +87,9 @@ until screen name=Shop within 0
 until focus name=OnCloseClicked
 key enter
 until screen name=MenuScreen within 0
-until focus name=OnPlayButtonClicked
+until focus name=OnShopClicked
+key up
+key up
 key up
 until focus name=RateUS within 0
 key enter
@@ -99,22 +100,25 @@ key enter
 until games action=showLeaderboard within 0
 until focus name=GamesScreenClose
 key enter
-until focus name=OnPlayButtonClicked
-key tab
-key tab
-key tab
+until focus name=showLeaderBoard
+key left
 until focus name=ShowAchievemnet within 0
 key enter
 until games action=showAchievements within 0
 until focus name=GamesScreenClose
 key space
-until focus name=OnPlayButtonClicked
+until focus name=ShowAchievemnet
 # the quit question: stay
 key back
 until screen name=QuitScreen within 0
 until focus name=NoClicked
 key enter
 until screen name=MenuScreen within 0
+until focus name=ShowAchievemnet
+key shift+tab
+key shift+tab
+key shift+tab
+until focus name=OnPlayButtonClicked within 0
 # the first game: the tutorial, then every button of the pause screen
 key enter
 until screen name=Tutorial within 0

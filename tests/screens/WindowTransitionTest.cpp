@@ -180,8 +180,7 @@ TEST_F(Window, TakenAwayAtOnceWhileClosingPutsItsContentBack) {
     Run(0.2);
     root.SetActive(false);
     EXPECT_NEAR(content.LocalScale().x, 1.0f, kEps);
-    transition->FinishRemoval();  // nothing is pending any more
-    EXPECT_FALSE(root.ActiveSelf());
+    EXPECT_FALSE(transition->RemovalPending()) << "nothing is pending any more";
     Open(false);
     Run(0.6);
     EXPECT_NEAR(content.LocalScale().x, 1.0f, kEps);

@@ -214,16 +214,36 @@ void EventSystem::SetFocus(Button* button) {
     Trace::Write(TraceEvents::kFocus, [&](TraceEvent& e) { e.Field("name", button->gameObject->name); });
 }
 
+const Button* EventSystem::OpenerUnder(const GameObject& root) const {
+    const Button* opener = nullptr;
+    for (const Button* clicked : clicksThisFrame) {
+        if (IsUnder(clicked->gameObject, &root)) opener = clicked;
+    }
+    if (opener == nullptr && focused != nullptr && IsUnder(focused->gameObject, &root)) opener = focused;
+    return opener;
+}
+
 void EventSystem::UpdateFocus(const InputSystem& input) {
     Layout();
     FocusScope* top = TopScope();
     const bool opened = top != nullptr && top->TakeOpened();
     const std::vector<Button*>& order = FocusOrder();
-    // A scope that comes on top, or opens again, starts at its main button; within a scope the
-    // focus stays where the player moved it while that button can take it.
+    // A scope that comes on top, or opens again, starts at the button it was asked to return
+    // to (the one that opened the screen that just closed over it), else at its main button;
+    // within a scope the focus stays where the player moved it while that button can take it.
     if (top != focusScope || opened || !Contains(order, focused)) {
+        // A scope still enabled under the one that came on top (the games service's screens
+        // over the menu) gets the focus back where it was when it is on top again.
+        if (focusScope != nullptr && top != focusScope && focusScope->IsActiveAndEnabled())
+            focusScope->ReturnFocusTo(OpenerUnder(*focusScope->gameObject));
         focusScope = top;
-        Button* start = top != nullptr && Contains(order, top->defaultButton) ? top->defaultButton : nullptr;
+        const Button* back = top != nullptr ? top->TakeReturnTo() : nullptr;
+        Button* start = nullptr;
+        if (auto it = std::find(order.begin(), order.end(), back); back != nullptr && it != order.end()) {
+            start = *it;
+        } else if (top != nullptr && Contains(order, top->defaultButton)) {
+            start = top->defaultButton;
+        }
         if (start == nullptr && !order.empty()) start = order.front();
         SetFocus(start);
     }

@@ -40,7 +40,9 @@ struct UiNode {
 /// clickable buttons of the top-most enabled `FocusScope`; the arrows, Tab and Shift+Tab move
 /// it through them in reading order (rows from the top, each row from the left), Enter and
 /// Space press it, and a ring is drawn around it until the player touches the screen (and
-/// again from the next focus key). Each change is traced as `focus`.
+/// again from the next focus key). A scope that another covers keeps the button that opened
+/// the cover, and the focus goes back to it when the scope is on top again. Each change is
+/// traced as `focus`.
 class EventSystem final : public EngineSystem {
 public:
     explicit EventSystem(Scene& scene);
@@ -73,6 +75,9 @@ public:
 
     /// The button with the keyboard focus, or null.
     Button* Focused() const { return focused; }
+    /// The button under `root` that is opening another screen now: the one clicked in this
+    /// frame, else the one with the focus; null when neither lies under `root`.
+    const Button* OpenerUnder(const GameObject& root) const;
     /// Whether the focus ring is drawn now.
     bool RingShown() const { return ringShown; }
     /// The clickable buttons of the top-most enabled focus scope, in reading order (valid
