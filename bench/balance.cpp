@@ -1,9 +1,10 @@
 // Plays seeded games headless with the autopilot at one skill, as a fresh installation would
 // (tutorial first, rewarded video ready), one after another, and prints one line per game:
 //   skill=S seed=N level=L game_s=G second_chance=0|1 reason=gameover|limit real_s=R
-// A game that reaches level 200 or 30 minutes of game time is stopped there, as in
-// bench/autoplay. scripts/balance runs many of these side by side and sums them up.
-//   bench_balance SKILL FIRST_SEED [GAMES]
+// A game is played to its game over, whatever level it reaches; only one that lasts
+// --max-minutes of game time (default 120) is stopped there, with reason=limit.
+// scripts/balance runs many of these side by side and sums them up.
+//   bench_balance [--max-minutes M] SKILL FIRST_SEED [GAMES]
 #include <unistd.h>
 
 #include <charconv>
@@ -12,13 +13,14 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "app/Application.h"
 #include "content/GameContent.h"
 
 namespace {
-constexpr int kMaxLevel = 200;
-constexpr double kMaxGameSeconds = 30.0 * 60.0;
+constexpr double kDefaultMaxMinutes = 120.0;
+constexpr int kNoLevelLimit = 0;
 
 template <class T>
 bool Read(std::string_view text, T& out) {
@@ -32,9 +34,25 @@ int main(int argc, char** argv) {
     double skill = 1.0;
     unsigned long long firstSeed = 0;
     int games = 1;
-    if (argc < 3 || argc > 4 || !Read(argv[1], skill) || !(skill >= 0.0 && skill <= 1.0) ||
-        !Read(argv[2], firstSeed) || (argc == 4 && (!Read(argv[3], games) || games <= 0))) {
-        std::fprintf(stderr, "usage: bench_balance SKILL FIRST_SEED [GAMES]   (SKILL from 0 to 1)\n");
+    double maxMinutes = kDefaultMaxMinutes;
+    std::vector<std::string_view> args;
+    bool ok = true;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--max-minutes") {
+            ok = ok && i + 1 < argc && Read(argv[i + 1], maxMinutes) && maxMinutes > 0.0;
+            ++i;
+        } else {
+            args.push_back(arg);
+        }
+    }
+    if (!ok || args.size() < 2 || args.size() > 3 || !Read(args[0], skill) ||
+        !(skill >= 0.0 && skill <= 1.0) || !Read(args[1], firstSeed) ||
+        (args.size() == 3 && (!Read(args[2], games) || games <= 0))) {
+        std::fprintf(
+            stderr,
+            "usage: bench_balance [--max-minutes M] SKILL FIRST_SEED [GAMES]   (SKILL from 0 to 1, M "
+            "minutes of game time above 0, default 120)\n");
         return 2;
     }
     for (int i = 0; i < games; ++i) {
@@ -48,7 +66,7 @@ int main(int argc, char** argv) {
         options.skill = skill;
         options.dataDir = folder.string();
         Application app(options, RegisterGameContent);
-        app.SetOneGameLimits(kMaxLevel, kMaxGameSeconds);
+        app.SetOneGameLimits(kNoLevelLimit, maxMinutes * 60.0);
         app.SetPrintSummary(false);
         const int status = app.Run();
         std::filesystem::remove_all(folder);

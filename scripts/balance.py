@@ -4,7 +4,12 @@ Run through scripts/balance, which installs Debian's Python first. Builds bench_
 release preset, plays every (skill, seed) game in its own process on every core, shows a
 progress line on stderr, prints one line per skill and writes balance.csv (one row a game) and
 balance.svg (levels reached by skill: a box from the 25th to the 75th percentile, whiskers from
-the 10th to the 90th, the median as a bar and every game as a dot) into the output folder.
+the 10th to the 90th, the median as a bar, every game that ended as a dot and every game the
+time limit stopped as a hollow triangle) into the output folder.
+
+Games are played to their game over. Only a game that lasts --max-minutes of game time is
+stopped; it is counted as censored: its level and seconds are what it had reached, less than
+it would have.
 """
 
 import argparse
@@ -17,12 +22,15 @@ import sys
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-DEFAULT_SKILLS = "0,0.25,0.5,0.75,1"
+DEFAULT_SKILLS = "0,0.1,0.3,0.5,0.7,0.9,1"
+DEFAULT_MAX_MINUTES = 120.0
 BUILD_LOG = os.path.join(ROOT, "build", "balance-build.log")
 GAME = os.path.join(ROOT, "build", "release", "bench", "bench_balance")
 FIELDS = ("skill", "seed", "level", "game_s", "second_chance", "reason", "real_s")
-# Each game's own limits are in bench/balance.cpp: level 200 or 30 minutes of game time.
-MAX_LEVEL = 200
+# The chart's level axis reaches at least this far.
+CHART_MIN_TOP_LEVEL = 200
+LINE_FIELDS = ("skill= games= level_p10= level_median= level_p90= seconds_median= seconds_p90= "
+               "second_chances= censored=")
 
 
 class UsageError(Exception):
@@ -32,12 +40,16 @@ class UsageError(Exception):
 def parse_args(argv):
     parser = argparse.ArgumentParser(
         prog="scripts/balance", description=__doc__.splitlines()[0],
-        epilog="Prints per skill: skill= games= level_p10= level_median= level_p90= seconds_median= "
-               "second_chances= (second_chances: games that took theirs). Each game ends at game over, "
-               "or at level 200 or 30 minutes of game time. Writes balance.csv and balance.svg into --out "
-               "(default build/balance). Exit status: 0 done, 2 bad arguments, 1 a build or a game failed.")
+        epilog=f"Prints per skill: {LINE_FIELDS} (second_chances: games that took theirs; censored: games "
+               "stopped at --max-minutes of game time before their game over). Writes balance.csv and "
+               "balance.svg into --out (default build/balance). Exit status: 0 done, 2 bad arguments, 1 a "
+               "build or a game failed or the output could not be written.")
     parser.add_argument("--seeds", default="10", help="games per skill, seeds 1 to N (default 10)")
-    parser.add_argument("--skills", default=DEFAULT_SKILLS, help="comma-separated skills from 0 to 1")
+    parser.add_argument("--skills", default=DEFAULT_SKILLS, help=f"comma-separated skills from 0 to 1 "
+                        f"(default {DEFAULT_SKILLS})")
+    parser.add_argument("--max-minutes", default=str(DEFAULT_MAX_MINUTES).rstrip("0").rstrip("."),
+                        help="minutes of game time after which a game is stopped and counted as censored "
+                             "(default 120)")
     parser.add_argument("--out", default=os.path.join(ROOT, "build", "balance"), help="output folder")
     parser.add_argument("--jobs", default=str(os.cpu_count() or 1), help="games played at once")
     parser.add_argument("--png", action="store_true", help="also write balance.png (librsvg2-bin)")
@@ -49,6 +61,12 @@ def parse_args(argv):
         raise UsageError("--seeds and --jobs take whole numbers")
     if args.seeds < 1 or args.jobs < 1:
         raise UsageError("--seeds and --jobs take whole numbers of 1 or more")
+    try:
+        args.max_minutes = float(args.max_minutes)
+    except ValueError:
+        raise UsageError(f"--max-minutes takes a number of minutes, got '{args.max_minutes}'")
+    if not (args.max_minutes > 0 and math.isfinite(args.max_minutes)):
+        raise UsageError(f"--max-minutes takes a number of minutes above 0, got '{args.max_minutes:g}'")
     skills = []
     for text in args.skills.split(","):
         try:
@@ -67,12 +85,24 @@ def skill_text(skill):
     return f"{skill:g}"
 
 
-def build():
+def prepare_out(folder):
+    """Makes the output folder before any game is played, so a bad --out costs no games."""
+    if os.path.exists(folder) and not os.path.isdir(folder):
+        raise UsageError(f"--out takes a folder; '{folder}' is a file")
+    try:
+        os.makedirs(folder, exist_ok=True)
+    except OSError as e:
+        raise UsageError(f"--out: cannot make the folder '{folder}': {e.strerror}")
+    if not os.access(folder, os.W_OK | os.X_OK):
+        raise UsageError(f"--out: cannot write into the folder '{folder}'")
+
+
+def build(jobs):
     os.makedirs(os.path.dirname(BUILD_LOG), exist_ok=True)
     with open(BUILD_LOG, "w") as log:
         for command in (["cmake", "--preset", "release", "-S", ROOT],
                         ["cmake", "--build", os.path.join(ROOT, "build", "release"),
-                         f"-j{os.cpu_count() or 1}", "--target", "bench_balance"]):
+                         f"-j{jobs}", "--target", "bench_balance"]):
             if subprocess.call(command, stdout=log, stderr=subprocess.STDOUT, cwd=ROOT) != 0:
                 with open(BUILD_LOG) as failed:
                     sys.stderr.write(failed.read())
@@ -81,9 +111,10 @@ def build():
     return True
 
 
-def play(skill, seed):
+def play(skill, seed, max_minutes):
     """One game: its row of the table, from bench_balance's line."""
-    done = subprocess.run([GAME, skill_text(skill), str(seed)], capture_output=True, text=True)
+    done = subprocess.run([GAME, "--max-minutes", f"{max_minutes:g}", skill_text(skill), str(seed)],
+                          capture_output=True, text=True)
     if done.returncode != 0:
         raise RuntimeError(f"skill {skill_text(skill)} seed {seed}: status {done.returncode}: "
                            f"{done.stderr.strip()}")
@@ -99,6 +130,7 @@ def play(skill, seed):
         "second_chance": int(row["second_chance"]),
         "reason": row["reason"],
         "real_s": float(row["real_s"]),
+        "censored": row["reason"] == "limit",
     }
 
 
@@ -131,13 +163,13 @@ class Progress:
             sys.stderr.flush()
 
 
-def play_all(skills, seeds, jobs):
+def play_all(skills, seeds, jobs, max_minutes):
     # The best players play longest: start them first so no core sits idle at the end.
     games = [(skill, seed) for skill in sorted(skills, reverse=True) for seed in range(1, seeds + 1)]
     progress = Progress(len(games))
     rows = []
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
-        pending = {pool.submit(play, skill, seed) for skill, seed in games}
+        pending = {pool.submit(play, skill, seed, max_minutes) for skill, seed in games}
         progress.show(min(jobs, len(pending)))
         try:
             while pending:
@@ -180,7 +212,9 @@ def summary_lines(rows, skills):
         lines.append(f"skill={skill_text(skill)} games={len(games)} level_p10={number(percentile(levels, 10))} "
                      f"level_median={number(percentile(levels, 50))} level_p90={number(percentile(levels, 90))} "
                      f"seconds_median={number(percentile(seconds, 50))} "
-                     f"second_chances={sum(r['second_chance'] for r in games)}")
+                     f"seconds_p90={number(percentile(seconds, 90))} "
+                     f"second_chances={sum(r['second_chance'] for r in games)} "
+                     f"censored={sum(1 for r in games if r['censored'])}")
     return lines
 
 
@@ -193,12 +227,24 @@ def write_csv(path, rows):
                              r["second_chance"], r["reason"], f"{r['real_s']:.3f}"])
 
 
-def svg_chart(rows, skills, seeds):
-    """Levels reached by skill on a logarithmic axis from 1 to 200."""
-    width, height = 760, 500
-    left, right, top, bottom = 70, 20, 50, 80
+def chart_top_level(rows):
+    """The axis' top: 200, or the next of 500, 1000, 2000 … above the highest level reached."""
+    top = CHART_MIN_TOP_LEVEL
+    highest = max((r["level"] for r in rows), default=1)
+    steps = (2.5, 2.0)
+    i = 0
+    while top < highest:
+        top = int(top * steps[i % 2])
+        i += 1
+    return top
+
+
+def svg_chart(rows, skills, seeds, max_minutes):
+    """Levels reached by skill on a logarithmic axis from 1 up."""
+    width, height = 760, 520
+    left, right, top, bottom = 70, 20, 50, 100
     plot_w, plot_h = width - left - right, height - top - bottom
-    top_level = MAX_LEVEL
+    top_level = chart_top_level(rows)
 
     def y_of(level):
         return top + plot_h * (1.0 - math.log(max(level, 1)) / math.log(top_level))
@@ -213,7 +259,10 @@ def svg_chart(rows, skills, seeds):
            f'<rect width="{width}" height="{height}" fill="white"/>',
            f'<text x="{width / 2}" y="24" text-anchor="middle" font-size="16">'
            f'Level reached by skill ({seeds} seeded games each)</text>']
-    for level in (1, 2, 5, 10, 20, 50, 100, 200):
+    ticks = [1, 2, 5, 10, 20, 50, 100, 200]
+    while ticks[-1] < top_level:
+        ticks.append(ticks[-3] * 10)
+    for level in ticks:
         y = y_of(level)
         out.append(f'<line x1="{left}" y1="{y:.1f}" x2="{left + plot_w}" y2="{y:.1f}" stroke="#e3e3e3"/>')
         out.append(f'<text x="{left - 8}" y="{y + 4:.1f}" text-anchor="end">{level}</text>')
@@ -222,8 +271,11 @@ def svg_chart(rows, skills, seeds):
     out.append(f'<text x="18" y="{top + plot_h / 2}" text-anchor="middle" '
                f'transform="rotate(-90 18 {top + plot_h / 2})">level reached</text>')
     out.append(f'<text x="{left + plot_w / 2}" y="{top + plot_h + 42}" text-anchor="middle">skill</text>')
+    out.append(f'<text x="{width - right}" y="{height - 28}" text-anchor="end" font-size="11" fill="#666">'
+               'box: 25th–75th percentile · whiskers: 10th–90th · bar: median · dot: one game over</text>')
     out.append(f'<text x="{width - right}" y="{height - 10}" text-anchor="end" font-size="11" fill="#666">'
-               'box: 25th–75th percentile · whiskers: 10th–90th · bar: median · dot: one game</text>')
+               f'hollow triangle: a game still going at {number(max_minutes)} minutes of game time, stopped there '
+               '(censored)</text>')
 
     box_w = min(column * 0.5, 90)
     for i, skill in enumerate(skills):
@@ -232,6 +284,10 @@ def svg_chart(rows, skills, seeds):
         out.append(f'<text x="{x:.1f}" y="{top + plot_h + 20}" text-anchor="middle">{skill_text(skill)}</text>')
         if not levels:
             continue
+        censored = sum(1 for r in rows if r["skill"] == skill and r["censored"])
+        if censored:
+            out.append(f'<text x="{x:.1f}" y="{top + plot_h + 36}" text-anchor="middle" font-size="11" '
+                       f'fill="#7a1fa2">{censored} censored</text>')
         p10, p25, p50, p75, p90 = (percentile(levels, p) for p in (10, 25, 50, 75, 90))
         out.append(f'<line x1="{x:.1f}" y1="{y_of(p10):.1f}" x2="{x:.1f}" y2="{y_of(p90):.1f}" stroke="#555"/>')
         for p in (p10, p90):
@@ -243,11 +299,17 @@ def svg_chart(rows, skills, seeds):
                    f'y2="{y_of(p50):.1f}" stroke="#1b3f66" stroke-width="3"/>')
         out.append(f'<text x="{x + box_w / 2 + 6:.1f}" y="{y_of(p50) + 4:.1f}" fill="#1b3f66">'
                    f'{number(p50)}</text>')
-        # Every game as a dot, spread sideways by its place in the column so none hides another.
-        for j, level in enumerate(levels):
-            dx = (j / max(len(levels) - 1, 1) - 0.5) * box_w * 0.8
-            out.append(f'<circle cx="{x + dx:.1f}" cy="{y_of(level):.1f}" r="3.5" fill="#d0542c" '
-                       f'fill-opacity="0.75"/>')
+        # Every game as a dot, spread sideways by its place in the column so none hides another;
+        # a game the limit stopped as a hollow triangle pointing up: it would have gone higher.
+        games = sorted((r for r in rows if r["skill"] == skill), key=lambda r: (r["level"], r["censored"]))
+        for j, r in enumerate(games):
+            dx = (j / max(len(games) - 1, 1) - 0.5) * box_w * 0.8
+            cx, cy = x + dx, y_of(r["level"])
+            if r["censored"]:
+                out.append(f'<path d="M{cx:.1f},{cy - 5:.1f} L{cx + 4.5:.1f},{cy + 3.5:.1f} '
+                           f'L{cx - 4.5:.1f},{cy + 3.5:.1f} Z" fill="none" stroke="#7a1fa2" stroke-width="1.5"/>')
+            else:
+                out.append(f'<circle cx="{cx:.1f}" cy="{cy:.1f}" r="3.5" fill="#d0542c" fill-opacity="0.75"/>')
     out.append("</svg>")
     return "\n".join(out) + "\n"
 
@@ -260,21 +322,31 @@ def main(argv):
         return 2
     if args.png and subprocess.call([os.path.join(ROOT, "scripts", "install-deps"), "librsvg2-bin"]) != 0:
         return 1
-    if not build():
+    try:
+        prepare_out(args.out)
+    except UsageError as e:
+        sys.stderr.write(f"scripts/balance: {e}; see --help\n")
+        return 2
+    if not build(args.jobs):
         return 1
     try:
-        rows = play_all(args.skills, args.seeds, args.jobs)
+        rows = play_all(args.skills, args.seeds, args.jobs, args.max_minutes)
     except RuntimeError as e:
         sys.stderr.write(f"scripts/balance: a game failed: {e}\n")
         return 1
     for line in summary_lines(rows, args.skills):
         print(line)
-    os.makedirs(args.out, exist_ok=True)
     csv_path = os.path.join(args.out, "balance.csv")
     svg_path = os.path.join(args.out, "balance.svg")
-    write_csv(csv_path, rows)
-    with open(svg_path, "w") as f:
-        f.write(svg_chart(rows, args.skills, args.seeds))
+    try:
+        os.makedirs(args.out, exist_ok=True)
+        write_csv(csv_path, rows)
+        with open(svg_path, "w") as f:
+            f.write(svg_chart(rows, args.skills, args.seeds, args.max_minutes))
+    except OSError as e:
+        # The games are played: say where the report could not go, with the lines above kept.
+        sys.stderr.write(f"scripts/balance: cannot write the report into '{args.out}': {e.strerror or e}\n")
+        return 1
     written = [svg_path, csv_path]
     if args.png:
         png_path = os.path.join(args.out, "balance.png")

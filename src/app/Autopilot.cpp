@@ -18,6 +18,7 @@
 #include "playfield/Paddle.h"
 #include "screens/GameManager.h"
 #include "screens/ScreenKinds.h"
+#include "screens/WindowTransition.h"
 
 namespace {
 /// The names of the buttons the autopilot presses (the handlers they call).
@@ -136,7 +137,18 @@ void Autopilot::BeforeFrame() {
     DragPaddle(*input);
 }
 
+bool Autopilot::CurrentWindowOpening() const {
+    const GameManager* manager = GameManager::instance;
+    if (manager == nullptr || manager->lastScreen == nullptr) return false;
+    const auto* transition = manager->lastScreen->GetComponent<WindowTransition>();
+    return transition != nullptr && transition->Opening();
+}
+
 bool Autopilot::Press(InputSystem& input, const char* button) {
+    // A person presses a button once it stands still: one pressed while its window still grows
+    // moves under the finger and the press lands nowhere. The perfect player presses at once,
+    // as it always has.
+    if (skill < kPerfectSkill && CurrentWindowOpening()) return false;
     const std::optional<Vec2> centre = ScreenLookup::FindClickableButton(button);
     if (lastPressed == button) {
         if (!centre) {
@@ -178,6 +190,8 @@ bool Autopilot::AnswerScreens(InputSystem& input) {
         LiftFinger(input);
         return true;
     }
+    // A person waits for a window to come to rest before reaching for its buttons.
+    if (skill < kPerfectSkill && CurrentWindowOpening()) return true;
 
     if (on(ScreenNames::kTutorial) && Press(input, kTutorialClose)) return true;
 

@@ -56,6 +56,8 @@ public:
 private:
     bool AnswerScreens(InputSystem& input);
     bool Press(InputSystem& input, const char* button);
+    /// Whether the current screen's window is still growing or sliding into place.
+    bool CurrentWindowOpening() const;
     void DragPaddle(InputSystem& input);
     void PutFinger(InputSystem& input, float x, float paddleY);
     void LiftFinger(InputSystem& input);
