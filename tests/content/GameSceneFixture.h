@@ -123,12 +123,12 @@ protected:
         ads->SetReady(false);
     }
 
-    /// Stands the paddle under the spawn point: level 1's ball, which drops beside the box,
-    /// then bounces on the paddle's middle for ever instead of ending the game.
-    void PaddleUnderSpawn() {
-        GameObject& paddle = *level->paddle->gameObject;
-        const Vec3 at = paddle.Position();
-        paddle.SetPosition({level->ballSpawnPos->Position().x, at.y, at.z});
+    /// Takes the floor out: no ball or power-up leaves play, so the level is never lost and
+    /// the game goes on for as long as a test needs it.
+    void KeepBallsInPlay() {
+        GameObject* floor = engine.CurrentScene().Find("Floor");
+        ASSERT_NE(floor, nullptr);
+        floor->SetActive(false);
     }
 
     /// A count no stray ball can knock off during a test.

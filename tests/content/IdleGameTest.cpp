@@ -1,5 +1,5 @@
-// A game that nobody plays after Play ends by itself, soon and low: the game is won and lost
-// by the player.
+// A game that nobody plays after Play is won on level 1 by the first ball, then ends by itself,
+// soon and low: the rest is won and lost by the player.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +12,7 @@ namespace {
 using testrun::Events;
 using testrun::Field;
 
-TEST(IdleGame, EndsOnItsFirstLevelWithinSecondsWhenNobodyCatchesTheFirstBall) {
+TEST(IdleGame, TheFirstBallWinsLevelOneAndTheGameEndsByItselfWithinTwoMinutes) {
     for (unsigned long long seed : {1ULL, 2ULL, 3ULL, 4ULL}) {
         const testrun::Result r = testrun::RunGame(
             "store Tut 1\n"
@@ -24,15 +24,17 @@ TEST(IdleGame, EndsOnItsFirstLevelWithinSecondsWhenNobodyCatchesTheFirstBall) {
         int highest = 0;
         for (const std::string& line : Events(r, TraceEvents::kLevel))
             highest = std::max(highest, std::stoi(Field(line, "level")));
-        EXPECT_EQ(highest, 1) << "seed " << seed;
-        // Not one hit: level 1's ball falls past the box and the paddle at rest.
-        EXPECT_TRUE(Events(r, TraceEvents::kHit).empty()) << "seed " << seed;
+        EXPECT_GE(highest, 2) << "seed " << seed << ": level 1's ball drops onto the box and wins it";
+        EXPECT_LE(highest, 8) << "seed " << seed;
+        const std::vector<std::string> hits = Events(r, TraceEvents::kHit);
+        ASSERT_FALSE(hits.empty()) << "seed " << seed;
+        EXPECT_LT(std::stod(Field(hits.front(), "t")), 2.0) << "seed " << seed << ": the first ball, at once";
         const std::vector<std::string> raises = Events(r, TraceEvents::kRaise);
         const auto over = std::find_if(raises.begin(), raises.end(), [](const std::string& l) {
             return Field(l, "name") == "\"OnGameOver\"";
         });
         ASSERT_NE(over, raises.end());
-        EXPECT_LT(std::stod(Field(*over, "t")), 3.0) << "seed " << seed;
+        EXPECT_LT(std::stod(Field(*over, "t")), 120.0) << "seed " << seed;
     }
 }
 }  // namespace

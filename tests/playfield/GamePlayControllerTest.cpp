@@ -18,7 +18,7 @@ protected:
         GameScene::SetUp();
         StartGame();
         HoldLevel();
-        PaddleUnderSpawn();
+        KeepBallsInPlay();
     }
     CanvasGroup& Group(Image* image) { return *image->gameObject->GetComponent<CanvasGroup>(); }
 };

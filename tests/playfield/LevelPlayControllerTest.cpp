@@ -139,7 +139,7 @@ TEST_F(GameScene, GreetingShowsOnCompletingEveryFifthLevel) {
 
 TEST_F(GameScene, GreetingPopsInHoldsFadesAndHidesItselfInGameTime) {
     StartGame();
-    PaddleUnderSpawn();
+    KeepBallsInPlay();
     HoldLevel();
     level->level = 5;
     HitBoxToZero();
@@ -170,7 +170,7 @@ TEST_F(GameScene, GreetingPopsInHoldsFadesAndHidesItselfInGameTime) {
 
 TEST_F(GameScene, ACompletedLevelShrinksThePaddleWithAFlashOfItsLook) {
     StartGame();
-    PaddleUnderSpawn();
+    KeepBallsInPlay();
     HoldLevel();
     Paddle& paddle = *level->paddle;
     GameObject* look = nullptr;

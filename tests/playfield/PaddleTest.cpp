@@ -4,6 +4,7 @@
 
 #include "../app/RunHelpers.h"
 #include "FieldScene.h"
+#include "content/playfield/PlayFieldLayout.h"
 #include "core/EventManager.h"
 #include "core/Prefs.h"
 #include "core/StoredKeys.h"
@@ -253,7 +254,8 @@ TEST(Paddle, InTheGameKeysAxisAndFingerStopItAtTheWalls) {
         ASSERT_EQ(r.status, 0) << r.err;
         const std::string paddle = testrun::Field(testrun::Events(r, TraceEvents::kDump).back(), "paddle");
         const float x = std::stof(testrun::Field(paddle, "x"));
-        const float halfWidth = 0.75f * std::stof(testrun::Field(paddle, "scaleX"));
+        const float halfWidth =
+            0.5f * PlayFieldLayout::kPaddleSize.x * std::stof(testrun::Field(paddle, "scaleX"));
         // Its edge against the wall's inner face, 2.7125 from the middle.
         EXPECT_NEAR(x, c.side * (2.7125f - halfWidth), 1e-3f) << c.input;
     }

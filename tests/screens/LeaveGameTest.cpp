@@ -92,13 +92,13 @@ TEST(LeaveGame, ExitFromPauseTakesEverythingOutOfPlayAndNothingOfTheGameFollowsO
 }
 
 TEST(LeaveGame, HomeFromGameOverLeavesNothingOfTheGameBehindTheMenuAndANewGameStartsClean) {
-    // The first ball is not caught: game over on level 1, then home, a minute on the menu,
-    // and a new game.
+    // Nobody plays: the game ends by itself within two minutes, then home, a minute on the
+    // menu, and a new game.
     const testrun::Result r = testrun::RunGame(
         "store Tut 1\n"
         "ads ready no\n"
         "click OnPlayButtonClicked\n"
-        "until screen name=GameOverScreen within 10\n"
+        "until screen name=GameOverScreen within 120\n"
         "click OnHomeClicked\n"
         "until screen name=MenuScreen within 1\n"
         "wait 60\n"

@@ -10,7 +10,7 @@ class LongGame : public gamescene::GameScene {};
 TEST_F(LongGame, BurstsComingFasterThanTheyFadeKeepOnlyAsManyEffectsAsPlayAtOnce) {
     StartGame();
     HoldLevel();
-    PaddleUnderSpawn();
+    KeepBallsInPlay();
     // A power-up breaks every 0.05 s, as at the high levels of a long game.
     auto burstFor = [&](double seconds) {
         for (int i = 0; i < static_cast<int>(seconds * 20.0); ++i) {

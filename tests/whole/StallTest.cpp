@@ -12,7 +12,7 @@ class Stall : public gamescene::GameScene, public testing::WithParamInterface<do
 
 TEST_P(Stall, AtMostFivePhysicsStepsAndATenthOfASecondOfGameTimeThenPlayGoesOn) {
     StartGame();
-    PaddleUnderSpawn();
+    KeepBallsInPlay();
     Run(3.0);
     ASSERT_FALSE(game->isGameOver);
     PhysicsWorld& physics = engine.CurrentScene().GetSystem<PhysicsWorld>();

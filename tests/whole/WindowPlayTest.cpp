@@ -15,6 +15,7 @@
 #include "../app/RunHelpers.h"
 #include "Process.h"
 #include "TracePipe.h"
+#include "content/playfield/PlayFieldLayout.h"
 #include "platform/TraceEvents.h"
 
 namespace {
@@ -80,7 +81,7 @@ TEST(WindowPlay, KeysStopThePaddleAtTheWallAndPauseThenMainMenuEndsTheGame) {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << "\n" << err.str();
 
     const std::string paddle = Field(held, "paddle");
-    const float halfWidth = 0.75f * std::stof(Field(paddle, "scaleX"));
+    const float halfWidth = 0.5f * PlayFieldLayout::kPaddleSize.x * std::stof(Field(paddle, "scaleX"));
     EXPECT_NEAR(std::stof(Field(paddle, "x")), 2.7125f - halfWidth, 1e-3f) << held;
     EXPECT_EQ(Field(paused, "screen"), "\"PauseScreen\"");
     EXPECT_EQ(Field(paused, "isGameOver"), "false") << "a game in play was paused: " << paused;

@@ -28,15 +28,17 @@ inline constexpr float kBallBounciness = 0.85f;
 // Places.
 inline constexpr Vec3 kBoxPosition{0.0f, 0.6f, 0.0f};
 inline constexpr float kBoxSize = 1.2f;
-/// Off the box's centre line and beyond the reach of the paddle at rest: level 1's ball gets no
-/// push and drops straight down, so from the centre it struck the middle of the box, left it
-/// straight up and fell back on the same spot for ever, and a game nobody played went on by
-/// itself. From here it falls past the box's side and its pegs, and the player has to go and
-/// catch it. Low enough that balls and power-ups enter below the level and best labels and
-/// the pause button.
-inline constexpr Vec3 kSpawnPosition{1.45f, 3.4f, 0.0f};
+/// Over the box's right edge: level 1's ball gets no push and drops onto the box, so a new
+/// player's first level is won by the first ball (its count is 1) and the game has shown how it
+/// works before it asks anything. Off the centre line, the ball leaves the box sideways and
+/// falls beside it, so a game nobody plays still ends: from the centre it left the box
+/// straight up and fell back on the same spot for ever. Low enough that balls and power-ups
+/// enter below the level and best labels and the pause button.
+inline constexpr Vec3 kSpawnPosition{0.35f, 3.4f, 0.0f};
 inline constexpr Vec3 kPaddlePosition{0.0f, -4.0f, 0.0f};
-inline constexpr Vec2 kPaddleSize{1.5f, 0.25f};
+/// The paddle's collider and looks at scale 1: a fifth of the field's width, so catching a
+/// ball asks for aim and good players still lose.
+inline constexpr Vec2 kPaddleSize{1.0f, 0.25f};
 /// The expander stops growing the paddle when it spans about the field's width.
 inline constexpr float kPaddleMaxScaleX = 3.5f;
 inline constexpr Vec3 kBridgePosition{0.0f, -4.42f, 0.0f};
