@@ -34,6 +34,8 @@ namespace {
 constexpr double kHiddenFps = 10.0;
 /// Under vsync, the shortest frame as a share of the refresh interval.
 constexpr double kVsyncSlack = 0.5;
+/// How long before a frame's deadline the loop stops sleeping and yields until it comes.
+constexpr int kSpinMicroseconds = 400;
 constexpr double kTimeTolerance = 1e-9;
 
 void Say(const std::string& message) {
@@ -234,26 +236,44 @@ int Application::LoadGame() {
 
 double Application::FrameDelta() {
     if (options.headless) return options.dt;
-    // A window runs on real time. Where presenting does not wait for the display, the loop
-    // sleeps out the rest of the display's refresh interval instead of drawing frames nobody
-    // sees; a window that cannot be seen sleeps longer. The first frame does not wait.
+    // A window runs on real time: a frame's time step is the real time since the last frame
+    // began. Where presenting does not wait for the display, frames begin on fixed deadlines
+    // one refresh interval apart (FrameDeadlines); a window that cannot be seen wakes less
+    // often. The first frame does not wait.
+    using Clock = std::chrono::steady_clock;
     double interval = 0.0;
+    bool vsync = false;
     if (const VideoSystem* video = engine->FindSystem<VideoSystem>()) {
-        // With vsync the present waits; the loop only keeps a present that does not wait
-        // after all from running away.
-        interval = video->Hidden() ? 1.0 / kHiddenFps
-                                   : video->FrameInterval() * (video->Vsync() ? kVsyncSlack : 1.0);
+        vsync = video->Vsync() && !video->Hidden();
+        interval = video->Hidden() ? 1.0 / kHiddenFps : video->FrameInterval();
     }
-    auto now = std::chrono::steady_clock::now();
-    const auto minFrame = std::chrono::duration<double>(interval);
-    if (engine->GetClock().FrameCount() > 0 && now - lastFrameTime < minFrame) {
-        std::this_thread::sleep_until(
-            lastFrameTime + std::chrono::duration_cast<std::chrono::steady_clock::duration>(minFrame));
-        now = std::chrono::steady_clock::now();
+    auto now = Clock::now();
+    const auto step = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval));
+    if (engine->GetClock().FrameCount() == 0 || interval <= 0.0) {
+        deadlines.Restart(now);
+    } else if (vsync) {
+        // The present waits for the display, which paces the frames; the loop only keeps a
+        // present that does not wait after all from running away.
+        const auto earliest = lastFrameTime + std::chrono::duration_cast<Clock::duration>(step * kVsyncSlack);
+        if (now < earliest) SleepUntil(earliest);
+        now = Clock::now();
+        deadlines.Restart(now);
+    } else {
+        const Clock::time_point deadline = deadlines.Next(now, step);
+        if (now < deadline) SleepUntil(deadline);
+        now = Clock::now();
     }
     const double delta = std::chrono::duration<double>(now - lastFrameTime).count();
     lastFrameTime = now;
     return delta;
+}
+
+void Application::SleepUntil(std::chrono::steady_clock::time_point deadline) {
+    // The system's sleep wakes late by a scheduler's whim; the last stretch is waited out
+    // by yielding, so frames begin within a fraction of a millisecond of their deadline.
+    const auto early = deadline - std::chrono::microseconds(kSpinMicroseconds);
+    if (std::chrono::steady_clock::now() < early) std::this_thread::sleep_until(early);
+    while (std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
 }
 
 std::string Application::RefusedTracePath(const std::filesystem::path& folder) const {

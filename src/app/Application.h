@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/CommandLine.h"
+#include "app/FrameDeadlines.h"
 #include "core/SceneNames.h"
 #include "platform/automation/FolderLock.h"
 
@@ -100,6 +101,8 @@ private:
     bool OneGameOver();
     double RealSeconds() const;
     double FrameDelta();
+    /// Sleeps, then yields, until `deadline`.
+    static void SleepUntil(std::chrono::steady_clock::time_point deadline);
     void End(const std::string& reason);
 
     RunOptions options;
@@ -112,6 +115,7 @@ private:
 
     std::chrono::steady_clock::time_point startTime;
     std::chrono::steady_clock::time_point lastFrameTime;
+    FrameDeadlines deadlines;   // when a window's frames begin
     double realElapsed = 0.0;   // the frame deltas summed: the run's real seconds
     double longestFrame = 0.0;  // the longest real frame delta after the first frame, seconds
 

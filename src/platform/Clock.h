@@ -23,6 +23,11 @@ public:
     /// How many physics steps this frame owes, at most kMaxStepsPerFrame; a surplus from a
     /// stall is dropped.
     int TakeFixedSteps();
+    /// How far game time has gone past the last physics step, as a share of a step (0 to 1):
+    /// where between two steps a frame is drawn.
+    float StepFraction() const {
+        return static_cast<float>(fixedAccumulator / static_cast<double>(kFixedStep));
+    }
     void SetInFixedStep(bool on) { inFixedStep = on; }
 
 private:

@@ -360,6 +360,33 @@ bool PhysicsBody::SyncFromObject(float dt) {
     return true;
 }
 
+void PhysicsBody::NoteStepStart() {
+    const b2Vec2 p = body->GetPosition();
+    stepStart = {p.x, p.y};
+    stepMoved = false;
+}
+
+void PhysicsBody::PoseForDrawing(float fraction) {
+    GameObject& o = *object;
+    // Only an object of its own (a child's place depends on its parent's) that has not been
+    // moved by code since the step, and only forwards from the step's start.
+    if (!stepMoved || o.Parent() != nullptr || HierarchyVersion(o) != seenVersion) return;
+    const float f = std::clamp(fraction, 0.0f, 1.0f);
+    posedFrom = o.LocalPosition();
+    posed = true;
+    // The picture trails the simulation by less than one step.
+    const Vec2 at{stepStart.x + (syncedPos.x - stepStart.x) * f,
+                  stepStart.y + (syncedPos.y - stepStart.y) * f};
+    o.SetLocalPosition({at.x, at.y, posedFrom.z});
+}
+
+void PhysicsBody::UndoDrawingPose() {
+    if (!posed) return;
+    posed = false;
+    object->SetLocalPosition(posedFrom);
+    seenVersion = HierarchyVersion(*object);
+}
+
 void PhysicsBody::WriteBack() {
     if (body->GetType() == b2_staticBody || !body->IsAwake()) return;
     const b2Vec2 p = body->GetPosition();
@@ -387,4 +414,5 @@ void PhysicsBody::WriteBack() {
     }
     syncedPos = {p.x, p.y};
     seenVersion = HierarchyVersion(o);
+    stepMoved = syncedPos.x != stepStart.x || syncedPos.y != stepStart.y;
 }

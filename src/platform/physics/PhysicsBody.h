@@ -58,6 +58,13 @@ public:
     void WriteBack();
     /// Stops a velocity the layer gave a kinematic body to reach a position set by code.
     void ForgetDrive() { driven = false; }
+    /// Before a step, after the sync: where the body starts the step.
+    void NoteStepStart();
+    /// Drawing only: places a moving object that nothing moved since the last step `fraction`
+    /// of the way from where it started that step to where it ended it, so frames drawn
+    /// between steps show the motion; UndoDrawingPose puts it back exactly, as if untouched.
+    void PoseForDrawing(float fraction);
+    void UndoDrawingPose();
 
 private:
     void CreateFixture(Collider2D& c);
@@ -84,6 +91,11 @@ private:
     Vec2 syncedPos;
     float syncedAngle = 0.0f;  // radians
     Vec3 syncedScale{1.0f, 1.0f, 1.0f};
+    // Drawing between steps: the last step's start and whether it moved the object.
+    Vec2 stepStart;
+    bool stepMoved = false;
+    bool posed = false;
+    Vec3 posedFrom;
 };
 
 /// The contact filter's code for a layer: the layer itself, or kAnyLayer for one outside

@@ -166,11 +166,20 @@ void PhysicsWorld::BodyLeft(PhysicsBody& body) {
     live.pop_back();
 }
 
+void PhysicsWorld::PoseForDrawing(float fraction) {
+    for (PhysicsBody* body : live) body->PoseForDrawing(fraction);
+}
+
+void PhysicsWorld::UndoDrawingPoses() {
+    for (PhysicsBody* body : live) body->UndoDrawingPose();
+}
+
 void PhysicsWorld::FixedStep(float dt) {
     if (!(dt > 0.0f)) return;
     // Backwards: a destroyed object's body leaves the list, and the one moved into its slot
     // has been synced already.
     for (std::size_t i = live.size(); i-- > 0;) live[i]->SyncFromObject(dt);
+    for (PhysicsBody* body : live) body->NoteStepStart();
 
     reports->BeginStep();
     world->Step(dt, kVelocityIterations, kPositionIterations);

@@ -44,6 +44,11 @@ public:
 
     /// One physics step of `dt` seconds: sync from the objects, Box2D, write back, reports.
     void FixedStep(float dt) override;
+    /// Drawing only: moving objects placed where they were `fraction` of the way through the
+    /// last step (see Clock::StepFraction), and put back exactly after the frame is drawn; the
+    /// simulation never sees the drawn places.
+    void PoseForDrawing(float fraction);
+    void UndoDrawingPoses();
     /// Steps taken since the world was made.
     long long StepCount() const { return stepCount; }
 

@@ -68,6 +68,8 @@ public:
 
     /// The drawing layer (engine-internal).
     Painter& GetPainter() { return *painter; }
+    /// Whether moving bodies are drawn between physics steps (on by default; drawing only).
+    void InterpolateMotion(bool on) { interpolate = on; }
 
 private:
     std::unique_ptr<VideoTarget> target;
@@ -76,6 +78,7 @@ private:
     int width;
     int height;
     bool drewThisFrame = false;
+    bool interpolate = true;
 };
 
 /// Opens the window, or the headless surface. Returns null with a one-line `error` when

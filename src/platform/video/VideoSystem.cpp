@@ -3,6 +3,8 @@
 
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
+#include "platform/Scene.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Painter.h"
 #include "platform/video/Png.h"
 #include "platform/video/SceneDrawer.h"
@@ -39,7 +41,17 @@ void VideoSystem::EndFrame() {
 
 void VideoSystem::DrawNow() {
     painter->BeginFrame(target->Transform(width, height), width, height);
-    if (Engine::HasCurrent()) SceneDrawer::Draw(Engine::Current().CurrentScene(), *painter);
+    if (Engine::HasCurrent()) {
+        // Moving bodies are drawn between the last two physics steps, where the frame's time
+        // falls, so frames at another rate than the steps show steady motion; the simulation
+        // gets its own places back before anything else runs.
+        Engine& engine = Engine::Current();
+        Scene& scene = engine.CurrentScene();
+        PhysicsWorld* physics = interpolate ? scene.FindSystem<PhysicsWorld>() : nullptr;
+        if (physics != nullptr) physics->PoseForDrawing(engine.GetClock().StepFraction());
+        SceneDrawer::Draw(scene, *painter);
+        if (physics != nullptr) physics->UndoDrawingPoses();
+    }
     painter->EndFrame();
 }
 
