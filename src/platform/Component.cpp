@@ -1,8 +1,15 @@
 #include "platform/Component.h"
 
+#include <cstdio>
+#include <string>
+#include <typeinfo>
+
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
+#include "platform/Trace.h"
+#include "platform/TraceEvents.h"
+#include "platform/TypeName.h"
 
 void Component::SetEnabled(bool on) {
     if (enabled == on) return;
@@ -37,8 +44,24 @@ int Component::RunningRoutines(std::string_view name) const {
     return gameObject != nullptr ? gameObject->GetScene().GetEngine().CountRoutines(*this, name) : 0;
 }
 
+bool Component::Destroyed() const {
+    return destroyed || (gameObject != nullptr && gameObject->IsDestroyed());
+}
+
 void Component::Invoke(std::string_view operation, float seconds) {
-    if (destroyed || gameObject == nullptr) return;
+    if (Destroyed() || gameObject == nullptr) return;
+    bool defined = false;
+    for (const Operation& o : operations) defined = defined || (o.name == operation && o.call);
+    if (!defined) {
+        // A misspelt name would otherwise be dropped without a word when it came due.
+        const std::string message = "Invoke(\"" + std::string(operation) + "\") on a " +
+                                    TypeName(typeid(*this)) + ", which defines no operation of that name";
+        Trace::Write(TraceEvents::kError, [&](TraceEvent& e) { e.Field("message", message); });
+#ifndef NDEBUG
+        std::fprintf(stderr, "corvella: %s\n", message.c_str());
+#endif
+        return;
+    }
     gameObject->GetScene().GetEngine().AddDelayedCall(*this, operation, seconds);
 }
 

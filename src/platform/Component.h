@@ -64,8 +64,10 @@ public:
     /// How many routines of this component are running under `name`.
     int RunningRoutines(std::string_view name) const;
 
-    /// Calls the operation named `operation` after `seconds` of game time. Not cancelled
-    /// when the object is deactivated; dropped when the component is destroyed.
+    /// Calls the operation named `operation` after `seconds` of game time, never in the frame
+    /// that asked. Not cancelled when the object is deactivated; dropped when the component is
+    /// destroyed. A name this component does not define is refused: the trace gets an `error`
+    /// and a debug build says so on stderr.
     void Invoke(std::string_view operation, float seconds);
     /// Calls the named operation now; false when this component has no operation of that name.
     bool CallOperation(std::string_view operation);
@@ -73,6 +75,9 @@ public:
     bool CallValueOperation(std::string_view operation, float value);
 
     bool Started() const { return started; }
+    /// True once this component or its object has been destroyed, also while the object waits
+    /// for the end of the frame to be deleted.
+    bool Destroyed() const;
 
 protected:
     /// Makes an operation callable by name (delayed calls, messages).

@@ -10,8 +10,10 @@
 #include "platform/TraceEvents.h"
 
 namespace {
+// The newest engine alive is the current one; each keeps the one made before it, so the stack
+// survives engines that end in any order.
 Engine* currentEngine = nullptr;
-}
+}  // namespace
 
 namespace routine_detail {
 unsigned long long CurrentFrame() {
@@ -49,7 +51,18 @@ Engine::~Engine() {
         systems.pop_back();
         last.reset();
     }
-    if (currentEngine == this) currentEngine = previous;
+    // Out of the stack wherever it sits: an engine made after this one and still alive now
+    // stands on the one this one stood on.
+    if (currentEngine == this) {
+        currentEngine = previous;
+    } else {
+        for (Engine* e = currentEngine; e != nullptr; e = e->previous) {
+            if (e->previous == this) {
+                e->previous = previous;
+                break;
+            }
+        }
+    }
     if (currentEngine == nullptr) {
         Random::Reset();
         Trace::DropSinks();
@@ -297,6 +310,9 @@ void Engine::RunDelayedCalls() {
     const double now = clock.Time();
     for (std::size_t i = 0; i < delayedCalls.size();) {
         DelayedCall& d = delayedCalls[i];
+        // A component whose object waits for the end of the frame to be destroyed is already
+        // out of play: its calls are dropped, never run.
+        if (d.owner != nullptr && d.owner->Destroyed()) d.owner = nullptr;
         if (d.owner != nullptr && frame > d.frame && now >= d.dueTime) {
             DelayedCall taken = std::move(d);
             delayedCalls.erase(delayedCalls.begin() + static_cast<std::ptrdiff_t>(i));

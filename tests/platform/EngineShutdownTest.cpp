@@ -86,6 +86,31 @@ TEST(EngineShutdown, AnInnerEngineLeavesTheGeneratorOfTheOuterOneAlone) {
     EXPECT_EQ(Random::Range(0, 1000000), second);
 }
 
+TEST(EngineShutdown, EnginesLeaveTheCurrentEngineStackInAnyOrder) {
+    // Each order in which three engines end; after each end the current engine is the newest
+    // one still alive.
+    const std::vector<std::vector<int>> orders = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2},
+                                                  {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+    for (const auto& order : orders) {
+        std::vector<std::unique_ptr<Engine>> engines;
+        for (int i = 0; i < 3; ++i) engines.push_back(std::make_unique<Engine>());
+        std::string ends;
+        for (int gone : order) {
+            engines[gone].reset();
+            ends += std::to_string(gone);
+            const Engine* newest = nullptr;
+            for (const auto& e : engines) {
+                if (e) newest = e.get();
+            }
+            ASSERT_EQ(Engine::HasCurrent(), newest != nullptr) << "after " << ends;
+            if (newest != nullptr) {
+                EXPECT_EQ(&Engine::Current(), newest) << "after " << ends;
+            }
+        }
+    }
+    EXPECT_FALSE(Engine::HasCurrent());
+}
+
 TEST(EngineShutdown, ASinkLeftAttachedIsNamedAndDroppedWithTheLastEngine) {
     Collector left;
     testing::internal::CaptureStderr();

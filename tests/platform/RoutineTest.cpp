@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/Engine.h"
+#include "platform/Trace.h"
 
 namespace {
 constexpr double kFrame = 1.0 / 60.0;
@@ -130,12 +131,82 @@ TEST(DelayedCalls, SurviveDeactivationAndCountGameTime) {
     EXPECT_EQ(f.w.log[0], "ping@17");
 }
 
+namespace {
+/// Notes every ping in a log that outlives it, and asks for pings from its own Update.
+struct Pinger final : Component {
+    std::vector<std::string>* log = nullptr;
+    int invokeAtFrame = -1;
+    float delay = 0.0f;
+    Pinger() { DefineOperation("Ping", &Pinger::Ping); }
+    void Ping() { log->push_back("ping@" + std::to_string(Time::frameCount())); }
+    void Update() override {
+        if (static_cast<int>(Time::frameCount()) == invokeAtFrame) Invoke("Ping", delay);
+    }
+};
+
+struct Errors final : TraceSink {
+    std::vector<std::string> messages;
+    Errors() { Trace::AddSink(this); }
+    ~Errors() override { Trace::RemoveSink(this); }
+    void OnTraceEvent(const TraceEvent& e) override {
+        if (e.Name() != "error") return;
+        const std::string* message = e.Find("message");
+        messages.push_back(message != nullptr ? *message : "(no message)");
+    }
+};
+}  // namespace
+
 TEST(DelayedCalls, AreDroppedWhenTheComponentIsDestroyed) {
+    std::vector<std::string> log;
+    Engine engine;
+    GameObject& object = engine.CurrentScene().CreateObject("o");
+    Pinger& p = *object.AddComponent<Pinger>();
+    p.log = &log;
+    GameObject& other = engine.CurrentScene().CreateObject("other");
+    Pinger& q = *other.AddComponent<Pinger>();
+    q.log = &log;
+    engine.Frame(kFrame);
+    p.Invoke("Ping", 0.0f);
+    q.Invoke("Ping", 0.05f);
+    // Destroyed between frames, and in a frame before its call comes due: the object stays
+    // until that frame's end, its calls go at once.
+    engine.CurrentScene().Destroy(object);
+    for (int i = 0; i < 2; ++i) engine.Frame(kFrame);
+    engine.CurrentScene().Destroy(other);
+    for (int i = 0; i < 5; ++i) engine.Frame(kFrame);
+    EXPECT_TRUE(log.empty()) << log.front();
+}
+
+TEST(DelayedCalls, NeverRunInTheFrameThatAskedForThem) {
+    // (delay, frame asked in, frame of the call): a call of no delay, or of less than what is
+    // left of the frame, waits for the next frame.
+    const struct {
+        float delay;
+        int expectedFrame;
+    } cases[] = {{0.0f, 4}, {0.001f, 4}, {1.0f / 60.0f, 4}, {0.05f, 6}};
+    for (const auto& c : cases) {
+        std::vector<std::string> log;
+        Engine engine;
+        Pinger& p = *engine.CurrentScene().CreateObject("o").AddComponent<Pinger>();
+        p.log = &log;
+        p.invokeAtFrame = 3;
+        p.delay = c.delay;
+        for (int i = 0; i < 8; ++i) engine.Frame(kFrame);
+        EXPECT_EQ(log, (std::vector<std::string>{"ping@" + std::to_string(c.expectedFrame)}))
+            << "delay " << c.delay;
+    }
+}
+
+TEST(DelayedCalls, ANameTheComponentDoesNotDefineIsAnError) {
+    Errors errors;
     Fixture f;
+    f.w.Invoke("Pnig", 0.0f);
     f.w.Invoke("Ping", 0.0f);
-    f.engine.CurrentScene().Destroy(f.object);
-    f.Frames(3);  // no call into the deleted component (ASan would tell)
-    SUCCEED();
+    f.Frames(2);
+    EXPECT_EQ(f.w.log, (std::vector<std::string>{"ping@1"}));
+    ASSERT_EQ(errors.messages.size(), 1u);
+    EXPECT_NE(errors.messages[0].find("Pnig"), std::string::npos) << errors.messages[0];
+    EXPECT_NE(errors.messages[0].find("Waiter"), std::string::npos) << errors.messages[0];
 }
 
 TEST(Clock, AStallGivesAtMostFiveStepsAndTimeScaleZeroGivesNone) {
