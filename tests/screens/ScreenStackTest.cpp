@@ -2,6 +2,7 @@
 // game clock stands still or while another screen opens over them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <vector>

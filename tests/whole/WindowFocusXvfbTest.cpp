@@ -123,7 +123,7 @@ until screen name=GameOverScreen within 120
 until focus name=OnRestart within 5
 until focus name=ShareButton within 30
 until share within 30
-wait 3
+wait 60
 quit
 )";
 }  // namespace
@@ -171,9 +171,12 @@ TEST(WindowFocus, AShareInAWindowPutsThePictureInThePicturesFolderAndTheMessageO
               trace.Until("\"name\":\"ShareButton\"") && press("Return") &&
               trace.Until("\"ev\":\"notice\"", &notice) && trace.Until("\"ev\":\"share\"", &share);
     ASSERT_TRUE(ok) << trace.All();
+    // Read while the game still owns the clipboard: an owner that quits while xclip waits for
+    // its answer leaves xclip waiting for ever (the timeout turns that into a failure).
     std::string clipboard;
-    const bool read = bench::RunToEnd({"/usr/bin/xclip", "-o", "-selection", "clipboard"},
-                                      bench::Environment({"DISPLAY=" + display}), &clipboard);
+    const bool read =
+        bench::RunToEnd({"/usr/bin/timeout", "20", "/usr/bin/xclip", "-o", "-selection", "clipboard"},
+                        bench::Environment({"DISPLAY=" + display}), &clipboard);
     EXPECT_TRUE(read);
     EXPECT_EQ(clipboard.rfind("Corvella.. It is an Amazing game\nMy Best Score is ", 0), 0u) << clipboard;
     EXPECT_NE(share.find("\"via\":\"sheet\""), std::string::npos) << share;
@@ -185,6 +188,8 @@ TEST(WindowFocus, AShareInAWindowPutsThePictureInThePicturesFolderAndTheMessageO
             << "the notice says where: " << notice;
     }
     EXPECT_EQ(pictures, 1u);
+    // The clipboard is read: the game may go.
+    ::kill(game->pid, SIGTERM);
     trace.Until("\"ev\":\"end\"");
     ::close(game->out);
     int status = 0;
