@@ -48,3 +48,35 @@ phase_build() {
   set -e
   [ "$status" -eq 0 ] || phase_failed "$label" "the build" "$log"
 }
+
+# Reads ctest's output, appends it to LOG and shows how many tests have ended of how many and
+# how many failed: in place on a terminal, otherwise at each tenth, on the same line.
+#   COMMAND | phase_tests LABEL LOG
+phase_tests() {
+  local label=$1 log=$2 line done=0 total=0 failed=0 next=0 tty=0 started=0
+  [ -t 1 ] && tty=1
+  while IFS= read -r line; do
+    printf '%s\n' "$line" >>"$log"
+    [[ $line =~ ^\ *([0-9]+)/([0-9]+)\ Test\ +#[0-9]+:\ .*\ ([A-Za-z*]+)\ +[0-9.]+\ sec ]] || continue
+    done=$((10#${BASH_REMATCH[1]}))
+    total=$((10#${BASH_REMATCH[2]}))
+    case "${BASH_REMATCH[3]}" in Passed | Skipped | '***Skipped') ;; *) failed=$((failed + 1)) ;; esac
+    if [ "$started" -eq 0 ]; then
+      printf '%s: running %d tests' "$label" "$total"
+      started=1
+    fi
+    if [ "$tty" -eq 1 ]; then
+      printf '\r%s: running %d tests: %d done, %d failed' "$label" "$total" "$done" "$failed"
+    elif [ $((done * 10)) -ge $((next * total)) ]; then
+      printf ' %d%%' $((done * 100 / total))
+      next=$((done * 10 / total + 1))
+    fi
+  done
+  if [ "$started" -eq 0 ]; then
+    echo "$label: ctest ran no test"
+  elif [ "$tty" -eq 0 ]; then
+    echo " ($failed failed)"
+  else
+    echo
+  fi
+}
