@@ -28,6 +28,9 @@ struct GameRigOptions {
     int width = 540;
     int height = 960;
     std::uint64_t seed = 1;
+    /// A window (on the X server DISPLAY names, with the renderer SDL_RENDER_DRIVER names)
+    /// instead of an off-screen picture; a window draws and presents every frame.
+    bool window = false;
     /// The audio system to use; a silent, recording one when null.
     std::unique_ptr<AudioSystem> audio;
 };
@@ -47,7 +50,9 @@ public:
         engine = std::make_unique<Engine>();
         engine->SetStore(store.get());
         std::string error;
-        auto made = CreateVideo({.headless = true, .width = options.width, .height = options.height}, &error);
+        auto made = CreateVideo(
+            {.headless = !options.window, .width = options.width, .height = options.height, .vsync = false},
+            &error);
         if (made) video = &engine->AddSystem(std::move(made));
         engine->AddSystem(std::make_unique<InputSystem>(false));
         engine->AddSystem(options.audio ? std::move(options.audio) : CreateAudio(true));

@@ -4,12 +4,20 @@
 //     pre-coloured textures, the camera's clear) and as a plain opaque SDL_RenderClear and the
 //     same pre-coloured textured quads with raw SDL calls. Prints
 //       sprites=1000 raw_ms=… layer_ms=… ratio=…
-//     with the milliseconds per frame of each.
-//  2. A real game played by the autopilot to level 100 and on, every frame run and drawn
-//     into a software picture of the game's size, at 540 × 960 and at 1080 × 1920:
-//       scene=late size=WxH level=… frames=… frame_ms_p50=… frame_ms_p95=… draw_ms_p50=…
-//     frame_ms: one whole frame with its drawing; draw_ms: the drawing alone.
-//   bench_draw [SEED]
+//     with the milliseconds per frame of each, on SDL's software renderer.
+//  2. A real game played by the autopilot to level 100 and on, then a minute of frames run and
+//     drawn, then the measured frames, at 540 × 960 and at 1080 × 1920: on SDL's software
+//     renderer into an off-screen picture, and on OpenGL (Mesa's llvmpipe) in a window on an X
+//     server of the benchmark's own with GLX:
+//       renderer=R scene=late size=WxH level=… frames=… frame_ms_p50=… frame_ms_p95=…
+//       draw_ms_p50=… uploads_per_frame=… draw_calls_per_frame=… textures_created=…
+//       textures_created_after_minute1=… load=…
+//     frame_ms: one whole frame with its drawing (on OpenGL, with its present and a read of one
+//     pixel, which waits for the drawing); draw_ms: the drawing alone (software only: a
+//     window draws inside the frame); uploads and draw calls: pictures written into textures
+//     and drawing calls the painter gave the renderer, a frame; textures_created: made since
+//     the drawing began, and of them after its first minute; load: the one-minute load average.
+//   bench_draw [SEED] [--renderer software|opengl|both]
 #include <SDL.h>
 
 #include <chrono>
@@ -22,6 +30,7 @@
 
 #include "BenchUtil.h"
 #include "GameRig.h"
+#include "Process.h"
 #include "platform/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Painter.h"
@@ -66,38 +75,84 @@ double Ms(std::chrono::steady_clock::duration d) {
 constexpr int kLateLevel = 100;
 constexpr long kMaxFramesToLate = 60L * 60 * 60;  // an hour of game time
 constexpr int kLateFrames = 1800;
+constexpr int kMinuteFrames = 3600;
 
-/// Part 2 at one size; false when no game reached the late level.
-bool LateScene(int width, int height, std::uint64_t seed) {
-    bench::GameRig rig({.width = width, .height = height, .seed = seed});
+double Load() {
+    std::FILE* f = std::fopen("/proc/loadavg", "r");
+    double one = 0.0;
+    if (f != nullptr) {
+        if (std::fscanf(f, "%lf", &one) != 1) one = 0.0;
+        std::fclose(f);
+    }
+    return one;
+}
+
+/// Part 2 at one size on one renderer; false when no game reached the late level.
+bool LateScene(const std::string& renderer, int width, int height, std::uint64_t seed) {
+    const bool window = renderer == "opengl";
+    bench::GameRig rig({.width = width, .height = height, .seed = seed, .window = window});
     if (rig.Video() == nullptr) {
-        std::fprintf(stderr, "bench_draw: no off-screen picture of %dx%d\n", width, height);
+        std::fprintf(stderr, "bench_draw: no picture of %dx%d on %s\n", width, height, renderer.c_str());
         return false;
     }
+    Painter& painter = rig.Video()->GetPainter();
+    SDL_Renderer* sdl = painter.Renderer();
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(sdl, &info);
+    if (renderer != (Painter::DrawsInSoftware(sdl) ? "software" : info.name)) {
+        std::fprintf(stderr, "bench_draw: asked for %s, SDL gave %s\n", renderer.c_str(), info.name);
+        return false;
+    }
+    rig.Video()->SetDrawing(false);  // a window draws every frame; not on the way there
     if (!rig.PlayUntilLevel(kLateLevel, kMaxFramesToLate)) {
         std::fprintf(stderr, "bench_draw: seed %llu reached no level %d in an hour of play\n",
                      static_cast<unsigned long long>(seed), kLateLevel);
         return false;
     }
-    for (int i = 0; i < 30; ++i) {  // the textures of this look and size made first
+    rig.Video()->SetDrawing(true);
+    auto frame = [&] {
         rig.Frame();
-        rig.Draw();
-    }
+        if (!window) {
+            rig.Draw();
+            SDL_RenderFlush(sdl);
+        } else {
+            std::uint32_t pixel = 0;
+            const SDL_Rect one{0, 0, 1, 1};
+            SDL_RenderReadPixels(sdl, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
+        }
+    };
+    const PaintCounts atStart = painter.Counts();
+    for (int i = 0; i < kMinuteFrames; ++i) frame();
+    const PaintCounts afterMinute = painter.Counts();
     std::vector<double> frameMs, drawMs;
     for (int i = 0; i < kLateFrames; ++i) {
         const double t0 = bench::NowUs();
         rig.Frame();
         const double t1 = bench::NowUs();
-        rig.Draw();
-        SDL_RenderFlush(rig.Video()->GetPainter().Renderer());
+        if (!window) {
+            rig.Draw();
+            SDL_RenderFlush(sdl);
+        } else {
+            std::uint32_t pixel = 0;
+            const SDL_Rect one{0, 0, 1, 1};
+            SDL_RenderReadPixels(sdl, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
+        }
         const double t2 = bench::NowUs();
         frameMs.push_back((t2 - t0) / 1000.0);
         drawMs.push_back((t2 - t1) / 1000.0);
     }
+    const PaintCounts end = painter.Counts();
+    const double frames = static_cast<double>(kLateFrames);
     std::printf(
-        "scene=late size=%dx%d level=%d frames=%d frame_ms_p50=%.2f frame_ms_p95=%.2f draw_ms_p50=%.2f\n",
-        width, height, bench::GameRig::Level(), kLateFrames, bench::Percentile(frameMs, 50),
-        bench::Percentile(frameMs, 95), bench::Percentile(drawMs, 50));
+        "renderer=%s scene=late size=%dx%d level=%d frames=%d frame_ms_p50=%.2f frame_ms_p95=%.2f "
+        "draw_ms_p50=%.2f uploads_per_frame=%.3f draw_calls_per_frame=%.1f textures_created=%zu "
+        "textures_created_after_minute1=%zu load=%.2f\n",
+        renderer.c_str(), width, height, bench::GameRig::Level(), kLateFrames, bench::Percentile(frameMs, 50),
+        bench::Percentile(frameMs, 95), window ? 0.0 : bench::Percentile(drawMs, 50),
+        static_cast<double>(end.uploads - afterMinute.uploads) / frames,
+        static_cast<double>(end.calls - afterMinute.calls) / frames,
+        end.texturesCreated - atStart.texturesCreated, end.texturesCreated - afterMinute.texturesCreated,
+        Load());
     std::fflush(stdout);
     return true;
 }
@@ -176,16 +231,48 @@ void Sprites() {
     }
     for (SDL_Texture* t : raw) SDL_DestroyTexture(t);
     const double rawMs = Ms(rawTime) / kRounds, layerMs = Ms(layerTime) / kRounds;
-    std::printf("sprites=%d raw_ms=%.3f layer_ms=%.3f ratio=%.3f\n", kSprites, rawMs, layerMs,
-                layerMs / rawMs);
+    std::printf("renderer=software sprites=%d raw_ms=%.3f layer_ms=%.3f ratio=%.3f load=%.2f\n", kSprites,
+                rawMs, layerMs, layerMs / rawMs, Load());
     std::fflush(stdout);
 }
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::uint64_t seed = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 7;
+    std::uint64_t seed = 7;
+    std::vector<std::string> renderers{"software", "opengl"};
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--renderer" && i + 1 < argc) {
+            const std::string r = argv[++i];
+            if (r != "software" && r != "opengl" && r != "both") {
+                std::fprintf(stderr, "usage: bench_draw [SEED] [--renderer software|opengl|both]\n");
+                return 2;
+            }
+            renderers =
+                r == "both" ? std::vector<std::string>{"software", "opengl"} : std::vector<std::string>{r};
+        } else {
+            seed = std::strtoull(a.c_str(), nullptr, 10);
+        }
+    }
     Sprites();
     bool ok = true;
-    for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1080, 1920}}) ok = LateScene(w, h, seed) && ok;
+    std::unique_ptr<bench::Xvfb> xvfb;
+    for (const std::string& renderer : renderers) {
+        if (renderer == "opengl") {
+            // OpenGL in a window on an X server of the benchmark's own, Mesa drawing on the processor.
+            xvfb = std::make_unique<bench::Xvfb>("1200x2000x24");
+            if (!xvfb->Running()) {
+                std::fprintf(stderr, "bench_draw: no X server could be started (is xvfb installed?)\n");
+                ok = false;
+                continue;
+            }
+            setenv("DISPLAY", xvfb->Display().c_str(), 1);
+            setenv("SDL_RENDER_DRIVER", "opengl", 1);
+            setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+        }
+        for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1080, 1920}}) {
+            ok = LateScene(renderer, w, h, seed) && ok;
+        }
+    }
     return ok ? 0 : 1;
 }

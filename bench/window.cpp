@@ -1,13 +1,19 @@
 // What a window costs the machine: the `corvella` program in a window on an X server of this
-// benchmark's own (Xvfb, software drawing, no vsync), at 540 × 960 and at 1080 × 1920. Each
-// run idles on the menu, plays with the autopilot, then has its window unmapped, as a window
-// manager does when it minimises a window. Prints per size
-//   size=WxH menu_cpu_pct=… play_cpu_pct=… minimized_cpu_pct=… fps=… minimized_fps=… peak_rss_mb=…
-// cpu_pct: the game process's processor time over wall time in each phase, in per cent of one
-// core (the X server's own work is not counted); fps: frames a second on the menu, from the
-// trace's frame numbers; peak_rss_mb: the process's peak resident memory over the whole run.
-// Each figure is the median of the runs.
-//   bench_window [--runs N] [--corvella PATH] [--seconds S]
+// benchmark's own (Xvfb with GLX), at 540 × 960 and at 1080 × 1920, on SDL's software renderer
+// and on OpenGL (Mesa's llvmpipe: SDL_RENDER_DRIVER=opengl, LIBGL_ALWAYS_SOFTWARE=1). Each run
+// walks through the screens (menu, settings, help, shop, quit, play, pause, the second-chance
+// offer, game over), stays on each for a while, then has its window unmapped, as a window
+// manager does when it minimises a window. Prints, per renderer, size and screen,
+//   renderer=R size=WxH screen=NAME cpu_pct=… fps=… interval_p99_ms=… load=…
+// and per renderer and size
+//   renderer=R size=WxH minimized_cpu_pct=… minimized_fps=… peak_rss_mb=… load=…
+// cpu_pct: the game process's processor time over wall time on the screen, in per cent of one
+// core (the X server's own work is not counted); fps: frames a second, from the trace's frame
+// numbers; interval_p99_ms: the 99th percentile of the frame intervals there (the game writes
+// each window frame's time step into the file CORVELLA_FRAME_TIMES names); load: the machine's
+// one-minute load average as the line is printed; peak_rss_mb: the process's peak resident
+// memory over the whole run. Each figure is the median of the runs.
+//   bench_window [--runs N] [--corvella PATH] [--seconds S] [--renderer software|opengl|both]
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -57,14 +63,43 @@ long long FrameOf(const std::string& line) {
     return at == std::string::npos ? -1 : std::atoll(line.c_str() + at + 4);
 }
 
-struct Run {
-    double menuCpu = 0.0;
-    double playCpu = 0.0;
-    double hiddenCpu = 0.0;
+/// The screens a run stays on, in order, and how the script reaches each from the one before.
+struct Stop {
+    const char* name;
+    const char* reach;
+};
+constexpr Stop kStops[] = {
+    {"menu", "until screen name=MenuScreen\n"},
+    {"settings", "click OnSettingButtonClicked\n"},
+    {"help", "click OnHelpClicked\n"},
+    {"shop", "click OnClose\nclick OnCloseClicked\nclick OnShopClicked\n"},
+    {"quit", "click OnCloseClicked\nkey back\n"},
+    {"play", "click NoClicked\nclick OnPlayButtonClicked\nautoplay on\n"},
+    {"pause", "click Pause\n"},
+    {"offer", "click OnResume\nautoplay skill 0\nuntil screen name=RewardScreen within 300\n"},
+    {"gameover", "click NoReward\nuntil screen name=GameOverScreen within 30\n"},
+};
+constexpr std::size_t kStopCount = sizeof kStops / sizeof kStops[0];
+
+struct Screen {
+    double cpu = 0.0;
     double fps = 0.0;
+    double p99 = 0.0;
+};
+
+struct Run {
+    Screen screens[kStopCount];
+    double hiddenCpu = 0.0;
     double hiddenFps = 0.0;
     double peakRssMb = 0.0;
 };
+
+double Load() {
+    std::ifstream in("/proc/loadavg");
+    double one = 0.0;
+    in >> one;
+    return one;
+}
 
 /// Reads trace lines from the child until one contains `what`; calls `seen` with it.
 bool Until(bench::Child& c, std::string& pending, const std::string& what, std::string* line) {
@@ -84,41 +119,54 @@ bool Until(bench::Child& c, std::string& pending, const std::string& what, std::
     }
 }
 
-std::optional<Run> OneRun(const std::string& corvella, const std::string& display, int w, int h,
-                          double seconds, const std::string& scratch) {
-    const std::string dir = scratch + "/" + std::to_string(w) + "x" + std::to_string(h);
+std::optional<Run> OneRun(const std::string& corvella, const std::string& display,
+                          const std::string& renderer, int w, int h, double seconds,
+                          const std::string& scratch) {
+    const std::string size = std::to_string(w) + "x" + std::to_string(h);
+    const std::string dir = scratch + "/" + renderer + "-" + size;
     fs::remove_all(dir);
     fs::create_directories(dir);
-    // Each `dump` marks a phase; the benchmark measures between them and unmaps the window
-    // after the fourth.
-    char script[512];
-    std::snprintf(script, sizeof script,
-                  "store Tut 1\nuntil screen name=MenuScreen\nwait 1\ndump\nwait %.1f\ndump\n"
-                  "click OnPlayButtonClicked\nautoplay on\nwait 1\ndump\nwait %.1f\ndump\n"
-                  "wait %.1f\ndump\nquit\n",
-                  seconds, seconds, seconds + 2.0);
+    // Two `dump`s around each screen mark what is measured; the window is unmapped after the
+    // last screen's.
+    std::string script = "store Tut 1\nads ready yes\n";
+    char wait[64];
+    std::snprintf(wait, sizeof wait, "wait 1\ndump\nwait %.1f\ndump\n", seconds);
+    for (const Stop& stop : kStops) script += std::string(stop.reach) + wait;
+    std::snprintf(wait, sizeof wait, "wait %.1f\ndump\nquit\n", seconds + 2.0);
+    script += wait;
     std::ofstream(dir + "/script.txt") << script;
-    const std::string size = std::to_string(w) + "x" + std::to_string(h);
-    std::optional<bench::Child> c = bench::Spawn(
-        {corvella, "--window", size, "--script", dir + "/script.txt", "--trace", "-", "--seed", "1",
-         "--data-dir", dir + "/data"},
-        bench::Environment({"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy"}), dir + "/stderr.txt");
+    std::vector<std::string> env{"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy",
+                                 "CORVELLA_FRAME_TIMES=" + dir + "/frames.txt"};
+    if (renderer == "opengl") {
+        env.push_back("SDL_RENDER_DRIVER=opengl");
+        env.push_back("LIBGL_ALWAYS_SOFTWARE=1");
+    } else {
+        env.push_back("SDL_RENDER_DRIVER=software");
+    }
+    std::optional<bench::Child> c = bench::Spawn({corvella, "--window", size, "--script", dir + "/script.txt",
+                                                  "--trace", "-", "--seed", "1", "--data-dir", dir + "/data"},
+                                                 bench::Environment(env), dir + "/stderr.txt");
     if (!c) return std::nullopt;
     Run run;
     std::string pending, line;
     bool ok = true;
-    auto phase = [&](double* cpuPct, double* fps) {
-        double cpu0 = 0.0, t0 = 0.0;
-        long long f0 = 0;
-        if (!Until(*c, pending, "\"ev\":\"dump\"", &line)) return false;
-        cpu0 = CpuSeconds(c->pid), t0 = Now(), f0 = FrameOf(line);
-        if (!Until(*c, pending, "\"ev\":\"dump\"", &line)) return false;
+    long long frames[kStopCount][2] = {};
+    for (std::size_t i = 0; ok && i < kStopCount; ++i) {
+        if (!Until(*c, pending, "\"ev\":\"dump\"", &line)) {
+            ok = false;
+            break;
+        }
+        const double cpu0 = CpuSeconds(c->pid), t0 = Now();
+        frames[i][0] = FrameOf(line);
+        if (!Until(*c, pending, "\"ev\":\"dump\"", &line)) {
+            ok = false;
+            break;
+        }
         const double dt = Now() - t0;
-        *cpuPct = 100.0 * (CpuSeconds(c->pid) - cpu0) / dt;
-        if (fps != nullptr) *fps = static_cast<double>(FrameOf(line) - f0) / dt;
-        return true;
-    };
-    ok = phase(&run.menuCpu, &run.fps) && phase(&run.playCpu, nullptr);
+        frames[i][1] = FrameOf(line);
+        run.screens[i].cpu = 100.0 * (CpuSeconds(c->pid) - cpu0) / dt;
+        run.screens[i].fps = static_cast<double>(frames[i][1] - frames[i][0]) / dt;
+    }
     if (ok) {
         // Unmapped, as a window manager hides a minimised window.
         std::string ids;
@@ -143,9 +191,25 @@ std::optional<Run> OneRun(const std::string& corvella, const std::string& displa
     ::wait4(c->pid, &status, 0, &usage);
     run.peakRssMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
     if (!ok || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "bench_window: the run at %s failed; see %s/stderr.txt\n", size.c_str(),
-                     dir.c_str());
+        std::fprintf(stderr, "bench_window: the run on %s at %s failed; see %s/stderr.txt\n",
+                     renderer.c_str(), size.c_str(), dir.c_str());
         return std::nullopt;
+    }
+    // The frame intervals of each screen: line k of the file is the time step before frame k.
+    std::vector<double> intervals;
+    {
+        std::ifstream in(dir + "/frames.txt");
+        for (long long us = 0; in >> us;) intervals.push_back(static_cast<double>(us) / 1000.0);
+    }
+    for (std::size_t i = 0; i < kStopCount; ++i) {
+        const auto from = static_cast<std::size_t>(std::max(frames[i][0], 0LL));
+        const auto to = std::min(static_cast<std::size_t>(std::max(frames[i][1], 0LL)), intervals.size());
+        if (from < to) {
+            run.screens[i].p99 =
+                bench::Percentile(std::vector<double>(intervals.begin() + static_cast<std::ptrdiff_t>(from),
+                                                      intervals.begin() + static_cast<std::ptrdiff_t>(to)),
+                                  99.0);
+        }
     }
     return run;
 }
@@ -160,6 +224,7 @@ std::string SelfPath() {
 int main(int argc, char** argv) {
     int runs = 1;
     double seconds = 4.0;
+    std::vector<std::string> renderers{"software", "opengl"};
     std::string corvella = (fs::path(SelfPath()).parent_path().parent_path() / "corvella").string();
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -169,8 +234,16 @@ int main(int argc, char** argv) {
             seconds = std::max(1.0, std::atof(argv[++i]));
         } else if (a == "--corvella" && i + 1 < argc) {
             corvella = argv[++i];
+        } else if (a == "--renderer" && i + 1 < argc &&
+                   (std::string(argv[i + 1]) == "software" || std::string(argv[i + 1]) == "opengl" ||
+                    std::string(argv[i + 1]) == "both")) {
+            const std::string r = argv[++i];
+            renderers =
+                r == "both" ? std::vector<std::string>{"software", "opengl"} : std::vector<std::string>{r};
         } else {
-            std::fprintf(stderr, "usage: bench_window [--runs N] [--corvella PATH] [--seconds S]\n");
+            std::fprintf(stderr,
+                         "usage: bench_window [--runs N] [--corvella PATH] [--seconds S] "
+                         "[--renderer software|opengl|both]\n");
             return 2;
         }
     }
@@ -192,29 +265,40 @@ int main(int argc, char** argv) {
     const std::string scratch =
         (fs::temp_directory_path() / ("corvella-window-" + std::to_string(::getpid()))).string();
     bool complete = true;
-    for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1080, 1920}}) {
-        std::vector<double> menu, play, hidden, fps, hiddenFps, rss;
-        for (int r = 0; r < runs; ++r) {
-            const std::optional<Run> run = OneRun(corvella, xvfb.Display(), w, h, seconds, scratch);
-            if (!run) {
-                complete = false;
-                continue;
+    for (const std::string& renderer : renderers) {
+        for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1080, 1920}}) {
+            std::vector<Run> done;
+            for (int r = 0; r < runs; ++r) {
+                const std::optional<Run> run =
+                    OneRun(corvella, xvfb.Display(), renderer, w, h, seconds, scratch);
+                if (run) {
+                    done.push_back(*run);
+                } else {
+                    complete = false;
+                }
             }
-            menu.push_back(run->menuCpu);
-            play.push_back(run->playCpu);
-            hidden.push_back(run->hiddenCpu);
-            fps.push_back(run->fps);
-            hiddenFps.push_back(run->hiddenFps);
-            rss.push_back(run->peakRssMb);
+            if (done.empty()) continue;
+            auto median = [&](auto field) {
+                std::vector<double> v;
+                for (const Run& r : done) v.push_back(field(r));
+                return bench::Median(v);
+            };
+            for (std::size_t i = 0; i < kStopCount; ++i) {
+                std::printf(
+                    "renderer=%s size=%dx%d screen=%s cpu_pct=%.1f fps=%.1f interval_p99_ms=%.2f load=%.2f\n",
+                    renderer.c_str(), w, h, kStops[i].name,
+                    median([&](const Run& r) { return r.screens[i].cpu; }),
+                    median([&](const Run& r) { return r.screens[i].fps; }),
+                    median([&](const Run& r) { return r.screens[i].p99; }), Load());
+            }
+            std::printf(
+                "renderer=%s size=%dx%d minimized_cpu_pct=%.1f minimized_fps=%.1f peak_rss_mb=%.1f "
+                "load=%.2f\n",
+                renderer.c_str(), w, h, median([](const Run& r) { return r.hiddenCpu; }),
+                median([](const Run& r) { return r.hiddenFps; }),
+                median([](const Run& r) { return r.peakRssMb; }), Load());
+            std::fflush(stdout);
         }
-        if (menu.empty()) continue;
-        std::printf(
-            "size=%dx%d menu_cpu_pct=%.1f play_cpu_pct=%.1f minimized_cpu_pct=%.1f fps=%.1f "
-            "minimized_fps=%.1f "
-            "peak_rss_mb=%.1f\n",
-            w, h, bench::Median(menu), bench::Median(play), bench::Median(hidden), bench::Median(fps),
-            bench::Median(hiddenFps), bench::Median(rss));
-        std::fflush(stdout);
     }
     fs::remove_all(scratch);
     return complete ? 0 : 1;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <random>
 #include <thread>
@@ -323,6 +325,13 @@ void Application::OpenDataFolder(const std::filesystem::path& folder) {
 
 int Application::Loop() {
     int status = 0;
+    // For the window benchmarks: each window frame's real time step, in microseconds, a line
+    // each, into the file CORVELLA_FRAME_TIMES names.
+    if (const char* file = std::getenv("CORVELLA_FRAME_TIMES");
+        file != nullptr && *file != '\0' && !options.headless) {
+        frameTimes = std::make_unique<std::ofstream>(file);
+        if (!*frameTimes) frameTimes.reset();
+    }
     lastFrameTime = std::chrono::steady_clock::now();
     for (;;) {
         if (StopSignals::Caught()) {
@@ -369,6 +378,7 @@ int Application::Loop() {
         const double delta = FrameDelta();
         // The delta before frame N is the time frame N - 1 took; the first builds the first screen.
         if (Frames() >= 2) longestFrame = std::max(longestFrame, delta);
+        if (frameTimes) *frameTimes << static_cast<long long>(delta * 1e6) << '\n';
         engine->Frame(delta);
         realElapsed += delta;
         if (runner) runner->AfterFrame(delta);

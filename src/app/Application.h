@@ -115,9 +115,10 @@ private:
 
     std::chrono::steady_clock::time_point startTime;
     std::chrono::steady_clock::time_point lastFrameTime;
-    FrameDeadlines deadlines;   // when a window's frames begin
-    double realElapsed = 0.0;   // the frame deltas summed: the run's real seconds
-    double longestFrame = 0.0;  // the longest real frame delta after the first frame, seconds
+    FrameDeadlines deadlines;                   // when a window's frames begin
+    std::unique_ptr<std::ofstream> frameTimes;  // CORVELLA_FRAME_TIMES: each window frame's time step
+    double realElapsed = 0.0;                   // the frame deltas summed: the run's real seconds
+    double longestFrame = 0.0;                  // the longest real frame delta after the first frame, seconds
 
     std::unique_ptr<StopSignals> stopSignals;
     FolderLock lock;

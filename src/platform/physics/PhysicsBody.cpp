@@ -368,16 +368,15 @@ void PhysicsBody::NoteStepStart() {
 
 void PhysicsBody::PoseForDrawing(float fraction) {
     GameObject& o = *object;
-    // Only an object of its own (a child's place depends on its parent's) that has not been
-    // moved by code since the step, and only forwards from the step's start.
-    if (!stepMoved || o.Parent() != nullptr || HierarchyVersion(o) != seenVersion) return;
+    // Only an object that has not been moved by code (nor its parents) since the step.
+    if (!stepMoved || HierarchyVersion(o) != seenVersion) return;
     const float f = std::clamp(fraction, 0.0f, 1.0f);
     posedFrom = o.LocalPosition();
     posed = true;
     // The picture trails the simulation by less than one step.
     const Vec2 at{stepStart.x + (syncedPos.x - stepStart.x) * f,
                   stepStart.y + (syncedPos.y - stepStart.y) * f};
-    o.SetLocalPosition({at.x, at.y, posedFrom.z});
+    o.SetPosition({at.x, at.y, o.Position().z});
 }
 
 void PhysicsBody::UndoDrawingPose() {

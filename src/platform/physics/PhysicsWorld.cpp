@@ -171,7 +171,8 @@ void PhysicsWorld::PoseForDrawing(float fraction) {
 }
 
 void PhysicsWorld::UndoDrawingPoses() {
-    for (PhysicsBody* body : live) body->UndoDrawingPose();
+    // Backwards, so that a posed parent gets its place back after its children.
+    for (std::size_t i = live.size(); i-- > 0;) live[i]->UndoDrawingPose();
 }
 
 void PhysicsWorld::FixedStep(float dt) {

@@ -68,6 +68,9 @@ public:
 
     /// The drawing layer (engine-internal).
     Painter& GetPainter() { return *painter; }
+    /// Whether frames are drawn at all (on by default): a benchmark fast-forwarding a game in
+    /// a window turns it off until the part it measures.
+    void SetDrawing(bool on) { drawing = on; }
     /// Whether moving bodies are drawn between physics steps (on by default; drawing only).
     void InterpolateMotion(bool on) { interpolate = on; }
 
@@ -79,6 +82,7 @@ private:
     int height;
     bool drewThisFrame = false;
     bool interpolate = true;
+    bool drawing = true;
 };
 
 /// Opens the window, or the headless surface. Returns null with a one-line `error` when

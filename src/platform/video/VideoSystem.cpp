@@ -29,7 +29,7 @@ VideoSystem::~VideoSystem() {
 
 void VideoSystem::Draw() {
     drewThisFrame = false;
-    if (config.headless && !config.drawEveryFrame) return;
+    if (!drawing || (config.headless && !config.drawEveryFrame)) return;
     if (target->Hidden()) return;
     DrawNow();
     drewThisFrame = true;

@@ -31,7 +31,11 @@ Seen Crossing(bool interpolate) {
     GameObject& cam = s.scene.CreateObject("Main Camera");
     cam.SetPosition({0, 0, -10});
     cam.AddComponent<Camera>();
+    // Under a parent, as the game keeps its balls.
+    GameObject& parent = s.scene.CreateObject("Balls");
+    parent.SetPosition({0.25f, -0.5f});
     GameObject& ball = s.Ball("Ball", {-2, 0});
+    ball.SetParent(&parent);
     auto* sprite = ball.AddComponent<SpriteRenderer>();
     sprite->shape = SpriteShape::Circle;
     sprite->size = {0.3f, 0.3f};
