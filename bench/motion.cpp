@@ -1,7 +1,8 @@
 // Whether moving balls move in every drawn frame: a real game played by the autopilot to a late
 // level, then frames run at 60 Hz (physics steps at 50 Hz) and drawn into a 540 × 960 software
-// picture. For each frame and each ball in motion, the place it is drawn at is compared with
-// the place it was drawn at in the frame before. Prints
+// picture. For each frame and each ball in motion (faster than half a unit a second, and moved
+// by the simulation over the last two frames), the place it is drawn at is compared with the
+// place it was drawn at in the frame before. Prints
 //   renderer=software size=540x960 scene=late level=… frames=… moving_ball_frames=…
 //   still_frames_pct=… still_frames_pct_steps_only=…
 // still_frames_pct: the share of frames in which some moving ball is drawn exactly where it was
@@ -44,20 +45,24 @@ int main(int argc, char** argv) {
     Scene& scene = rig.GetEngine().CurrentScene();
     PhysicsWorld& physics = scene.GetSystem<PhysicsWorld>();
     // Where each ball was drawn the frame before, with and without the drawing between steps.
-    std::map<const Ball*, Vec2> lastPosed, lastStepped;
+    std::map<const Ball*, Vec2> lastPosed, lastStepped, lastAll, twoBack;
     Counts posed, stepped;
     int movingBallFrames = 0;
     for (int i = 0; i < kFrames; ++i) {
         rig.Frame();
         rig.Draw();
         const float fraction = rig.GetEngine().GetClock().StepFraction();
-        std::map<const Ball*, Vec2> nowStepped, nowPosed;
+        std::map<const Ball*, Vec2> nowStepped, nowPosed, nowAll;
         for (Ball* ball : scene.FindComponents<Ball>(false)) {
             auto* rb = ball->gameObject->GetComponent<Rigidbody2D>();
             if (rb == nullptr) continue;
             const Vec2 v = rb->Velocity();
             if (std::sqrt(v.x * v.x + v.y * v.y) < kMoving) continue;
             const Vec3 p = ball->gameObject->Position();
+            nowAll[ball] = {p.x, p.y};
+            // In motion: the simulation moved it over the last two frames (which hold a step).
+            const auto before = twoBack.find(ball);
+            if (before != twoBack.end() && before->second.x == p.x && before->second.y == p.y) continue;
             nowStepped[ball] = {p.x, p.y};
         }
         // The places the drawing gives them, by the same call the video makes as it draws.
@@ -84,6 +89,8 @@ int main(int argc, char** argv) {
         movingBallFrames += nowStepped.empty() ? 0 : 1;
         lastPosed = std::move(nowPosed);
         lastStepped = std::move(nowStepped);
+        twoBack = std::move(lastAll);
+        lastAll = std::move(nowAll);
     }
     auto pct = [](const Counts& c) { return c.frames > 0 ? 100.0 * c.still / c.frames : 0.0; };
     std::printf(

@@ -368,11 +368,18 @@ void PhysicsBody::NoteStepStart() {
 
 void PhysicsBody::PoseForDrawing(float fraction) {
     GameObject& o = *object;
-    // Only an object that has not been moved by code (nor its parents) since the step.
-    if (!stepMoved || HierarchyVersion(o) != seenVersion) return;
+    // Only an object that code has not moved since the step (its transform may have changed
+    // otherwise: a ball grows as it appears).
+    if (!stepMoved) return;
+    const unsigned version = HierarchyVersion(o);
+    if (version != seenVersion) {
+        const Vec2 at = o.Position().XY();
+        if (std::fabs(at.x - syncedPos.x) > 1e-4f || std::fabs(at.y - syncedPos.y) > 1e-4f) return;
+    }
     const float f = std::clamp(fraction, 0.0f, 1.0f);
     posedFrom = o.LocalPosition();
     posed = true;
+    seenBeforePose = version == seenVersion;
     // The picture trails the simulation by less than one step.
     const Vec2 at{stepStart.x + (syncedPos.x - stepStart.x) * f,
                   stepStart.y + (syncedPos.y - stepStart.y) * f};
@@ -383,7 +390,9 @@ void PhysicsBody::UndoDrawingPose() {
     if (!posed) return;
     posed = false;
     object->SetLocalPosition(posedFrom);
-    seenVersion = HierarchyVersion(*object);
+    // As it was: unchanged since the step stays unchanged; a change the step has not seen yet
+    // (a new scale) is still seen by the next one.
+    if (seenBeforePose) seenVersion = HierarchyVersion(*object);
 }
 
 void PhysicsBody::WriteBack() {

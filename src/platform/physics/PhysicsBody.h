@@ -95,6 +95,7 @@ private:
     Vec2 stepStart;
     bool stepMoved = false;
     bool posed = false;
+    bool seenBeforePose = false;  // nothing had changed the object since the step
     Vec3 posedFrom;
 };
 

@@ -61,6 +61,11 @@ bool Painter::DrawsInSoftware(SDL_Renderer* renderer) {
 Painter::Painter(SDL_Renderer* r) : renderer(r), texts(r) {
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     software = DrawsInSoftware(renderer);
+    // SDL's software renderer copies rectangles faster than it draws triangles; the others
+    // draw a list of triangles of one texture in one call instead of a call per copy.
+    batching = !software && SDL_getenv("CORVELLA_NO_BATCHING") == nullptr;
+    batchVertices.reserve(4096);
+    batchIndices.reserve(6144);
     softwareTurning = software && SDL_RenderTargetSupported(renderer) == SDL_TRUE;
     turnInCache = softwareTurning;
     spareTurned.reserve(kSpareTurnedCount);
@@ -107,13 +112,48 @@ void Painter::DestroyTexture(SDL_Texture* t) {
 
 void Painter::Note(PaintCall::Kind kind, const SDL_Rect& dst, std::uint32_t rgb, std::uint8_t alpha,
                    const SDL_Texture* texture) {
+    // Anything else drawn lands after the copies held in the batch.
+    FlushBatch();
     ++counts.calls;
     if (calls != nullptr) calls->push_back({kind, dst, rgb, alpha, texture});
 }
 
 void Painter::RenderCopy(SDL_Texture* texture, const SDL_Rect* src, const SDL_Rect& dst, std::uint8_t alpha) {
-    Note(PaintCall::Kind::Copy, dst, 0xFFFFFFu, alpha, texture);
-    SDL_RenderCopy(renderer, texture, src, &dst);
+    if (!batching) {
+        Note(PaintCall::Kind::Copy, dst, 0xFFFFFFu, alpha, texture);
+        SDL_RenderCopy(renderer, texture, src, &dst);
+        return;
+    }
+    // Copies of one texture in a row go to the renderer as one list of triangles.
+    if (texture != batchTexture) {
+        FlushBatch();
+        batchTexture = texture;
+        SDL_QueryTexture(texture, nullptr, nullptr, &batchW, &batchH);
+    }
+    if (calls != nullptr) calls->push_back({PaintCall::Kind::Copy, dst, 0xFFFFFFu, alpha, texture});
+    const SDL_Rect s = src != nullptr ? *src : SDL_Rect{0, 0, batchW, batchH};
+    const float u0 = static_cast<float>(s.x) / static_cast<float>(batchW);
+    const float v0 = static_cast<float>(s.y) / static_cast<float>(batchH);
+    const float u1 = static_cast<float>(s.x + s.w) / static_cast<float>(batchW);
+    const float v1 = static_cast<float>(s.y + s.h) / static_cast<float>(batchH);
+    const float x0 = static_cast<float>(dst.x), y0 = static_cast<float>(dst.y);
+    const float x1 = static_cast<float>(dst.x + dst.w), y1 = static_cast<float>(dst.y + dst.h);
+    const SDL_Color c{255, 255, 255, alpha};
+    const int first = static_cast<int>(batchVertices.size());
+    batchVertices.push_back({{x0, y0}, c, {u0, v0}});
+    batchVertices.push_back({{x1, y0}, c, {u1, v0}});
+    batchVertices.push_back({{x1, y1}, c, {u1, v1}});
+    batchVertices.push_back({{x0, y1}, c, {u0, v1}});
+    for (const int k : {0, 1, 2, 0, 2, 3}) batchIndices.push_back(first + k);
+}
+
+void Painter::FlushBatch() {
+    if (batchVertices.empty()) return;
+    ++counts.calls;
+    SDL_RenderGeometry(renderer, batchTexture, batchVertices.data(), static_cast<int>(batchVertices.size()),
+                       batchIndices.data(), static_cast<int>(batchIndices.size()));
+    batchVertices.clear();
+    batchIndices.clear();
 }
 
 void Painter::ReleaseShape(ShapeTexture& shape) {
@@ -186,6 +226,11 @@ void Painter::Clear(Color background) {
 }
 
 void Painter::Flush() {
+    FlushBackground();
+    FlushBatch();
+}
+
+void Painter::FlushBackground() {
     if (!backgroundHeld) return;
     backgroundHeld = false;
     FillOpaque(nullptr, Byte(held[0]), Byte(held[1]), Byte(held[2]));
@@ -237,7 +282,7 @@ void Painter::FillRect(float x, float y, float w, float h, Color color) {
             held[c] = held[c] * (1.0f - alpha) + std::clamp(rgb[c], 0.0f, 1.0f) * alpha;
         return;
     }
-    Flush();
+    FlushBackground();
     const std::uint8_t rgb[3] = {Byte(color.r), Byte(color.g), Byte(color.b)};
     if (a == 255) {
         FillOpaque(&r, rgb[0], rgb[1], rgb[2]);
@@ -403,7 +448,7 @@ bool Painter::DrawSliced(const ShapeStyle& style, std::uint32_t rgb, std::uint8_
 }
 
 void Painter::Copy(ShapeTexture& shape, std::uint8_t alpha, const SDL_Rect& dst, float angle) {
-    Flush();
+    FlushBackground();
     // Turns pile up (a box turned by every hit): a whole turn more is the same picture and
     // the same kept copy.
     if (std::fabs(angle) >= 360.0f) angle = std::fmod(angle, 360.0f);
@@ -494,6 +539,7 @@ bool Painter::TurnWithSdl(SDL_Texture* texture, Turned& made, const SDL_Rect& in
     }
     SDL_Texture* into = room.texture;
     if (into == nullptr) return false;
+    FlushBatch();
     SDL_Texture* before = SDL_GetRenderTarget(renderer);
     if (SDL_SetRenderTarget(renderer, into) != 0) {
         DestroyTexture(into);
@@ -627,7 +673,7 @@ void Painter::DrawShape(const ShapeStyle& style, Color color, Vec2 centre, Vec2 
         const int w = std::max(1, Round(outSize.x)), h = std::max(1, Round(outSize.y));
         const SDL_Rect at{Round(c.x - static_cast<float>(w) * 0.5f),
                           Round(c.y - static_cast<float>(h) * 0.5f), w, h};
-        Flush();
+        FlushBackground();
         if (DrawSliced(style, rgb, alpha, at, outGrow, memo)) return;
     }
     const float sx = std::max(std::fabs(stretch.x), 1e-3f), sy = std::max(std::fabs(stretch.y), 1e-3f);
@@ -650,7 +696,7 @@ void Painter::DrawShape(const ShapeStyle& style, Color color, Vec2 centre, Vec2 
 }
 
 void Painter::CopyTurnedFree(ShapeTexture& shape, std::uint8_t alpha, const SDL_Rect& dst, float angle) {
-    Flush();
+    FlushBackground();
     // Counter-clockwise on the screen, whose y grows downwards.
     const float rad = -angle * kPi / 180.0f;
     const float c = std::cos(rad), sn = std::sin(rad);
@@ -712,7 +758,7 @@ void Painter::DrawText(const TextBlock& block, int fontPx, Vec2 origin, float sc
 }
 
 void Painter::CopyText(TextCache::Rendered& text, std::uint8_t alpha, const SDL_Rect& dst, float angle) {
-    Flush();
+    FlushBackground();
     if (std::fabs(angle) >= 360.0f) angle = std::fmod(angle, 360.0f);
     TextCache::Kept& kept =
         texts.TextureToDraw(text, dst.w != text.source.w || dst.h != text.source.h, alpha != 255);

@@ -100,6 +100,9 @@ public:
     unsigned long long FrameNumber() const { return frame; }
     /// Textures made and given back, pictures uploaded and calls given, shapes' and text's.
     PaintCounts Counts() const;
+    /// Whether copies of one texture in a row go to the renderer as one list of triangles
+    /// (every renderer but SDL's software one, whose rectangle copies are faster).
+    bool Batches() const { return batching; }
     /// Records every drawing call of the following frames into `log` (null stops).
     void RecordCalls(std::vector<PaintCall>* log) { calls = log; }
 
@@ -199,6 +202,10 @@ private:
     void RenderCopy(SDL_Texture* texture, const SDL_Rect* src, const SDL_Rect& dst, std::uint8_t alpha);
     void Note(PaintCall::Kind kind, const SDL_Rect& dst, std::uint32_t rgb, std::uint8_t alpha,
               const SDL_Texture* texture);
+    /// Gives the renderer the copies held in the batch, as one list of triangles.
+    void FlushBatch();
+    /// Writes out the held background (see Clear).
+    void FlushBackground();
     /// Whether an output rectangle reaches past the output's edges.
     bool OutsideOutput(const SDL_Rect& r) const;
     /// Whether an output rectangle covers the whole picture.
@@ -230,6 +237,12 @@ private:
     std::vector<SpareTexture> spareTurned;
     std::size_t spareTurnedBytes = 0;
     PaintCounts counts;
+    bool batching = false;  // copies of one texture in a row drawn as one list of triangles
+    SDL_Texture* batchTexture = nullptr;
+    int batchW = 1;
+    int batchH = 1;
+    std::vector<SDL_Vertex> batchVertices;
+    std::vector<int> batchIndices;
     std::vector<PaintCall>* calls = nullptr;
     // The picture's colour while nothing but whole-picture fills has been drawn this frame;
     // written out as one opaque fill before the first other drawing.
