@@ -25,7 +25,7 @@ TEST(IdleGame, TheFirstBallWinsLevelOneAndTheGameEndsByItselfWithinTwoMinutes) {
         for (const std::string& line : Events(r, TraceEvents::kLevel))
             highest = std::max(highest, std::stoi(Field(line, "level")));
         EXPECT_GE(highest, 2) << "seed " << seed << ": level 1's ball drops onto the box and wins it";
-        EXPECT_LE(highest, 8) << "seed " << seed;
+        EXPECT_LE(highest, 10) << "seed " << seed;
         const std::vector<std::string> hits = Events(r, TraceEvents::kHit);
         ASSERT_FALSE(hits.empty()) << "seed " << seed;
         EXPECT_LT(std::stod(Field(hits.front(), "t")), 2.0) << "seed " << seed << ": the first ball, at once";

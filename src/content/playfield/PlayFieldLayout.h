@@ -35,7 +35,9 @@ inline constexpr float kBoxSize = 1.2f;
 /// straight up and fell back on the same spot for ever. Low enough that balls and power-ups
 /// enter below the level and best labels and the pause button.
 inline constexpr Vec3 kSpawnPosition{0.35f, 3.4f, 0.0f};
-inline constexpr Vec3 kPaddlePosition{0.0f, -4.0f, 0.0f};
+/// A little above the bottom, so a ball coming down leaves a player a moment more to reach it:
+/// the balance report's medians then rise with every step of skill.
+inline constexpr Vec3 kPaddlePosition{0.0f, -3.8f, 0.0f};
 /// The paddle's collider and looks at scale 1: a fifth of the field's width, so catching a
 /// ball asks for aim and good players still lose.
 inline constexpr Vec2 kPaddleSize{1.0f, 0.25f};
