@@ -21,6 +21,7 @@ struct ProcessResult {
     bool overMemory = false;
     bool overWall = false;
     std::int64_t peakMemoryBytes = 0;
+    double cpuSeconds = 0;  ///< user and system time it took
     std::string out;
     std::string err;
     std::string why;  ///< why it could not start

@@ -182,6 +182,7 @@ VerifyOutcome GameVerifier::Verify(const std::string& replay) {
 
     const ProcessResult run =
         RunBounded({game->second, "--headless", "--replay", file, "--verify"}, folder.path, bounds);
+    outcome.cpuMs = static_cast<std::int64_t>((info.cpuSeconds + run.cpuSeconds) * 1000);
     if (auto broken = BoundBroken(run, bounds)) {
         outcome.reason = *broken;
         return outcome;

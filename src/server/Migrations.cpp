@@ -32,6 +32,10 @@ CREATE TABLE board_counts (board TEXT NOT NULL, score BIGINT NOT NULL, n BIGINT 
 CREATE TABLE achievements (player_id BIGINT NOT NULL REFERENCES players (id), level BIGINT NOT NULL,
     game_id BIGINT NOT NULL, at_ms BIGINT NOT NULL, PRIMARY KEY (player_id, level));
 )sql",
+    // 2: the CPU time each verification took, for sizing the verifiers.
+    R"sql(
+ALTER TABLE submissions ADD COLUMN verify_cpu_ms BIGINT;
+)sql",
 };
 
 std::string ForDialect(std::string_view text, SqlDialect dialect) {

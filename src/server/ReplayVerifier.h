@@ -14,6 +14,7 @@ struct VerifyOutcome {
     std::int64_t score = 0;
     std::int64_t gameMs = 0;
     std::int64_t frames = 0;
+    std::int64_t cpuMs = 0;  ///< CPU time the verification took, reading the header included
 };
 
 /// Re-plays a submitted replay and says what game it was. The server never takes a level or a

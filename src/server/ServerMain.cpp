@@ -109,7 +109,9 @@ int RunServer(int argc, char** argv) {
     ProcessBounds bounds;
     bounds.cpuSeconds = options->verifyCpuSeconds;
     bounds.memoryBytes = static_cast<std::int64_t>(options->verifyMemoryMb) << 20;
-    bounds.wallSeconds = options->verifyCpuSeconds * 4 + 10;
+    // Real time for a verifier that waits instead of working; after that and a margin, a
+    // submission whose verifier went silent (its instance was killed) is taken by another.
+    bounds.wallSeconds = options->verifyCpuSeconds * 2 + 5;
     auto verifier = GameVerifier::Start(options->games, work, bounds, why);
     if (!verifier) {
         return Refuse(why);

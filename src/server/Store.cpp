@@ -180,8 +180,10 @@ void Store::Accept(const ClaimedSubmission& submission, const VerifiedGame& game
         }
         const auto done = db.Query(
             "UPDATE submissions SET state = 'verified', finished_ms = ?, build = ?, level = ?, "
-            "score = ?, game_ms = ?, frames = ? WHERE id = ? AND state = 'verifying' RETURNING id",
-            {nowMs, game.build, I(game.level), game.score, game.gameMs, game.frames, submission.id});
+            "score = ?, game_ms = ?, frames = ?, verify_cpu_ms = ? WHERE id = ? AND state = 'verifying' "
+            "RETURNING id",
+            {nowMs, game.build, I(game.level), game.score, game.gameMs, game.frames, game.verifyCpuMs,
+             submission.id});
         if (done.empty()) {
             return;  // another verifier took it over after a long stall and finished it first
         }

@@ -43,6 +43,7 @@ struct VerifiedGame {
     std::int64_t score = 0;
     std::int64_t gameMs = 0;
     std::int64_t frames = 0;
+    std::int64_t verifyCpuMs = 0;
 };
 
 struct SubmissionStatus {

@@ -81,9 +81,10 @@ bool VerifierPool::VerifyNext() {
     if (refusal) {
         store.Reject(claimed->id, *refusal, now);
     } else {
-        store.Accept(
-            *claimed,
-            VerifiedGame{outcome.build, outcome.level, outcome.score, outcome.gameMs, outcome.frames}, now);
+        store.Accept(*claimed,
+                     VerifiedGame{outcome.build, outcome.level, outcome.score, outcome.gameMs, outcome.frames,
+                                  outcome.cpuMs},
+                     now);
     }
     return true;
 }

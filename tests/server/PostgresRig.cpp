@@ -22,7 +22,7 @@ std::string PostgresPrograms() {
 
 }  // namespace
 
-PostgresRig::PostgresRig() : bin(PostgresPrograms()) {
+PostgresRig::PostgresRig(bool durable) : durable(durable), bin(PostgresPrograms()) {
     if (bin.empty()) {
         why = "no PostgreSQL under /usr/lib/postgresql; scripts/install-deps --test installs it";
         return;
@@ -48,9 +48,10 @@ PostgresRig::PostgresRig() : bin(PostgresPrograms()) {
         why = "initdb failed; see " + folder + "/initdb.log";
         return;
     }
-    const std::string start =
-        as + bin + "/pg_ctl -D " + data + " -l " + folder + "/server.log -w -t 60 -o \"-k " + folder +
-        " -c listen_addresses='' -c fsync=off -c max_connections=300\" start >/dev/null 2>&1";
+    const std::string start = as + bin + "/pg_ctl -D " + data + " -l " + folder +
+                              "/server.log -w -t 60 -o \"-k " + folder +
+                              " -c listen_addresses='' -c max_connections=600" +
+                              (durable ? "" : " -c fsync=off") + "\" start >/dev/null 2>&1";
     if (std::system(start.c_str()) != 0) {
         why = "PostgreSQL did not start; see " + folder + "/server.log";
         return;

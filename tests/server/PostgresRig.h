@@ -7,7 +7,9 @@
 /// listens on a socket in its folder only.
 class PostgresRig {
 public:
-    PostgresRig();
+    /// `durable`: every commit flushed to disk, as in production (the benchmarks); tests leave
+    /// it out for speed.
+    explicit PostgresRig(bool durable = false);
     ~PostgresRig();
     PostgresRig(const PostgresRig&) = delete;
     PostgresRig& operator=(const PostgresRig&) = delete;
@@ -19,6 +21,7 @@ public:
 
 private:
     std::string folder;
+    bool durable;
     std::string bin;
     bool running = false;
     std::string why;
