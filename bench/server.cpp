@@ -6,7 +6,7 @@
 // reach the board. On SQLite and on a PostgreSQL of its own.
 //
 //   scripts/bench server [--database sqlite|postgresql] [--clients 200] [--seconds 60]
-//                        [--scores 1000000] [--kills 20] [--skills 0,0.05] [--game PATH]
+//                        [--scores 1000000] [--kills 20] [--skills 0.02,0.05] [--game PATH]
 #include <unistd.h>
 
 #include <atomic>
@@ -44,7 +44,7 @@ struct Settings {
     double seconds = 60;
     std::int64_t scores = 1000000;
     int kills = 20;
-    std::vector<double> skills = {0, 0.05};  ///< the autopilot's, one game after another
+    std::vector<double> skills = {0.02, 0.05};  ///< the autopilot's, one game after another
     int readers = 8;
     std::string game = CORVELLA_BINARY;
 };
@@ -111,6 +111,16 @@ struct Load {
     std::vector<double> readMs;
     std::vector<std::int64_t> acknowledged;
     std::atomic<int> failedGames{0};
+    /// Games whose recording here took so long that their submission would come later than a
+    /// player's could: the server would rightly refuse them as slowed down.
+    std::atomic<int> lateGames{0};
+
+    /// Counts a game that could not be played or submitted, and says why for the first few.
+    void Failed(const std::string& why) {
+        if (failedGames++ < 5) {
+            std::fprintf(stderr, "bench_server: %s\n", why.c_str());
+        }
+    }
 };
 
 /// A replay of a headless game with `seed`: its bytes and the game's seconds.
@@ -118,9 +128,11 @@ bool PlayGame(const std::string& program, const std::string& folder, std::int64_
               std::string& replay, double& gameSeconds) {
     std::error_code ignored;
     std::filesystem::remove_all(folder + "/replays", ignored);
-    ChildProcess game(program,
-                      {"--headless", "--autoplay", "--seed", std::to_string(seed), "--skill",
-                       std::to_string(skill), "--data-dir", folder},
+    // The players' games are played on their own machines: here they take what CPU the server
+    // leaves.
+    ChildProcess game("/usr/bin/nice",
+                      {"-n", "19", program, "--headless", "--autoplay", "--seed", std::to_string(seed),
+                       "--skill", std::to_string(skill), "--data-dir", folder},
                       {{{"SDL_AUDIODRIVER", std::string("dummy")}}, std::nullopt});
     if (game.Wait() != 0) {
         return false;
@@ -164,15 +176,16 @@ void Player(int index, const std::vector<int>& ports, Clock::time_point deadline
     };
     const json registration{{"public_key", client->Key().PublicHex()},
                             {"name", "bench " + std::to_string(index)}};
-    if (post("/v1/players", registration.dump()).status != 201) {
-        load.failedGames++;
+    const ClientAnswer registered = post("/v1/players", registration.dump());
+    if (registered.status != 201) {
+        load.Failed("registration: " + std::to_string(registered.status) + " " + registered.body);
         return;
     }
     int games = 0;
     while (Clock::now() < deadline) {
         const ClientAnswer t = post("/v1/tickets", index % 4 == 0 ? "{\"daily\": true}" : "{}");
         if (t.status != 201) {
-            load.failedGames++;
+            load.Failed("ticket: " + std::to_string(t.status) + " " + t.body);
             continue;
         }
         const auto ticketAt = Clock::now();
@@ -181,13 +194,17 @@ void Player(int index, const std::vector<int>& ports, Clock::time_point deadline
         double gameSeconds = 0;
         const double skill = s.skills[static_cast<std::size_t>(index + games++) % s.skills.size()];
         if (!PlayGame(s.game, folder, ticket["seed"], skill, replay, gameSeconds)) {
-            load.failedGames++;
+            load.Failed("the game did not play with seed " + ticket["seed"].dump());
+            continue;
+        }
+        if (Clock::now() - ticketAt > std::chrono::duration<double>(gameSeconds / 2)) {
+            load.lateGames++;
             continue;
         }
         const auto due = ticketAt + std::chrono::duration_cast<Clock::duration>(
                                         std::chrono::duration<double>(gameSeconds));
         if (due > deadline) {
-            break;  // the game would end after the run
+            continue;  // the game would end after the run: another one, as a player would start
         }
         std::this_thread::sleep_until(due);
         const std::string body = json{{"ticket", ticket["ticket"]}, {"replay", ToBase64(replay)}}.dump();
@@ -198,6 +215,8 @@ void Player(int index, const std::vector<int>& ports, Clock::time_point deadline
         if (a.status == 202) {
             load.submitMs.push_back(ms);
             load.acknowledged.push_back(json::parse(a.body)["submission"]);
+        } else if (a.status != 0) {
+            load.Failed("submission: " + std::to_string(a.status) + " " + a.body);
         }
     }
     std::error_code ignored;
@@ -238,6 +257,19 @@ void Reader(int index, int port, Clock::time_point deadline, std::int64_t stored
     }
     std::lock_guard lock(load.mutex);
     load.readMs.insert(load.readMs.end(), times.begin(), times.end());
+}
+
+/// Says on stderr why the refused submissions after `fromId` were refused, the commonest first.
+void Refusals(ConnectionPool& pool, std::int64_t fromId) {
+    pool.With([&](SqlConnection& db) {
+        for (const SqlRow& r :
+             db.Query("SELECT reason, COUNT(*) FROM submissions WHERE state = 'rejected' AND id > ? "
+                      "GROUP BY reason ORDER BY 2 DESC LIMIT 3",
+                      {fromId})) {
+            std::fprintf(stderr, "bench_server: refused %lld: %s\n", static_cast<long long>(r.Int(1)),
+                         r.Text(0).c_str());
+        }
+    });
 }
 
 /// Waits until no submission is queued or being verified (or `most` seconds).
@@ -333,12 +365,14 @@ void Throughput(const Run& r, ConnectionPool& pool, const Settings& s) {
     std::printf(
         "database=%s clients=%d seconds=%.0f stored_scores=%lld submissions=%zu accepted=%lld rejected=%lld "
         "submit_p99_ms=%.1f verify_per_core_speed=%.0f board_read_p99_ms=%.2f board_reads=%zu "
-        "failed_games=%d\n",
+        "failed_games=%d late_games=%d\n",
         r.database.c_str(), s.clients, s.seconds, static_cast<long long>(s.scores), load.acknowledged.size(),
         static_cast<long long>(CountState(pool, "verified", 0)),
         static_cast<long long>(CountState(pool, "rejected", 0)), bench::Percentile(load.submitMs, 99), speed,
-        bench::Percentile(load.readMs, 99), load.readMs.size(), load.failedGames.load());
+        bench::Percentile(load.readMs, 99), load.readMs.size(), load.failedGames.load(),
+        load.lateGames.load());
     std::fflush(stdout);
+    Refusals(pool, 0);
 }
 
 /// The load while instances are killed: SQLite's one instance, or on PostgreSQL two instances
@@ -402,16 +436,20 @@ void Kills(const Run& r, ConnectionPool& pool, const Settings& s) {
             const auto rows = db.Query("SELECT state FROM submissions WHERE id = ?", {id});
             return rows.empty() ? std::string() : rows[0].Text(0);
         });
-        lost += state != "verified";
+        // Refused is an answer too (the reasons are printed apart); lost is a submission that is
+        // gone, or that no verifier ever finished.
+        lost += state != "verified" && state != "rejected";
     }
     std::printf(
         "database=%s run=kill kills=%d instances=%zu verifiers=%d acknowledged=%zu accepted=%lld "
         "rejected=%lld "
-        "lost=%lld\n",
+        "lost=%lld late_games=%d\n",
         r.database.c_str(), kills, instances.size(), shared ? 1 : 0, load.acknowledged.size(),
         static_cast<long long>(CountState(pool, "verified", before)),
-        static_cast<long long>(CountState(pool, "rejected", before)), static_cast<long long>(lost));
+        static_cast<long long>(CountState(pool, "rejected", before)), static_cast<long long>(lost),
+        load.lateGames.load());
     std::fflush(stdout);
+    Refusals(pool, before);
 }
 
 }  // namespace

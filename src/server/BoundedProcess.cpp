@@ -42,6 +42,40 @@ std::vector<std::string> ChildEnvironment(const std::string& folder) {
     return env;
 }
 
+rlim_t CpuLimit(const ProcessBounds& bounds) {
+    return static_cast<rlim_t>(bounds.cpuSeconds < 1 ? 1 : bounds.cpuSeconds);
+}
+
+/// What the child does between its start and the program's: its own process group, a lower
+/// priority, the CPU
+/// limit (SIGXCPU, then SIGKILL a second later), no core file, no input, our pipes as its
+/// output, its folder, and no other descriptor of ours.
+struct ChildSetup {
+    char* const* argv;
+    char* const* env;
+    const char* folder;
+    int out;
+    int err;
+    rlim_t cpu;
+};
+
+[[noreturn]] void ExecChild(const ChildSetup& s) {
+    setpgid(0, 0);
+    // Verification is batch work: the server's answers come first.
+    setpriority(PRIO_PROCESS, 0, 10);
+    const rlimit cpuLimit{s.cpu, s.cpu + 1};
+    setrlimit(RLIMIT_CPU, &cpuLimit);
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    const int in = open("/dev/null", O_RDONLY);
+    if (in < 0 || dup2(in, 0) < 0 || dup2(s.out, 1) < 0 || dup2(s.err, 2) < 0 || chdir(s.folder) != 0) {
+        _exit(127);
+    }
+    close_range(3, ~0U, 0);
+    execve(s.argv[0], s.argv, s.env);
+    _exit(127);
+}
+
 }  // namespace
 
 ProcessResult RunBounded(const std::vector<std::string>& argv, const std::string& folder,
@@ -59,7 +93,7 @@ ProcessResult RunBounded(const std::vector<std::string>& argv, const std::string
         result.why = std::string("cannot make a pipe: ") + std::strerror(errno);
         return result;
     }
-    // Everything the child needs is made before the fork: after it only async-signal-safe calls.
+    // Everything the child needs is made before it starts.
     std::vector<std::string> env = ChildEnvironment(folder);
     std::vector<char*> cargv;
     std::vector<char*> cenv;
@@ -71,30 +105,21 @@ ProcessResult RunBounded(const std::vector<std::string>& argv, const std::string
         cenv.push_back(e.data());
     }
     cenv.push_back(nullptr);
-    const auto cpu = static_cast<rlim_t>(bounds.cpuSeconds < 1 ? 1 : bounds.cpuSeconds);
-
-    const pid_t pid = fork();
+    const ChildSetup setup{cargv.data(), cenv.data(), folder.c_str(),
+                           outPipe[1],   errPipe[1],  CpuLimit(bounds)};
+    // vfork: the child borrows our memory until it execs, so a start costs no copy of the
+    // server's page tables and stalls none of its other threads. The child makes only system
+    // calls before the exec.
+    const pid_t pid = vfork();
+    if (pid == 0) {
+        ExecChild(setup);
+    }
     if (pid < 0) {
         result.why = std::string("cannot start a process: ") + std::strerror(errno);
         for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) {
             close(fd);
         }
         return result;
-    }
-    if (pid == 0) {
-        setpgid(0, 0);
-        const rlimit cpuLimit{cpu, cpu + 1};
-        setrlimit(RLIMIT_CPU, &cpuLimit);
-        const rlimit noCore{0, 0};
-        setrlimit(RLIMIT_CORE, &noCore);
-        const int in = open("/dev/null", O_RDONLY);
-        if (in < 0 || dup2(in, 0) < 0 || dup2(outPipe[1], 1) < 0 || dup2(errPipe[1], 2) < 0 ||
-            chdir(folder.c_str()) != 0) {
-            _exit(127);
-        }
-        close_range(3, ~0U, 0);
-        execve(cargv[0], cargv.data(), cenv.data());
-        _exit(127);
     }
     result.started = true;
     close(outPipe[1]);
@@ -165,7 +190,7 @@ ProcessResult RunBounded(const std::vector<std::string>& argv, const std::string
     } else if (WIFSIGNALED(status)) {
         result.signal = WTERMSIG(status);
         if (result.signal == SIGXCPU ||
-            (result.signal == SIGKILL && !killed && cpuUsed >= static_cast<double>(cpu))) {
+            (result.signal == SIGKILL && !killed && cpuUsed >= static_cast<double>(CpuLimit(bounds)))) {
             result.overCpu = true;
         }
     }

@@ -18,7 +18,8 @@ std::unique_ptr<SqlConnection> ConnectionPool::Open() const {
         return OpenPostgres(database);
     }
     const std::string prefix = "sqlite:";
-    return OpenSqlite(database.rfind(prefix, 0) == 0 ? database.substr(prefix.size()) : database);
+    return OpenSqlite(database.rfind(prefix, 0) == 0 ? database.substr(prefix.size()) : database,
+                      sqliteWriter);
 }
 
 ConnectionPool::Lease ConnectionPool::Take() {

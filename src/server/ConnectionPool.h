@@ -63,4 +63,5 @@ private:
     std::vector<std::unique_ptr<SqlConnection>> idle;
     std::mutex mutex;
     std::condition_variable returned;
+    std::shared_ptr<std::mutex> sqliteWriter = std::make_shared<std::mutex>();
 };

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -52,8 +53,12 @@ public:
     void Rollback() { Query("ROLLBACK"); }
 };
 
-/// Opens connections to one database: `sqlite:PATH` or `postgresql://...`.
-std::unique_ptr<SqlConnection> OpenSqlite(const std::string& path);
+/// Opens a connection to a SQLite file. The connections of one process to one file share
+/// `writer`: a writer waits on it for the one before to finish, instead of SQLite's busy
+/// handler, which sleeps and retries and so lets a crowd of writers wait far longer than the
+/// writes take.
+std::unique_ptr<SqlConnection> OpenSqlite(const std::string& path, std::shared_ptr<std::mutex> writer);
+/// Opens a connection to PostgreSQL (`postgresql://...`).
 std::unique_ptr<SqlConnection> OpenPostgres(const std::string& url);
 
 /// A transaction that rolls back unless committed.

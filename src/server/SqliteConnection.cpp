@@ -8,7 +8,8 @@ namespace {
 /// readers never wait for the writer.
 class SqliteConnection final : public SqlConnection {
 public:
-    explicit SqliteConnection(const std::string& path) {
+    SqliteConnection(const std::string& path, std::shared_ptr<std::mutex> writer)
+        : writer(std::move(writer)) {
         const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
         if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
             std::string why = db ? sqlite3_errmsg(db) : "out of memory";
@@ -20,13 +21,68 @@ public:
         Query("PRAGMA synchronous=FULL");
         Query("PRAGMA foreign_keys=ON");
     }
-    ~SqliteConnection() override { sqlite3_close_v2(db); }
+    ~SqliteConnection() override {
+        if (inTransaction) {
+            writer->unlock();
+        }
+        sqlite3_close_v2(db);
+    }
 
     SqlDialect Dialect() const override { return SqlDialect::Sqlite; }
 
-    void BeginWrite() override { Query("BEGIN IMMEDIATE"); }
+    void BeginWrite() override {
+        writer->lock();
+        inTransaction = true;
+        try {
+            Run("BEGIN IMMEDIATE", {});
+        } catch (...) {
+            inTransaction = false;
+            writer->unlock();
+            throw;
+        }
+    }
 
     std::vector<SqlRow> Query(const std::string& sql, const std::vector<SqlValue>& params = {}) override {
+        if (inTransaction) {
+            const bool commit = sql == "COMMIT";
+            const bool rollback = sql == "ROLLBACK";
+            if (!commit && !rollback) {
+                return Run(sql, params);
+            }
+            // The lock is held until the transaction is over: a commit that failed leaves it to
+            // the rollback that follows.
+            struct EndOnRollback {
+                SqliteConnection& c;
+                bool active;
+                ~EndOnRollback() {
+                    if (active) {
+                        c.inTransaction = false;
+                        c.writer->unlock();
+                    }
+                }
+            } end{*this, rollback};
+            auto rows = Run(sql, params);
+            end.active = true;
+            return rows;
+        }
+        if (IsWrite(sql)) {
+            std::lock_guard lock(*writer);
+            return Run(sql, params);
+        }
+        return Run(sql, params);
+    }
+
+private:
+    static bool IsWrite(const std::string& sql) {
+        for (const char* verb : {"INSERT", "UPDATE", "DELETE"}) {
+            if (sql.rfind(verb, 0) == 0) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    std::vector<SqlRow> Run(const std::string& sql, const std::vector<SqlValue>& params) {
         sqlite3_stmt* stmt = nullptr;
         if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK) {
             throw SqlError(std::string("sqlite: ") + sqlite3_errmsg(db));
@@ -92,12 +148,13 @@ public:
         return rows;
     }
 
-private:
     sqlite3* db = nullptr;
+    std::shared_ptr<std::mutex> writer;
+    bool inTransaction = false;
 };
 
 }  // namespace
 
-std::unique_ptr<SqlConnection> OpenSqlite(const std::string& path) {
-    return std::make_unique<SqliteConnection>(path);
+std::unique_ptr<SqlConnection> OpenSqlite(const std::string& path, std::shared_ptr<std::mutex> writer) {
+    return std::make_unique<SqliteConnection>(path, std::move(writer));
 }

@@ -26,7 +26,8 @@ std::string StandInReplay(std::int64_t seed, int level, double gameSeconds, cons
            (build.empty() ? "" : " build=" + build) + "\n";
 }
 
-ServerRig::ServerRig(DatabaseKind kind, ServerConfig tweaks) : config(std::move(tweaks)) {
+ServerRig::ServerRig(DatabaseKind kind, ServerConfig tweaks, std::vector<std::string> games)
+    : config(std::move(tweaks)) {
     StartSodium();
     using namespace std::chrono;
     nowMs = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
@@ -58,11 +59,14 @@ ServerRig::ServerRig(DatabaseKind kind, ServerConfig tweaks) : config(std::move(
         std::filesystem::create_symlink(StandInGame(), folder + "/" + name, error);
     }
     ProcessBounds bounds;
-    bounds.cpuSeconds = 2;
-    bounds.memoryBytes = 384LL << 20;
+    // The stand-in spins or eats memory at once; the game's sanitizer build needs room.
+    bounds.cpuSeconds = games.empty() ? 2 : 30;
+    bounds.memoryBytes = (games.empty() ? 384LL : 2048LL) << 20;
     bounds.wallSeconds = 20;
-    verifier =
-        GameVerifier::Start({folder + "/corvella-a", folder + "/corvella-b"}, folder + "/work", bounds, why);
+    if (games.empty()) {
+        games = {folder + "/corvella-a", folder + "/corvella-b"};
+    }
+    verifier = GameVerifier::Start(games, folder + "/work", bounds, why);
     if (!verifier) {
         return;
     }

@@ -23,7 +23,8 @@ std::string DatabaseName(DatabaseKind kind);
 /// runs when a test asks for it, on the test's thread.
 class ServerRig {
 public:
-    explicit ServerRig(DatabaseKind kind, ServerConfig tweaks = {});
+    /// `games`: the builds it verifies with; none: the two stand-ins.
+    explicit ServerRig(DatabaseKind kind, ServerConfig tweaks = {}, std::vector<std::string> games = {});
     ~ServerRig();
 
     /// Why the rig could not start, or empty.
