@@ -76,6 +76,17 @@ struct ChildSetup {
     _exit(127);
 }
 
+/// vfork: the child borrows our memory until it execs, so a start costs no copy of the
+/// server's page tables and stalls none of its other threads. The child makes only system
+/// calls before the exec. A function of its own, so that no caller's variables live across it.
+[[gnu::noinline]] pid_t StartChild(const ChildSetup& setup) {
+    const pid_t pid = vfork();
+    if (pid == 0) {
+        ExecChild(setup);
+    }
+    return pid;
+}
+
 }  // namespace
 
 ProcessResult RunBounded(const std::vector<std::string>& argv, const std::string& folder,
@@ -107,13 +118,7 @@ ProcessResult RunBounded(const std::vector<std::string>& argv, const std::string
     cenv.push_back(nullptr);
     const ChildSetup setup{cargv.data(), cenv.data(), folder.c_str(),
                            outPipe[1],   errPipe[1],  CpuLimit(bounds)};
-    // vfork: the child borrows our memory until it execs, so a start costs no copy of the
-    // server's page tables and stalls none of its other threads. The child makes only system
-    // calls before the exec.
-    const pid_t pid = vfork();
-    if (pid == 0) {
-        ExecChild(setup);
-    }
+    const pid_t pid = StartChild(setup);
     if (pid < 0) {
         result.why = std::string("cannot start a process: ") + std::strerror(errno);
         for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) {

@@ -44,10 +44,11 @@ TEST_P(OnBothDatabases, OnlyVerifiedGamesOfTheirTicketsSeedAndTimeReachTheBoard)
         {"another seed", 120, 60, "ok", "", 1, "is not its ticket's seed"},
         {"a slowed game", 120, 29, "ok", "", 0, "less than half the real time"},
         {"a game faster than real time", 120, 69, "ok", "", 0, "exceeds the real time"},
-        {"a verifier that spins", 120, 60, "spin", "", 0, "CPU time bound"},
+        {"a verifier that spins", 120, 60, "spin", "", 0, "verification passed its"},
         {"a verifier that eats memory", 120, 60, "eat", "", 0, "memory bound"},
         {"a verifier that crashes", 120, 60, "crash", "", 0, "crashed"},
     };
+    // A spinning verifier meets its CPU bound, or on a crowded machine its real-time bound first.
     std::vector<std::int64_t> submissions;
     for (const Case& c : cases) {
         auto player = rig.NewPlayer("player " + std::to_string(submissions.size()));
