@@ -76,7 +76,8 @@ constexpr Stop kStops[] = {
     {"quit", "click OnCloseClicked\nkey back\n"},
     {"play", "click NoClicked\nclick OnPlayButtonClicked\nautoplay on\n"},
     {"pause", "click Pause\n"},
-    {"offer", "click OnResume\nautoplay skill 0\nuntil screen name=RewardScreen within 300\n"},
+    // The autopilot would answer the offer itself.
+    {"offer", "click OnResume\nautoplay skill 0\nuntil screen name=RewardScreen within 300\nautoplay off\n"},
     {"gameover", "click NoReward\nuntil screen name=GameOverScreen within 30\n"},
 };
 constexpr std::size_t kStopCount = sizeof kStops / sizeof kStops[0];
