@@ -8,6 +8,10 @@ find_package(box2d REQUIRED)
 find_package(Threads REQUIRED)
 # The leaderboard server's: HTTP, the two databases, signatures, JSON.
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+# cpp-httplib's header calls OpenSSL itself (its Cflags turn that on); Debian 13's 0.18 calls
+# functions of libcrypto that only the program's own link brings in.
+pkg_check_modules(OPENSSL REQUIRED IMPORTED_TARGET openssl)
+target_link_libraries(PkgConfig::HTTPLIB INTERFACE PkgConfig::OPENSSL)
 pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
 pkg_check_modules(LIBPQ REQUIRED IMPORTED_TARGET libpq)
 pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)

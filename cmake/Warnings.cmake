@@ -33,4 +33,11 @@ if(CORVELLA_TSAN)
   # Sound is mixed on SDL's audio thread while the game runs on the main one.
   target_compile_options(corvella_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
   target_link_options(corvella_options INTERFACE -fsanitize=thread)
+  # Reports inside libraries built without it, compiled into every program as the leak
+  # suppressions are.
+  file(READ ${CMAKE_CURRENT_LIST_DIR}/ThreadSuppressions.txt CORVELLA_THREAD_SUPPRESSIONS)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/ThreadSuppressions.cpp.in ${CMAKE_BINARY_DIR}/ThreadSuppressions.cpp @ONLY)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/ThreadSuppressions.txt)
+  target_sources(corvella_options INTERFACE
+    $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:${CMAKE_BINARY_DIR}/ThreadSuppressions.cpp>)
 endif()
