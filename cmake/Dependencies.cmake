@@ -5,6 +5,8 @@ pkg_check_modules(SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
 # The X server's input extension, to turn off the pointer events SDL asks for and never uses.
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11 xi)
 find_package(box2d REQUIRED)
+# The replays' records are compressed with zlib.
+find_package(ZLIB REQUIRED)
 find_package(Threads REQUIRED)
 # The leaderboard server's: HTTP, the two databases, signatures, JSON.
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)

@@ -12,6 +12,8 @@
 #include "app/DumpEvent.h"
 #include "app/GameActions.h"
 #include "app/PlayState.h"
+#include "app/BuildIdentity.h"
+#include "app/ReplayGame.h"
 #include "app/ScriptRunner.h"
 #include "app/StopSignals.h"
 #include "app/TraceWriter.h"
@@ -29,6 +31,7 @@
 #include "platform/device/Device.h"
 #include "platform/games/LocalGamesService.h"
 #include "platform/input/InputSystem.h"
+#include "platform/replay/ReplayRecorder.h"
 #include "platform/video/Video.h"
 
 namespace {
@@ -56,6 +59,7 @@ Application::Application(RunOptions o, ContentRegistration content)
 Application::~Application() {
     // The runner and the trace stop listening before the engine and the game go away.
     runner.reset();
+    replayGame.reset();
     if (trace) Trace::RemoveSink(trace.get());
     actions.reset();
     autopilot.reset();
@@ -119,6 +123,7 @@ std::uint64_t Application::SeedTheRun() {
     ServiceControls::ResetSettings();
     const std::uint64_t seed = options.seed ? *options.seed : FreshSeed();
     Random::Seed(seed);
+    runSeed = seed;
     return seed;
 }
 
@@ -192,6 +197,7 @@ int Application::AddBackends() {
     }
     engine->AddSystem(std::move(videoSystem));
     engine->AddSystem(std::make_unique<InputSystem>(!options.headless));
+    StartRecording();
     engine->AddSystem(CreateAudio(options.headless));
     if (options.headless) {
         engine->AddSystem(std::make_unique<HeadlessRewardedAds>());
@@ -233,7 +239,26 @@ int Application::LoadGame() {
         End("failure");
         return 1;
     }
+    if (replayGame) replayGame->Attach();
     return 0;
+}
+
+void Application::StartRecording() {
+    Replay::Header header;
+    header.build = BuildIdentity();
+    header.seed = runSeed;
+    for (const auto& [key, value] : store->Values()) header.stored.emplace_back(key, value);
+    header.width = options.windowWidth;
+    header.height = options.windowHeight;
+    header.ads = options.headless ? Replay::AdsStandIn::Headless : Replay::AdsStandIn::Window;
+    header.noAds = options.noAds;
+    auto folder = std::make_unique<ReplayFolder>();
+    if (folderWritable) {
+        std::string error;
+        if (!folder->Open(dataFolder, &error)) Say(error);
+    }
+    recorder = &engine->AddSystem(std::make_unique<ReplayRecorder>(std::move(header), std::move(folder)));
+    replayGame = std::make_unique<ReplayGame>(*engine, *recorder);
 }
 
 double Application::FrameDelta() {
@@ -311,6 +336,7 @@ void Application::OpenDataFolder(const std::filesystem::path& folder) {
         games = std::make_unique<LocalGamesService>(std::filesystem::path(), GamesRegistration());
         return;
     }
+    dataFolder = folder;
     if (lock.Acquire(folder, &why) == FolderLock::Outcome::Taken) {
         Say("another corvella is using the data folder '" + folder.string() +
             "'; this run keeps its values in memory and saves nothing");
@@ -318,6 +344,7 @@ void Application::OpenDataFolder(const std::filesystem::path& folder) {
     } else if (lock.Held()) {
         // Only the holder of the folder may: another instance's write may be under way.
         SafeFile::RemoveStaleTemporaries(folder);
+        folderWritable = true;
     }
     store = std::make_unique<KeyValueStore>(folder, access);
     games = std::make_unique<LocalGamesService>(folder, GamesRegistration(), access);
@@ -380,6 +407,7 @@ int Application::Loop() {
         if (Frames() >= 2) longestFrame = std::max(longestFrame, delta);
         if (frameTimes) *frameTimes << static_cast<long long>(delta * 1e6) << '\n';
         engine->Frame(delta);
+        if (replayGame) replayGame->AfterFrame();
         realElapsed += delta;
         if (runner) runner->AfterFrame(delta);
     }
@@ -409,6 +437,8 @@ bool Application::OneGameOver() {
 void Application::End(const std::string& reason) {
     if (ended) return;
     ended = true;
+    // A game still being played when the run stops is kept as left.
+    if (recorder && replayGame && replayGame->InGame()) recorder->EndRun(replayGame->Now(Replay::EndReason::Left));
     const unsigned long long frames = Frames();
     Trace::Write(TraceEvents::kEnd, [&](TraceEvent& e) {
         e.Field("frames", frames).Field("reason", reason);

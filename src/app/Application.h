@@ -18,6 +18,8 @@ class Engine;
 class GameActions;
 class KeyValueStore;
 class LocalGamesService;
+class ReplayGame;
+class ReplayRecorder;
 class ScriptRunner;
 class StopSignals;
 class TraceWriter;
@@ -91,6 +93,9 @@ private:
     void StartDrivers(std::uint64_t seed);
     /// Registers the game's content and loads its scene.
     int LoadGame();
+    /// The recording of the run's games into the data folder's replays (none when the folder
+    /// is another instance's or cannot be searched).
+    void StartRecording();
     /// Why the trace may not be written where --trace says (the script itself, a file in the
     /// data folder), or empty.
     std::string RefusedTracePath(const std::filesystem::path& folder) const;
@@ -131,5 +136,10 @@ private:
     std::unique_ptr<Autopilot> autopilot;
     std::unique_ptr<GameActions> actions;
     std::unique_ptr<ScriptRunner> runner;
+    std::filesystem::path dataFolder;
+    bool folderWritable = false;
+    std::uint64_t runSeed = 0;
+    ReplayRecorder* recorder = nullptr;  // an engine system
+    std::unique_ptr<ReplayGame> replayGame;
     bool ended = false;
 };

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "app/BuildIdentity.h"
 #include "platform/Clock.h"
 
 namespace {
@@ -59,6 +60,15 @@ const std::vector<Flag>& Flags() {
         {"--no-ads", false, [](RunOptions& o) { o.noAds = true; }, nullptr},
         {"--version", false, [](RunOptions& o) { o.showVersion = true; }, nullptr},
         {"--help", false, [](RunOptions& o) { o.showHelp = true; }, nullptr},
+        {"--verify", false, [](RunOptions& o) { o.verify = true; }, nullptr},
+        {"--info", false, [](RunOptions& o) { o.info = true; }, nullptr},
+        {"--build-id", false, [](RunOptions& o) { o.showBuildId = true; }, nullptr},
+        {"--replay", true, nullptr,
+         [](std::string_view v, RunOptions& o) {
+             if (v.empty()) return std::string("--replay needs a replay file");
+             o.replayPath = std::string(v);
+             return std::string();
+         }},
         {"--script", true, nullptr,
          [](std::string_view v, RunOptions& o) {
              if (v.empty()) return std::string("--script needs a file name, or '-' for standard input");
@@ -174,6 +184,18 @@ CommandLineResult Parse(const std::vector<std::string>& args) {
         result.error = flag->read(value, result.options);
         if (!result.error.empty()) return result;
     }
+    const RunOptions& o = result.options;
+    if ((o.verify || o.info) && o.replayPath.empty()) {
+        result.error = std::string(o.verify ? "--verify" : "--info") + " needs --replay FILE; see --help";
+    } else if (o.verify && o.info) {
+        result.error = "--verify and --info do not go together; give one";
+    } else if (o.verify && !o.headless) {
+        result.error = "--verify runs headless: add --headless";
+    } else if (!o.replayPath.empty() && (!o.scriptPath.empty() || o.autoplay || o.seed)) {
+        result.error = "a replay brings its own seed and input: --replay takes no --script, --autoplay or --seed";
+    } else if (!o.replayPath.empty() && !o.verify && !o.info && o.headless) {
+        result.error = "--replay FILE is watched in a window; headless, give --verify or --info";
+    }
     return result;
 }
 
@@ -181,6 +203,10 @@ std::string HelpText() {
     return "usage: corvella [--headless] [--script FILE|-] [--trace FILE|-] [--seed N] [--data-dir DIR]\n"
            "                [--dt SECONDS] [--seconds S] [--autoplay] [--skill S] [--no-ads]\n"
            "                [--window WxH] [--version] [--help]\n"
+           "       corvella --replay FILE            watch a replay in a window\n"
+           "       corvella --headless --replay FILE --verify\n"
+           "       corvella --replay FILE --info\n"
+           "       corvella --build-id\n"
            "\n"
            "A one-finger arcade game: drag the paddle, keep the balls in play, knock the box's\n"
            "count down to zero.\n"
@@ -199,6 +225,14 @@ std::string HelpText() {
            "  --window WxH     window size in pixels (default 540x960)\n"
            "  --version        print the version and exit\n"
            "  --help           print this help and exit\n"
+           "  --replay FILE    watch a recorded game at real speed (Space pauses, Right doubles the\n"
+           "                   speed, Left halves it, Escape leaves); every game is recorded into\n"
+           "                   the data folder's replays/ (see docs/replay.md)\n"
+           "  --verify         with --headless --replay FILE: play it as fast as possible and print\n"
+           "                   verified=yes|no level= score= game_s= frames= checkpoints=N/N\n"
+           "                   (exit 0 verified, 3 it diverged, 2 unreadable or another build's)\n"
+           "  --info           with --replay FILE: print replay_format= build= seed= paddle=\n"
+           "  --build-id       print build=<identity>: the version and a hash of what decides play\n"
            "\n"
            "Headless with neither a script nor --seconds, the autopilot plays one game and the run\n"
            "prints one summary line. Exit status: 0 normal end, 2 bad command line or script error,\n"
@@ -207,5 +241,9 @@ std::string HelpText() {
 
 std::string VersionText() {
     return std::string("corvella ") + CORVELLA_VERSION;
+}
+
+std::string BuildIdText() {
+    return "build=" + std::string(BuildIdentity());
 }
 }  // namespace CommandLine

@@ -31,6 +31,11 @@ struct RunOptions {
     int windowHeight = kDefaultWindowHeight;
     bool showVersion = false;
     bool showHelp = false;
+    /// A replay to watch (in a window), verify (`--verify`) or describe (`--info`).
+    std::string replayPath;
+    bool verify = false;
+    bool info = false;
+    bool showBuildId = false;
 };
 
 /// The outcome of reading the command line: the options, or the one-line reason they were
@@ -43,7 +48,7 @@ struct CommandLineResult {
 
 /// Reads `corvella [--headless] [--script FILE|-] [--trace FILE|-] [--seed N] [--data-dir DIR]
 /// [--dt SECONDS] [--seconds S] [--autoplay] [--skill S] [--no-ads] [--window WxH] [--version]
-/// [--help]`.
+/// [--help]`, and the replay's `--replay FILE [--verify|--info]` and `--build-id`.
 /// A value may follow its flag as the next argument or after '='; a next argument that starts
 /// with "--" is taken for a value only after '='.
 namespace CommandLine {
@@ -52,4 +57,6 @@ CommandLineResult Parse(const std::vector<std::string>& args);
 std::string HelpText();
 /// The line `--version` prints.
 std::string VersionText();
+/// The line `--build-id` prints: `build=<identity>`.
+std::string BuildIdText();
 }  // namespace CommandLine

@@ -7,6 +7,7 @@
 #include "app/ScreenLookup.h"
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
+#include "platform/replay/ReplayLog.h"
 #include "platform/automation/ServiceControls.h"
 #include "platform/input/InputSystem.h"
 #include "platform/ui/EventSystem.h"
@@ -90,7 +91,11 @@ void GameActions::SetGamesSignedIn(bool signedIn) {
 
 std::string GameActions::StoreInt(std::string_view key, std::int32_t value) {
     KeyValueStore* store = engine.Store();
-    if (store == nullptr || store->SetInt(key, value)) return {};
+    if (store == nullptr || store->SetInt(key, value)) {
+        // An outside edit changes the game: a replay keeps it.
+        if (ReplayLog* log = ReplayLog::Find(engine)) log->NoteStoreEdit(key, value);
+        return {};
+    }
     if (!KeyValueStore::IsValidKey(key)) return std::string(key) + " is not a valid key";
     return "the store is full: its file may hold at most " + std::to_string(store->MaxFileBytes()) +
            " bytes, and another key would pass that";

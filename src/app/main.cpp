@@ -5,6 +5,7 @@
 
 #include "app/Application.h"
 #include "app/CommandLine.h"
+#include "app/ReplayRun.h"
 #include "content/GameContent.h"
 
 int main(int argc, char** argv) {
@@ -22,7 +23,14 @@ int main(int argc, char** argv) {
         std::cout << CommandLine::VersionText() << "\n";
         return 0;
     }
+    if (parsed.options.showBuildId) {
+        std::cout << CommandLine::BuildIdText() << "\n";
+        return 0;
+    }
+    if (parsed.options.info) return ReplayRun::Info(parsed.options.replayPath, std::cout, std::cerr);
     try {
+        if (!parsed.options.replayPath.empty())
+            return ReplayRun::Run(parsed.options, RegisterGameContent, std::cout, std::cerr);
         Application app(parsed.options, RegisterGameContent);
         return app.Run();
     } catch (const std::exception& e) {

@@ -9,6 +9,7 @@ void Clock::BeginFrame(double realDelta) {
     if (!std::isfinite(realDelta) || realDelta < 0.0) realDelta = 0.0;
     const double clamped = std::min(realDelta, static_cast<double>(kMaxRealDelta));
     ++frameCount;
+    this->realDelta = realDelta;
     realTime += realDelta;
     unscaledDeltaTime = static_cast<float>(clamped);
     deltaTime = static_cast<float>(clamped * timeScale);

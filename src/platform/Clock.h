@@ -13,6 +13,8 @@ public:
 
     float DeltaTime() const { return inFixedStep ? kFixedStep : deltaTime; }
     float UnscaledDeltaTime() const { return unscaledDeltaTime; }
+    /// The real seconds this frame was given, before the clamp (what a replay records).
+    double RealDelta() const { return realDelta; }
     double Time() const { return time; }
     double RealTime() const { return realTime; }
     float TimeScale() const { return timeScale; }
@@ -28,11 +30,14 @@ public:
     float StepFraction() const {
         return static_cast<float>(fixedAccumulator / static_cast<double>(kFixedStep));
     }
+    /// Game seconds waiting for the next physics step (a replay's checkpoints hash it).
+    double FixedAccumulator() const { return fixedAccumulator; }
     void SetInFixedStep(bool on) { inFixedStep = on; }
 
 private:
     double time = 0.0;
     double realTime = 0.0;
+    double realDelta = 0.0;
     float deltaTime = 0.0f;
     float unscaledDeltaTime = 0.0f;
     float timeScale = 1.0f;

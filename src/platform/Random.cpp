@@ -5,24 +5,37 @@
 namespace {
 constexpr std::uint64_t kFirstSeed = 0x5eedc0ffeeULL;
 
+std::uint64_t draws = 0;
+
 std::mt19937_64& Generator() {
     static std::mt19937_64 generator(kFirstSeed);
     return generator;
+}
+
+std::uint64_t Draw() {
+    ++draws;
+    return Generator()();
 }
 }  // namespace
 
 namespace Random {
 void Seed(std::uint64_t seed) {
     Generator().seed(seed);
+    draws = 0;
 }
 
 void Reset() {
     Generator().seed(kFirstSeed);
+    draws = 0;
+}
+
+std::uint64_t Draws() {
+    return draws;
 }
 
 float Range(float min, float max) {
     // 24 random bits over 2^24 - 1 steps, so both ends can be drawn.
-    const std::uint64_t bits = Generator()() >> 40;
+    const std::uint64_t bits = Draw() >> 40;
     const float u = static_cast<float>(bits) / static_cast<float>((1u << 24) - 1u);
     return min + (max - min) * u;
 }
@@ -34,7 +47,7 @@ int Range(int min, int maxExclusive) {
     const std::uint64_t limit = UINT64_MAX - UINT64_MAX % span;
     std::uint64_t draw;
     do {
-        draw = Generator()();
+        draw = Draw();
     } while (draw >= limit);
     return static_cast<int>(min + static_cast<std::int64_t>(draw % span));
 }

@@ -7,6 +7,7 @@
 #include "platform/Trace.h"
 #include "platform/TraceEvents.h"
 #include "platform/automation/ServiceControls.h"
+#include "platform/replay/ReplayLog.h"
 
 namespace {
 unsigned long long Frame() {
@@ -127,6 +128,7 @@ void RewardedAdsStandIn::PreUpdate() {
             e.Field("placement", d.placement);
             e.Field("result", ResultName(d.result));
         });
+        if (ReplayLog* log = ReplayLog::Current()) log->NoteAdsResult(static_cast<int>(d.result));
         if (d.handler) d.handler(d.result);
     }
 }

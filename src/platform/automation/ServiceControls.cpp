@@ -1,5 +1,7 @@
 #include "platform/automation/ServiceControls.h"
 
+#include "platform/replay/ReplayLog.h"
+
 #include "platform/Engine.h"
 
 namespace {
@@ -54,21 +56,27 @@ void ServiceControls::DetachGames(GamesControl* games) {
 }
 
 void ServiceControls::SetAdsReady(bool ready) {
+    if (ReplayLog* log = ReplayLog::Current()) log->NoteSetting(Replay::Setting::AdsReady, ready ? 1 : 0, 0.0f);
     Shared().adsReady = ready;
     if (Shared().ads != nullptr) Shared().ads->SetReady(ready);
 }
 
 void ServiceControls::SetAdsResult(AdsControl::Result result) {
+    if (ReplayLog* log = ReplayLog::Current())
+        log->NoteSetting(Replay::Setting::AdsResult, static_cast<std::int32_t>(result), 0.0f);
     Shared().adsResult = result;
     if (Shared().ads != nullptr) Shared().ads->SetResult(result);
 }
 
 void ServiceControls::SetAdsLength(float seconds) {
+    if (ReplayLog* log = ReplayLog::Current()) log->NoteSetting(Replay::Setting::AdsLength, 0, seconds);
     Shared().adsLength = seconds;
     if (Shared().ads != nullptr) Shared().ads->SetLength(seconds);
 }
 
 void ServiceControls::SetGamesSignedIn(bool signedIn) {
+    if (ReplayLog* log = ReplayLog::Current())
+        log->NoteSetting(Replay::Setting::GamesSignedIn, signedIn ? 1 : 0, 0.0f);
     Shared().gamesSignedIn = signedIn;
     if (Shared().games != nullptr) Shared().games->SetSignedIn(signedIn);
 }

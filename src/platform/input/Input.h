@@ -16,6 +16,8 @@ struct Touch {
     Vec2 position;
     Vec2 deltaPosition;  ///< movement since the previous frame, in the same pixels
     TouchPhase phase = TouchPhase::Began;
+
+    bool operator==(const Touch&) const = default;
 };
 
 /// Keys the game reads. `Back` is Escape on a keyboard and the back key of a phone (and B on

@@ -337,6 +337,12 @@ bool InputSystem::Apply(const Event& e) {
 
 void InputSystem::ReadInput() {
     BeginFrame();
+    if (playback) {
+        // What the devices and a script sent is not the replay's: it is let go unread.
+        pending.clear();
+        nextFrame.clear();
+        return;
+    }
     if (readDevices) DrainDevices();
     // Copied into storage kept from frame to frame, so reading input allocates nothing.
     std::vector<Event>& queue = frameQueue;
@@ -359,6 +365,47 @@ void InputSystem::ReadInput() {
         }
     }
     for (std::int64_t source : held) CoalescePending(source);
+}
+
+void InputSystem::CaptureFrame(InputFrame& frame) const {
+    frame.touches.assign(touches.begin(), touches.end());
+    frame.keys = 0;
+    for (int i = 0; i < kKeyCount; ++i) {
+        const KeyState& k = keys[static_cast<std::size_t>(i)];
+        const unsigned bits = (k.held ? InputFrame::kHeldBit : 0u) | (k.down ? InputFrame::kDownBit : 0u) |
+                              (k.up ? InputFrame::kUpBit : 0u) | (k.shifted ? InputFrame::kShiftedBit : 0u);
+        frame.keys |= static_cast<std::uint64_t>(bits) << (4 * i);
+    }
+    frame.windowEvents = 0;
+    for (int i = 0; i < kWindowEventCount; ++i) {
+        if (windowEvents[static_cast<std::size_t>(i)]) frame.windowEvents |= static_cast<std::uint8_t>(1u << i);
+    }
+    frame.stickAxis = stickAxis;
+    frame.axisOverride = axisOverride;
+}
+
+void InputSystem::PlayFrame(const InputFrame& frame) {
+    touches.assign(frame.touches.begin(), frame.touches.end());
+    fingers.assign(touches.size(), Finger{kPrimaryPointer});
+    for (int i = 0; i < kKeyCount; ++i) {
+        const unsigned bits = static_cast<unsigned>(frame.keys >> (4 * i)) & 0xFu;
+        KeyState& k = keys[static_cast<std::size_t>(i)];
+        k.held = (bits & InputFrame::kHeldBit) != 0;
+        k.down = (bits & InputFrame::kDownBit) != 0;
+        k.up = (bits & InputFrame::kUpBit) != 0;
+        k.shifted = (bits & InputFrame::kShiftedBit) != 0;
+    }
+    for (int i = 0; i < kWindowEventCount; ++i) {
+        const bool on = (frame.windowEvents >> i) & 1u;
+        windowEvents[static_cast<std::size_t>(i)] = on;
+        if (on) {
+            const auto event = static_cast<WindowEvent>(i);
+            Trace::Write(TraceEvents::kWindow,
+                         [&](TraceEvent& t) { t.Field("event", Input::WindowEventName(event)); });
+        }
+    }
+    stickAxis = frame.stickAxis;
+    axisOverride = frame.axisOverride;
 }
 
 bool InputSystem::IsPointerEvent(EventKind kind) {

@@ -8,6 +8,7 @@
 
 #include "platform/EngineSystem.h"
 #include "platform/input/Input.h"
+#include "platform/input/InputFrame.h"
 
 class Engine;
 
@@ -72,6 +73,17 @@ public:
     /// What the window system would report about the window.
     void InjectWindowEvent(WindowEvent event);
 
+    // --- replays ---------------------------------------------------------------------------
+    /// What this frame's reading gave the game (after ReadInput).
+    void CaptureFrame(InputFrame& frame) const;
+    /// From now on ReadInput takes neither devices nor injected events: each frame's input is
+    /// the one given to `PlayFrame`, which a replay calls after ReadInput.
+    void SetPlayback(bool on) { playback = on; }
+    bool Playback() const { return playback; }
+    /// Puts a recorded frame's input in place of this frame's, with the `window` trace events
+    /// its window events wrote when they were read.
+    void PlayFrame(const InputFrame& frame);
+
 private:
     static constexpr int kKeyCount = static_cast<int>(Key::F11) + 1;
     static constexpr std::int64_t kPrimaryPointer = -1;  // the mouse and injected touches
@@ -116,6 +128,7 @@ private:
     int FreeFingerId() const;
 
     bool readDevices;
+    bool playback = false;
     std::vector<Event> pending;
     std::vector<Event> nextFrame;           // the releases of one-frame key presses
     std::vector<Event> frameQueue;          // this frame's events (storage kept)

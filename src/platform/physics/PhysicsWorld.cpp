@@ -8,6 +8,7 @@
 #include "platform/GameObject.h"
 #include "platform/physics/ContactReports.h"
 #include "platform/physics/PhysicsBody.h"
+#include "platform/replay/StateHash.h"
 
 namespace {
 constexpr std::size_t kReserveBodies = 256;
@@ -173,6 +174,23 @@ void PhysicsWorld::PoseForDrawing(float fraction) {
 void PhysicsWorld::UndoDrawingPoses() {
     // Backwards, so that a posed parent gets its place back after its children.
     for (std::size_t i = live.size(); i-- > 0;) live[i]->UndoDrawingPose();
+}
+
+void PhysicsWorld::HashBodies(StateHash& hash) const {
+    hash.Int(stepCount);
+    hash.Int(static_cast<std::int64_t>(live.size()));
+    for (const PhysicsBody* p : live) {
+        const b2Body& b = p->Body();
+        const b2Vec2 at = b.GetPosition();
+        const b2Vec2 v = b.GetLinearVelocity();
+        hash.Float(at.x);
+        hash.Float(at.y);
+        hash.Float(b.GetAngle());
+        hash.Float(v.x);
+        hash.Float(v.y);
+        hash.Float(b.GetAngularVelocity());
+        hash.Int(b.IsAwake() ? 1 : 0);
+    }
 }
 
 void PhysicsWorld::FixedStep(float dt) {

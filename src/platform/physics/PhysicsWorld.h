@@ -15,6 +15,7 @@ class ContactReports;
 class GameObject;
 class PhysicsBody;
 class Scene;
+class StateHash;
 
 /// The 2D physics world of one scene, on Box2D. The frame loop calls `FixedStep` once per
 /// physics step; each step first takes over what code changed on the objects (positions set by
@@ -72,6 +73,9 @@ public:
     b2World& Box2DWorld() { return *world; }
     /// Bodies in the world now (objects active in the hierarchy with physics components).
     std::size_t SimulatedBodyCount() const { return live.size(); }
+    /// Feeds every body in the world, in the world's order, into a replay's checkpoint: its
+    /// position, angle, velocities and whether it is awake, and the steps taken.
+    void HashBodies(StateHash& hash) const;
 
     // --- used by Rigidbody2D, Collider2D and PhysicsBody --------------------------------
     /// The physics side of `object`, made on first use.
