@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -9,10 +10,10 @@
 #include <thread>
 
 #include "app/Autopilot.h"
+#include "app/BuildIdentity.h"
 #include "app/DumpEvent.h"
 #include "app/GameActions.h"
 #include "app/PlayState.h"
-#include "app/BuildIdentity.h"
 #include "app/ReplayGame.h"
 #include "app/ScriptRunner.h"
 #include "app/StopSignals.h"
@@ -32,6 +33,7 @@
 #include "platform/games/LocalGamesService.h"
 #include "platform/input/InputSystem.h"
 #include "platform/replay/ReplayRecorder.h"
+#include "platform/replay/ReplayShelf.h"
 #include "platform/video/Video.h"
 
 namespace {
@@ -253,11 +255,10 @@ void Application::StartRecording() {
     header.ads = options.headless ? Replay::AdsStandIn::Headless : Replay::AdsStandIn::Window;
     header.noAds = options.noAds;
     auto folder = std::make_unique<ReplayFolder>();
-    if (folderWritable) {
-        std::string error;
-        if (!folder->Open(dataFolder, &error)) Say(error);
-    }
+    if (folderWritable) folder->Use(dataFolder);
     recorder = &engine->AddSystem(std::make_unique<ReplayRecorder>(std::move(header), std::move(folder)));
+    // The screens' replay buttons open this folder's games.
+    engine->AddSystem(std::make_unique<ReplayShelf>(dataFolder, !options.headless));
     replayGame = std::make_unique<ReplayGame>(*engine, *recorder);
 }
 
@@ -301,6 +302,16 @@ void Application::SleepUntil(std::chrono::steady_clock::time_point deadline) {
     const auto early = deadline - std::chrono::microseconds(kSpinMicroseconds);
     if (std::chrono::steady_clock::now() < early) std::this_thread::sleep_until(early);
     while (std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+}
+
+double Application::WindowStep(double realDelta) {
+    // Whole ticks of the replay's coding, the rounding carried to the next frame so the steps
+    // add up to the real time: a window's replay then costs a byte or so a frame for its step.
+    windowRealSum += realDelta;
+    const auto ticks = static_cast<std::int64_t>(std::llround(windowRealSum * Replay::kTicksPerSecond));
+    const double step = static_cast<double>(ticks - windowTicks) / Replay::kTicksPerSecond;
+    windowTicks = ticks;
+    return step;
 }
 
 std::string Application::RefusedTracePath(const std::filesystem::path& folder) const {
@@ -402,7 +413,7 @@ int Application::Loop() {
         if (mode == Mode::OneGame && OneGameOver()) break;
 
         autopilot->BeforeFrame();
-        const double delta = FrameDelta();
+        const double delta = options.headless ? FrameDelta() : WindowStep(FrameDelta());
         // The delta before frame N is the time frame N - 1 took; the first builds the first screen.
         if (Frames() >= 2) longestFrame = std::max(longestFrame, delta);
         if (frameTimes) *frameTimes << static_cast<long long>(delta * 1e6) << '\n';
@@ -438,7 +449,8 @@ void Application::End(const std::string& reason) {
     if (ended) return;
     ended = true;
     // A game still being played when the run stops is kept as left.
-    if (recorder && replayGame && replayGame->InGame()) recorder->EndRun(replayGame->Now(Replay::EndReason::Left));
+    if (recorder && replayGame && replayGame->InGame())
+        recorder->EndRun(replayGame->Now(Replay::EndReason::Left));
     const unsigned long long frames = Frames();
     Trace::Write(TraceEvents::kEnd, [&](TraceEvent& e) {
         e.Field("frames", frames).Field("reason", reason);

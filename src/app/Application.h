@@ -108,6 +108,9 @@ private:
     double FrameDelta();
     /// Sleeps, then yields, until `deadline`.
     static void SleepUntil(std::chrono::steady_clock::time_point deadline);
+    /// A window's real frame time as the engine takes it: in whole ticks of the replay's
+    /// coding, the rounding carried over.
+    double WindowStep(double realDelta);
     void End(const std::string& reason);
 
     RunOptions options;
@@ -124,6 +127,8 @@ private:
     std::unique_ptr<std::ofstream> frameTimes;  // CORVELLA_FRAME_TIMES: each window frame's time step
     double realElapsed = 0.0;                   // the frame deltas summed: the run's real seconds
     double longestFrame = 0.0;                  // the longest real frame delta after the first frame, seconds
+    double windowRealSum = 0.0;                 // a window's real frame times summed
+    std::int64_t windowTicks = 0;               // the ticks handed to the engine so far
 
     std::unique_ptr<StopSignals> stopSignals;
     FolderLock lock;

@@ -192,7 +192,8 @@ CommandLineResult Parse(const std::vector<std::string>& args) {
     } else if (o.verify && !o.headless) {
         result.error = "--verify runs headless: add --headless";
     } else if (!o.replayPath.empty() && (!o.scriptPath.empty() || o.autoplay || o.seed)) {
-        result.error = "a replay brings its own seed and input: --replay takes no --script, --autoplay or --seed";
+        result.error =
+            "a replay brings its own seed and input: --replay takes no --script, --autoplay or --seed";
     } else if (!o.replayPath.empty() && !o.verify && !o.info && o.headless) {
         result.error = "--replay FILE is watched in a window; headless, give --verify or --info";
     }

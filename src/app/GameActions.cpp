@@ -7,9 +7,9 @@
 #include "app/ScreenLookup.h"
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
-#include "platform/replay/ReplayLog.h"
 #include "platform/automation/ServiceControls.h"
 #include "platform/input/InputSystem.h"
+#include "platform/replay/ReplayLog.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/video/Video.h"
 

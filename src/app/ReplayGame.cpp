@@ -9,6 +9,7 @@
 #include "platform/replay/StateHash.h"
 #include "playfield/GamePlayController.h"
 #include "playfield/LevelPlayController.h"
+#include "playfield/Paddle.h"
 #include "screens/GameManager.h"
 #include "screens/ScreenKinds.h"
 
@@ -52,7 +53,8 @@ Replay::End ReplayGame::Now(Replay::EndReason reason) const {
 void ReplayGame::OnGameStart() {
     const KeyValueStore* store = engine.Store();
     highScoreAtStart = store ? store->GetInt(StoredKeys::kHighScore, StoredKeys::kHighScoreDefault) : 0;
-    const int paddle = store ? store->GetInt(StoredKeys::kSelectedIndex, StoredKeys::kSelectedIndexDefault) : 0;
+    const int paddle =
+        store ? store->GetInt(StoredKeys::kSelectedIndex, StoredKeys::kSelectedIndexDefault) : 0;
     inGame = true;
     log.GameStarted(paddle < 0 ? 0 : paddle);
 }
@@ -74,7 +76,8 @@ void ReplayGame::AfterFrame() {
     // Leaving from the pause screen marks the game over without its event.
     if (inGame && GamePlayController::instance != nullptr && GamePlayController::instance->isGameOver) {
         const GameManager* manager = GameManager::instance;
-        if (manager != nullptr && manager->lastScreen != nullptr && manager->lastScreen->name != ScreenNames::kGamePlayScreen) {
+        if (manager != nullptr && manager->lastScreen != nullptr &&
+            manager->lastScreen->name != ScreenNames::kGamePlayScreen) {
             inGame = false;
             log.GameEnded(Now(Replay::EndReason::Left), false);
         }
@@ -89,6 +92,13 @@ void ReplayGame::HashGameState(StateHash& hash) const {
         hash.Int(static_cast<std::int64_t>(flow->curLevelPowerUps.size()));
         hash.Int(flow->BulletPowerCounter());
         hash.Int(flow->IsSecondChanceOver() ? 1 : 0);
+        // The paddle is moved by code: where it stands between physics steps is its own.
+        if (const Paddle* paddle = flow->paddle) {
+            const Vec3 at = paddle->gameObject->Position();
+            hash.Float(at.x);
+            hash.Float(at.y);
+            hash.Float(paddle->gameObject->LocalScale().x);
+        }
     }
     if (const GamePlayController* game = GamePlayController::instance) hash.Int(game->isGameOver ? 1 : 0);
     if (const GameManager* manager = GameManager::instance) {

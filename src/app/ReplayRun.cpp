@@ -85,7 +85,9 @@ public:
             std::string error;
             trace = TraceWriter::Open(
                 options.tracePath, engine->GetClock(),
-                [this] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count(); },
+                [this] {
+                    return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+                },
                 &error);
             if (!trace) {
                 err << "corvella: " << error << "; check the path given to --trace\n";
@@ -94,7 +96,8 @@ public:
             Trace::AddSink(trace.get());
         }
         Trace::Write(TraceEvents::kStart, [&](TraceEvent& e) {
-            e.Field("version", CORVELLA_VERSION).Field("seed", static_cast<unsigned long long>(playHeader.seed));
+            e.Field("version", CORVELLA_VERSION)
+                .Field("seed", static_cast<unsigned long long>(playHeader.seed));
             e.Field("headless", options.headless).Field("dt", 0.0).Field("replay", true);
         });
         engine->SetStore(store.get());
@@ -105,8 +108,8 @@ public:
         std::string error;
         std::unique_ptr<VideoSystem> videoSystem = CreateVideo(video, &error);
         if (!videoSystem) {
-            err << "corvella: " << error << (options.headless ? "" : "; to verify without a display, use --headless --verify")
-                << "\n";
+            err << "corvella: " << error
+                << (options.headless ? "" : "; to verify without a display, use --headless --verify") << "\n";
             return false;
         }
         engine->AddSystem(std::move(videoSystem));
@@ -121,10 +124,12 @@ public:
         engine->AddSystem(std::make_unique<LocalGamesService>(std::filesystem::path(), GamesRegistration()));
         if (playHeader.noAds) {
             ServiceControls::SetAdsReady(false);
-            if (auto* standIn = dynamic_cast<RewardedAdsStandIn*>(RewardedAds::Find(*engine))) standIn->SetNeverReady();
+            if (auto* standIn = dynamic_cast<RewardedAdsStandIn*>(RewardedAds::Find(*engine)))
+                standIn->SetNeverReady();
         }
         Device::UseSystemUrlOpener(false);
         game = std::make_unique<ReplayGame>(*engine, *playerSystem);
+        playerSystem->ApplyBeforeFrame();
         if (registerContent) registerContent(*engine);
         if (!engine->LoadScene(Application::kGameScene)) {
             err << "corvella: the game's scene 'Game' is not registered\n";
@@ -146,29 +151,34 @@ public:
 
     void EndTrace(const char* reason) {
         const unsigned long long frames = engine->GetClock().FrameCount();
-        Trace::Write(TraceEvents::kEnd, [&](TraceEvent& e) { e.Field("frames", frames).Field("reason", reason); });
+        Trace::Write(TraceEvents::kEnd,
+                     [&](TraceEvent& e) { e.Field("frames", frames).Field("reason", reason); });
     }
 
     std::string ResultLine() const {
         const PlayState play = PlayState::Read();
         const bool ok = Verified();
         char line[256];
-        std::snprintf(line, sizeof line, "verified=%s level=%d score=%d game_s=%.2f frames=%llu checkpoints=%llu/%llu",
-                      ok ? "yes" : "no", play.level, play.level * PlayState::kScorePerLevel, engine->GetClock().Time(),
-                      static_cast<unsigned long long>(playerSystem->FramesPlayed()),
-                      static_cast<unsigned long long>(playerSystem->CheckpointsMatched()),
-                      static_cast<unsigned long long>(playerSystem->Summary().checkpoints));
+        std::snprintf(
+            line, sizeof line, "verified=%s level=%d score=%d game_s=%.2f frames=%llu checkpoints=%llu/%llu",
+            ok ? "yes" : "no", play.level, play.level * PlayState::kScorePerLevel, engine->GetClock().Time(),
+            static_cast<unsigned long long>(playerSystem->FramesPlayed()),
+            static_cast<unsigned long long>(playerSystem->CheckpointsMatched()),
+            static_cast<unsigned long long>(playerSystem->Summary().checkpoints));
         std::string out = line;
         if (!ok) {
-            const auto at = playerSystem->DivergedAt() ? *playerSystem->DivergedAt() : playerSystem->FramesPlayed();
+            const auto at =
+                playerSystem->DivergedAt() ? *playerSystem->DivergedAt() : playerSystem->FramesPlayed();
             out += " diverged_frame=" + std::to_string(at);
         }
         return out;
     }
 
     bool Verified() const {
-        return !playerSystem->DivergedAt() && playerSystem->FramesPlayed() == playerSystem->Summary().frames &&
-               playerSystem->CheckpointsMatched() == playerSystem->Summary().checkpoints && playerSystem->EndMatches();
+        return !playerSystem->DivergedAt() &&
+               playerSystem->FramesPlayed() == playerSystem->Summary().frames &&
+               playerSystem->CheckpointsMatched() == playerSystem->Summary().checkpoints &&
+               playerSystem->EndMatches();
     }
 
     double LastDelta() const { return lastDelta; }
@@ -234,8 +244,8 @@ int Info(const std::string& path, std::ostream& out, std::ostream& err) {
         err << "corvella: refused: " << error << "\n";
         return kRefused;
     }
-    out << "replay_format=" << file->header.format << " build=" << file->header.build << " seed=" << file->header.seed
-        << " paddle=" << file->header.paddle << "\n";
+    out << "replay_format=" << file->header.format << " build=" << file->header.build
+        << " seed=" << file->header.seed << " paddle=" << file->header.paddle << "\n";
     return 0;
 }
 

@@ -31,10 +31,11 @@ inline constexpr const char* kFocus = "focus";          ///< the keyboard focus 
 inline constexpr const char* kWindow = "window";        ///< the window system reports on the window
 inline constexpr const char* kNotice = "notice";        ///< a notice is shown
 inline constexpr const char* kGreeting = "greeting";    ///< a greeting shows
+inline constexpr const char* kReplay = "replay";        ///< a replay is asked for from a screen
 
-inline constexpr std::array<const char*, 25> kAll{
+inline constexpr std::array<const char*, 26> kAll{
     kStart, kRaise, kScreen, kActive, kTimeScale, kLevel,  kCount,    kHit,     kCatch,
     kLost,  kSfx,   kMusic,  kStore,  kAds,       kGames,  kShare,    kOpenUrl, kQuit,
-    kDump,  kError, kEnd,    kFocus,  kWindow,    kNotice, kGreeting,
+    kDump,  kError, kEnd,    kFocus,  kWindow,    kNotice, kGreeting, kReplay,
 };
 }  // namespace TraceEvents

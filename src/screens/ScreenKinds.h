@@ -65,6 +65,9 @@ inline constexpr const char* kNoReward = "NoReward";
 inline constexpr const char* kHome = "OnHomeClicked";
 inline constexpr const char* kRestart = "OnRestart";
 inline constexpr const char* kShare = "ShareButton";
+// The menu and the game-over screen: replays of the last and the best game.
+inline constexpr const char* kWatchLast = "WatchLastGame";
+inline constexpr const char* kWatchBest = "WatchBestGame";
 }  // namespace ButtonNames
 
 /// How a screen's window comes and goes over its backdrop.
@@ -98,7 +101,7 @@ struct ScreenKind {
     std::optional<Freeze> freezes = std::nullopt;
     /// Its buttons in reading order, unused places null (the paddle selection's choose buttons
     /// go by their prefix).
-    std::array<const char*, 6> buttons = {};
+    std::array<const char*, 8> buttons = {};
 };
 
 namespace ScreenKinds {
@@ -110,7 +113,8 @@ inline constexpr ScreenKind kAll[] = {
      .transition = Transition::Scale,
      .back = BackKey::ShowQuit,
      .mainButton = B::kPlay,
-     .buttons = {B::kPlay, B::kSettings, B::kShop, B::kAchievements, B::kLeaderboard, B::kRate}},
+     .buttons = {B::kPlay, B::kSettings, B::kShop, B::kAchievements, B::kLeaderboard, B::kRate, B::kWatchLast,
+                 B::kWatchBest}},
     {.name = N::kGamePlayScreen,
      .what = "the game-play screen",
      .transition = Transition::Scale,
@@ -171,7 +175,7 @@ inline constexpr ScreenKind kAll[] = {
      .transition = Transition::Scale,
      .back = BackKey::Home,
      .mainButton = B::kRestart,
-     .buttons = {B::kHome, B::kRestart, B::kShare}},
+     .buttons = {B::kHome, B::kRestart, B::kShare, B::kWatchLast, B::kWatchBest}},
 };
 
 /// The screen named `name`, or null.

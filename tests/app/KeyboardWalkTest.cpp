@@ -91,6 +91,14 @@ until focus name=OnShopClicked
 key up
 key up
 key up
+until focus name=WatchBestGame within 0
+key enter
+until replay which=best within 0
+key left
+until focus name=WatchLastGame within 0
+key enter
+until replay which=last within 0
+key left
 until focus name=RateUS within 0
 key enter
 until openurl within 0
@@ -171,6 +179,8 @@ const char* const kEveryButton[] = {
     ButtonNames::kAchievements,
     ButtonNames::kLeaderboard,
     ButtonNames::kRate,
+    ButtonNames::kWatchLast,
+    ButtonNames::kWatchBest,
     "GamesScreenClose",
     ButtonNames::kPause,
     ButtonNames::kResume,

@@ -6,10 +6,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 #include "app/ScriptCommand.h"
 #include "platform/KeyValueStore.h"
 #include "platform/games/GamesRecord.h"
+#include "platform/replay/ReplayFormat.h"
 
 namespace fuzz {
 namespace {
@@ -164,11 +167,84 @@ std::string ScriptLines(std::string_view input) {
     return {};
 }
 
+namespace {
+/// The records of `body` coded again; empty with `problem` set when a record reads back
+/// differently.
+std::string RecodedRecords(std::string_view body, std::string& problem) {
+    Replay::Decoder d(body);
+    Replay::Encoder encoder;
+    std::vector<Replay::Record> read;
+    std::string again;
+    Replay::Record r;
+    while (d.Next(r) == Replay::Decoder::Outcome::Record) {
+        read.push_back(r);
+        switch (r.kind) {
+            case Replay::Record::Kind::Frame:
+                encoder.Frame(r.delta, r.input, again);
+                break;
+            case Replay::Record::Kind::Checkpoint:
+                Replay::Encoder::Checkpoint(r.hash, again);
+                break;
+            case Replay::Record::Kind::Setting:
+                Replay::Encoder::SettingChange(r.setting, r.value, r.seconds, again);
+                break;
+            case Replay::Record::Kind::StoreEdit:
+                Replay::Encoder::StoreEdit(r.key, r.value, again);
+                break;
+            case Replay::Record::Kind::AdsResult:
+                Replay::Encoder::AdsResult(r.value, again);
+                break;
+            case Replay::Record::Kind::GameStart:
+                Replay::Encoder::GameStart(again);
+                break;
+            case Replay::Record::Kind::End:
+                Replay::Encoder::EndOfGame(r.end, again);
+                break;
+        }
+    }
+    Replay::Decoder back(again);
+    for (const Replay::Record& want : read) {
+        Replay::Record got;
+        if (back.Next(got) != Replay::Decoder::Outcome::Record || got.kind != want.kind ||
+            (got.kind == Replay::Record::Kind::Frame &&
+             (!(got.input == want.input) || std::memcmp(&got.delta, &want.delta, sizeof got.delta) != 0)) ||
+            got.hash != want.hash || got.value != want.value || got.key != want.key) {
+            problem = "a record read back differently after coding it again";
+            return {};
+        }
+    }
+    return again;
+}
+}  // namespace
+
+std::string ReplayFile(std::string_view input) {
+    std::string problem;
+    std::string error;
+    if (std::optional<Replay::File> file = Replay::ParseFile(input, &error)) {
+        if (error.size() > 0 && !file) return "an accepted file with a reason";
+        if (file->body.size() > Replay::kMaxBodyBytes) return "records beyond their bound";
+        if (std::optional<Replay::Stream> s = Replay::DecodeStream(file->body, &error)) {
+            if (s->frames == 0 || s->frames > Replay::kMaxFrames)
+                return "a stream of frames beyond its bounds";
+            RecodedRecords(file->body, problem);
+            if (!problem.empty()) return problem;
+        } else if (error.empty() || error.find('\n') != std::string::npos) {
+            return "a refused stream without a one-line reason";
+        }
+    } else if (error.empty() || error.find('\n') != std::string::npos) {
+        return "a refused file without a one-line reason";
+    }
+    error.clear();
+    if (Replay::DecodeStream(input, &error)) RecodedRecords(input, problem);
+    return problem;
+}
+
 std::span<const Target> Targets() {
-    static constexpr std::array<Target, 3> kTargets{{
+    static constexpr std::array<Target, 4> kTargets{{
         {"store", &StoreFile},
         {"games_record", &GamesRecordFile},
         {"script", &ScriptLines},
+        {"replay", &ReplayFile},
     }};
     return kTargets;
 }

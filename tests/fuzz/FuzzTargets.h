@@ -37,6 +37,10 @@ std::string GamesRecordWrites(std::string_view input);
 /// A script: every line parsed as the script runner reads it, each giving a command, an
 /// error or nothing (blank or comment), and a command only with values in their ranges.
 std::string ScriptLines(std::string_view input);
+/// A replay file: read and checked as `--verify` and `--info` read it (bounded, refused in a
+/// reason, never a crash); the records of one it accepts, coded again, read back the same. The
+/// same bytes also go through the record reader alone, as an unpacked stream.
+std::string ReplayFile(std::string_view input);
 
 std::span<const Target> Targets();
 const Target* FindTarget(std::string_view name);

@@ -7,10 +7,13 @@
 #include "content/screens/ScreenStyle.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
+#include "platform/replay/ReplayShelf.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "screens/GameManager.h"
+#include "screens/ScreenKinds.h"
 #include "screens/WindowTransition.h"
 
 namespace ScreenWidgets {
@@ -167,5 +170,18 @@ Button& CloseButton(GameObject& panel, std::string name, std::function<void()> o
         panel, std::move(name), SpriteShape::Cross, "",
         {{1.0f, 1.0f}, {kCloseSize, kCloseSize}, {-kCloseSize * 0.5f - 30.0f, -kCloseSize * 0.5f - 35.0f}},
         ScreenStyle::kPanelInset, ScreenStyle::kTitle, std::move(onClick));
+}
+void ReplayButtons(GameObject& parent, float y) {
+    const ButtonLook look{ScreenStyle::kSecondary, ScreenStyle::kTitle, SpriteShape::Play, 44};
+    auto watch = [](ReplayShelf::Which which) {
+        if (GameManager::instance != nullptr) GameManager::instance->PlayButtonClickSound();
+        ReplayShelf::Watch(which);
+    };
+    TextButton(parent, ButtonNames::kWatchLast, "Last game", {{0.5f, 0.5f}, {420.0f, 110.0f}, {-230.0f, y}},
+               look, [watch] { watch(ReplayShelf::Which::Last); });
+    ButtonLook best = look;
+    best.icon = SpriteShape::Trophy;
+    TextButton(parent, ButtonNames::kWatchBest, "Best game", {{0.5f, 0.5f}, {420.0f, 110.0f}, {230.0f, y}},
+               best, [watch] { watch(ReplayShelf::Which::Best); });
 }
 }  // namespace ScreenWidgets

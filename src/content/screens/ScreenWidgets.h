@@ -75,4 +75,7 @@ struct Window {
 Window MakeWindow(GameObject& root, Vec2 panelSize, std::string title);
 /// A round close button in the panel's top right corner.
 Button& CloseButton(GameObject& panel, std::string name, std::function<void()> onClick);
+/// The row of the two replay buttons, centred at height `y` of `parent`: the last game's and
+/// the best game's replay, each opened in a window of its own (`ReplayShelf`).
+void ReplayButtons(GameObject& parent, float y);
 }  // namespace ScreenWidgets

@@ -1,8 +1,7 @@
 #include "platform/automation/ServiceControls.h"
 
-#include "platform/replay/ReplayLog.h"
-
 #include "platform/Engine.h"
+#include "platform/replay/ReplayLog.h"
 
 namespace {
 struct State {
@@ -56,7 +55,8 @@ void ServiceControls::DetachGames(GamesControl* games) {
 }
 
 void ServiceControls::SetAdsReady(bool ready) {
-    if (ReplayLog* log = ReplayLog::Current()) log->NoteSetting(Replay::Setting::AdsReady, ready ? 1 : 0, 0.0f);
+    if (ReplayLog* log = ReplayLog::Current())
+        log->NoteSetting(Replay::Setting::AdsReady, ready ? 1 : 0, 0.0f);
     Shared().adsReady = ready;
     if (Shared().ads != nullptr) Shared().ads->SetReady(ready);
 }

@@ -19,8 +19,8 @@ struct InputFrame {
 
     std::vector<Touch> touches;
     std::uint64_t keys = 0;
-    /// Bit i: `WindowEvent` i was reported this frame.
-    std::uint8_t windowEvents = 0;
+    /// The window's events of this frame, in the order they came.
+    std::vector<WindowEvent> windowEvents;
     float stickAxis = 0.0f;
     std::optional<float> axisOverride;
 

@@ -255,6 +255,7 @@ void InputSystem::BeginFrame() {
     }
     for (KeyState& k : keys) k.down = k.up = false;
     windowEvents.fill(false);
+    windowOrder.clear();
 }
 
 bool InputSystem::Apply(const Event& e) {
@@ -321,6 +322,7 @@ bool InputSystem::Apply(const Event& e) {
         }
         case EventKind::Window:
             windowEvents[static_cast<std::size_t>(e.window)] = true;
+            windowOrder.push_back(e.window);
             Trace::Write(TraceEvents::kWindow,
                          [&](TraceEvent& t) { t.Field("event", Input::WindowEventName(e.window)); });
             if (e.window == WindowEvent::Blur || e.window == WindowEvent::Minimize) {
@@ -376,10 +378,7 @@ void InputSystem::CaptureFrame(InputFrame& frame) const {
                               (k.up ? InputFrame::kUpBit : 0u) | (k.shifted ? InputFrame::kShiftedBit : 0u);
         frame.keys |= static_cast<std::uint64_t>(bits) << (4 * i);
     }
-    frame.windowEvents = 0;
-    for (int i = 0; i < kWindowEventCount; ++i) {
-        if (windowEvents[static_cast<std::size_t>(i)]) frame.windowEvents |= static_cast<std::uint8_t>(1u << i);
-    }
+    frame.windowEvents.assign(windowOrder.begin(), windowOrder.end());
     frame.stickAxis = stickAxis;
     frame.axisOverride = axisOverride;
 }
@@ -395,14 +394,12 @@ void InputSystem::PlayFrame(const InputFrame& frame) {
         k.up = (bits & InputFrame::kUpBit) != 0;
         k.shifted = (bits & InputFrame::kShiftedBit) != 0;
     }
-    for (int i = 0; i < kWindowEventCount; ++i) {
-        const bool on = (frame.windowEvents >> i) & 1u;
-        windowEvents[static_cast<std::size_t>(i)] = on;
-        if (on) {
-            const auto event = static_cast<WindowEvent>(i);
-            Trace::Write(TraceEvents::kWindow,
-                         [&](TraceEvent& t) { t.Field("event", Input::WindowEventName(event)); });
-        }
+    windowEvents.fill(false);
+    windowOrder.assign(frame.windowEvents.begin(), frame.windowEvents.end());
+    for (const WindowEvent event : frame.windowEvents) {
+        windowEvents[static_cast<std::size_t>(event)] = true;
+        Trace::Write(TraceEvents::kWindow,
+                     [&](TraceEvent& t) { t.Field("event", Input::WindowEventName(event)); });
     }
     stickAxis = frame.stickAxis;
     axisOverride = frame.axisOverride;

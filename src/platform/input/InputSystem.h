@@ -137,6 +137,7 @@ private:
     std::vector<Finger> fingers;  // parallel to touches
     std::array<KeyState, kKeyCount> keys{};
     std::array<bool, kWindowEventCount> windowEvents{};
+    std::vector<WindowEvent> windowOrder;  // this frame's, in order (storage kept)
     float stickAxis = 0.0f;
     std::optional<float> axisOverride;
     std::vector<void*> controllers;  // SDL_GameController handles

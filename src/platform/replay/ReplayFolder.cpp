@@ -78,6 +78,15 @@ std::vector<Entry> ListGames(int dirFd) {
     return games;
 }
 
+/// A path in quotes, appended piece by piece (GCC 12 warns falsely, -Wrestrict, on
+/// "'" + string + "'" when optimising).
+std::string Quoted(const fs::path& path) {
+    std::string quoted(1, '\'');
+    quoted += path.string();
+    quoted += '\'';
+    return quoted;
+}
+
 int OpenFolder(const fs::path& path) {
     return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
@@ -95,17 +104,29 @@ std::string ReplayFolder::GameName(std::uint64_t sequence, std::string_view exte
 }
 
 bool ReplayFolder::Open(const fs::path& dataFolder, std::string* error) {
+    if (dirFd >= 0) ::close(dirFd);
+    dirFd = -1;
+    data = dataFolder;
     folder = dataFolder / kFolderName;
+    // The data folder itself may have gone while the game ran.
+    if (::mkdir(dataFolder.c_str(), 0700) != 0 && errno != EEXIST) {
+        if (error) *error = "cannot make the data folder " + Quoted(dataFolder) + ": " + std::strerror(errno);
+        return false;
+    }
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        if (error) *error = "cannot make the replay folder '" + folder.string() + "': " + std::strerror(errno);
+        if (error) *error = "cannot make the replay folder " + Quoted(folder) + ": " + std::strerror(errno);
         return false;
     }
     dirFd = OpenFolder(folder);
     if (dirFd < 0) {
+        const int why = errno;
+        struct stat st {};
+        const bool link = ::lstat(folder.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
         if (error)
-            *error = "the replay folder '" + folder.string() + "' is " +
-                     (errno == ELOOP ? "a symbolic link" : std::string("not usable: ") + std::strerror(errno)) +
-                     "; no replays are kept";
+            *error =
+                "the replay folder " + Quoted(folder) + " is " +
+                (link ? std::string("a symbolic link") : std::string("not usable: ") + std::strerror(why)) +
+                "; no replays are kept";
         return false;
     }
     return true;
@@ -118,12 +139,12 @@ std::uint64_t ReplayFolder::HighestGame() const {
 
 bool ReplayFolder::BeginGame(std::uint64_t& sequence, std::string* error) {
     AbandonGame();
-    if (dirFd < 0) return false;
+    if (data.empty() || !Open(data, error)) return false;
     sequence = HighestGame() + 1;
     const std::string name = GameName(sequence, kUnfinished);
     gameFd = ::openat(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (gameFd < 0) {
-        if (error) *error = "cannot make the replay '" + (folder / name).string() + "': " + std::strerror(errno);
+        if (error) *error = "cannot make the replay " + Quoted(folder / name) + ": " + std::strerror(errno);
         return false;
     }
     gameSequence = sequence;
@@ -152,17 +173,18 @@ bool ReplayFolder::FinishGame(bool best, std::string* error) {
     ::close(gameFd);
     gameFd = -1;
     if (!synced) {
-        if (error) *error = "the replay '" + (folder / part).string() + "' could not be written to the disk";
+        if (error) *error = "the replay " + Quoted(folder / part) + " could not be written to the disk";
         return false;
     }
     // The finished name is ours alone: anything else there (a link, a folder) is refused.
     struct stat st {};
     if (::fstatat(dirFd, done.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode)) {
-        if (error) *error = "'" + (folder / done).string() + "' is not a regular file; the replay stays as " + part;
+        if (error) *error = Quoted(folder / done) + " is not a regular file; the replay stays as " + part;
         return false;
     }
     if (::renameat(dirFd, part.c_str(), dirFd, done.c_str()) != 0) {
-        if (error) *error = "cannot rename the replay to '" + (folder / done).string() + "': " + std::strerror(errno);
+        if (error)
+            *error = "cannot rename the replay to " + Quoted(folder / done) + ": " + std::strerror(errno);
         return false;
     }
     ::fsync(dirFd);
@@ -172,7 +194,9 @@ bool ReplayFolder::FinishGame(bool best, std::string* error) {
         const int from = ::openat(dirFd, done.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         std::random_device random;
         const std::string temp = std::string(kBestName) + ".tmp-" + std::to_string(random() % 1000000);
-        const int to = from < 0 ? -1 : ::openat(dirFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        const int to = from < 0 ? -1
+                                : ::openat(dirFd, temp.c_str(),
+                                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         char chunk[64 * 1024];
         ssize_t n = 0;
         while (to >= 0 && ok && (n = ::read(from, chunk, sizeof chunk)) != 0) {
@@ -187,11 +211,12 @@ bool ReplayFolder::FinishGame(bool best, std::string* error) {
         if (to >= 0) ::close(to);
         if (from >= 0) ::close(from);
         struct stat bst {};
-        if (ok && ::fstatat(dirFd, kBestName, &bst, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(bst.st_mode)) ok = false;
+        if (ok && ::fstatat(dirFd, kBestName, &bst, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(bst.st_mode))
+            ok = false;
         ok = ok && ::renameat(dirFd, temp.c_str(), dirFd, kBestName) == 0;
         if (!ok) {
             ::unlinkat(dirFd, temp.c_str(), 0);
-            if (error) *error = "cannot keep the replay as the best game's '" + (folder / kBestName).string() + "'";
+            if (error) *error = "cannot keep the replay as the best game's " + Quoted(folder / kBestName);
         }
         ::fsync(dirFd);
     }

@@ -22,11 +22,15 @@ public:
     ReplayFolder& operator=(const ReplayFolder&) = delete;
     ~ReplayFolder();
 
-    /// Opens (and makes) `dataFolder`/replays; false with a one-line `error`.
+    /// Opens (and makes) `dataFolder`/replays; false with a one-line `error`. Made again at
+    /// each game's start, so a data folder deleted meanwhile is made again, as the store's is.
     bool Open(const std::filesystem::path& dataFolder, std::string* error);
-    bool IsOpen() const { return dirFd >= 0; }
+    /// Keeps the games of `dataFolder`; the folder is made when the first game starts.
+    void Use(const std::filesystem::path& dataFolder) { data = dataFolder; }
+    bool InUse() const { return !data.empty(); }
 
-    /// Starts the next game's file; its number in `sequence`. False with `error`.
+    /// Starts the next game's file (opening the folder again); its number in `sequence`.
+    /// False with `error`.
     bool BeginGame(std::uint64_t& sequence, std::string* error);
     /// Appends to the game's file.
     bool Append(std::string_view bytes);
@@ -48,6 +52,7 @@ private:
     std::uint64_t HighestGame() const;
     void PruneRing();
 
+    std::filesystem::path data;
     std::filesystem::path folder;
     int dirFd = -1;
     int gameFd = -1;

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -28,7 +29,6 @@ constexpr std::uint8_t kFrameFlags = 0x3F;
 
 constexpr int kKeyCount = static_cast<int>(Key::F11) + 1;
 constexpr std::uint64_t kKeyMask = kKeyCount * 4 >= 64 ? ~0ull : (1ull << (kKeyCount * 4)) - 1;
-constexpr std::uint8_t kWindowMask = (1u << (static_cast<int>(WindowEvent::Restore) + 1)) - 1;
 
 void PutVarint(std::uint64_t v, std::string& out) {
     while (v >= 0x80) {
@@ -63,13 +63,15 @@ std::uint32_t Bits(float f) {
     return std::bit_cast<std::uint32_t>(f);
 }
 
-/// A window's step is a whole number of nanoseconds, which costs a few bytes as the
-/// difference from the step before; any other step (a headless --dt) is kept as its bits.
+/// A step of whole ticks is coded as the difference from the step before; any other as its
+/// bits.
 void PutDelta(double delta, double lastDelta, std::string& out) {
-    const double ns = std::nearbyint(delta * 1e9);
-    if (ns >= 0 && ns < 9e15 && static_cast<double>(static_cast<std::int64_t>(ns)) / 1e9 == delta) {
-        const auto lastNs = lastDelta >= 0 ? static_cast<std::int64_t>(std::nearbyint(lastDelta * 1e9)) : 0;
-        PutVarint(ZigZag(static_cast<std::int64_t>(ns) - lastNs) << 1, out);
+    const double ticks = std::nearbyint(delta * kTicksPerSecond);
+    if (ticks >= 0 && ticks < 9e15 &&
+        static_cast<double>(static_cast<std::int64_t>(ticks)) / kTicksPerSecond == delta) {
+        const auto lastTicks =
+            lastDelta >= 0 ? static_cast<std::int64_t>(std::nearbyint(lastDelta * kTicksPerSecond)) : 0;
+        PutVarint(ZigZag(static_cast<std::int64_t>(ticks) - lastTicks) << 1, out);
     } else {
         PutVarint(1, out);
         PutFixed64(std::bit_cast<std::uint64_t>(delta), out);
@@ -87,6 +89,13 @@ void ExpectedTouches(const std::vector<Touch>& before, std::vector<Touch>& expec
         s.deltaPosition = {};
         expected.push_back(s);
     }
+}
+
+/// The movement a touch's delta most likely holds: from the same finger's last position.
+Vec2 PredictedDelta(const Touch& t, const Touch& before, bool hadBefore) {
+    if (!hadBefore || before.fingerId != t.fingerId || t.phase == TouchPhase::Began) return {};
+    const Vec2 d = t.position - before.position;
+    return d.IsFinite() ? d : Vec2{};
 }
 
 void PutHeaderBody(const Header& h, std::string& out) {
@@ -133,7 +142,8 @@ public:
             return false;
         }
         v = 0;
-        for (int i = 0; i < 8; ++i) v |= static_cast<std::uint64_t>(static_cast<std::uint8_t>(data[at + i])) << (8 * i);
+        for (int i = 0; i < 8; ++i)
+            v |= static_cast<std::uint64_t>(static_cast<std::uint8_t>(data[at + i])) << (8 * i);
         at += 8;
         return true;
     }
@@ -149,6 +159,14 @@ public:
     std::size_t at = 0;
     std::string_view data;
 };
+
+/// Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "'" + string + "'".
+std::string Quoted(std::string_view text) {
+    std::string quoted(1, '\'');
+    quoted += text;
+    quoted += '\'';
+    return quoted;
+}
 
 bool ValidKey(std::string_view key) {
     if (key.empty() || key.size() > kMaxStringBytes) return false;
@@ -176,7 +194,7 @@ void Encoder::Frame(double delta, const InputFrame& input, std::string& out) {
     if (delta != lastDelta || std::signbit(delta) != std::signbit(lastDelta)) flags |= kDelta;
     if (input.touches != expected) flags |= kTouches;
     if ((input.keys & kKeyMask) != (last.keys & kKeyMask)) flags |= kKeys;
-    if (input.windowEvents != 0) flags |= kWindow;
+    if (!input.windowEvents.empty()) flags |= kWindow;
     if (Bits(input.stickAxis) != Bits(last.stickAxis)) flags |= kStick;
     if (input.axisOverride.has_value() != last.axisOverride.has_value() ||
         (input.axisOverride && Bits(*input.axisOverride) != Bits(*last.axisOverride)))
@@ -192,12 +210,28 @@ void Encoder::Frame(double delta, const InputFrame& input, std::string& out) {
             out.push_back(static_cast<char>(t.phase));
             PutFloat(t.position.x, Bits(base.position.x), out);
             PutFloat(t.position.y, Bits(base.position.y), out);
-            PutFloat(t.deltaPosition.x, 0, out);
-            PutFloat(t.deltaPosition.y, 0, out);
+            // A finger's movement is mostly where it went from where it was.
+            const Vec2 moved = PredictedDelta(t, base, i < expected.size());
+            PutFloat(t.deltaPosition.x, Bits(moved.x), out);
+            PutFloat(t.deltaPosition.y, Bits(moved.y), out);
         }
     }
     if (flags & kKeys) PutVarint(input.keys & kKeyMask, out);
-    if (flags & kWindow) out.push_back(static_cast<char>(input.windowEvents));
+    if (flags & kWindow) {
+        // A flood of window events keeps its first ones in order and every kind it had, which
+        // is what the game sees; only the trace of so many is not told again.
+        const std::vector<WindowEvent>& all = input.windowEvents;
+        const std::size_t kinds = static_cast<std::size_t>(WindowEvent::Restore) + 1;
+        const std::size_t kept = std::min(all.size(), kMaxWindowEvents - kinds);
+        std::string events;
+        for (std::size_t i = 0; i < kept; ++i) events.push_back(static_cast<char>(all[i]));
+        for (std::size_t i = kept; i < all.size(); ++i) {
+            if (events.find(static_cast<char>(all[i])) == std::string::npos)
+                events.push_back(static_cast<char>(all[i]));
+        }
+        PutVarint(events.size(), out);
+        out.append(events);
+    }
     if (flags & kStick) PutFloat(input.stickAxis, 0, out);
     if (flags & kOverride) {
         out.push_back(input.axisOverride ? 1 : 0);
@@ -345,9 +379,12 @@ Decoder::Outcome Decoder::DecodeFrame(std::uint8_t flags, Record& r) {
             delta = std::bit_cast<double>(bits);
         } else if ((v & 1) == 0) {
             const std::int64_t diff = UnZigZag(v >> 1);
-            const std::int64_t lastNs = lastDelta >= 0 ? static_cast<std::int64_t>(std::nearbyint(lastDelta * 1e9)) : 0;
-            const std::int64_t ns = lastNs + diff;
-            delta = static_cast<double>(ns) / 1e9;
+            const std::int64_t lastTicks =
+                lastDelta >= 0 ? static_cast<std::int64_t>(std::nearbyint(lastDelta * kTicksPerSecond)) : 0;
+            if (diff > static_cast<std::int64_t>(kMaxFrameSeconds * kTicksPerSecond) ||
+                diff < -static_cast<std::int64_t>(kMaxFrameSeconds * kTicksPerSecond))
+                return Fail("a frame step that no window gives");
+            delta = static_cast<double>(lastTicks + diff) / kTicksPerSecond;
         } else {
             return Fail("a frame step of an unknown coding");
         }
@@ -360,7 +397,9 @@ Decoder::Outcome Decoder::DecodeFrame(std::uint8_t flags, Record& r) {
     if (flags & kTouches) {
         std::uint64_t n;
         if (!Varint(n)) return stopped();
-        if (n > kMaxTouches) return Fail(std::to_string(n) + " touches in a frame (at most " + std::to_string(kMaxTouches) + ")");
+        if (n > kMaxTouches)
+            return Fail(std::to_string(n) + " touches in a frame (at most " + std::to_string(kMaxTouches) +
+                        ")");
         std::vector<Touch> expected = std::move(in.touches);
         in.touches.clear();
         for (std::uint64_t i = 0; i < n; ++i) {
@@ -373,8 +412,10 @@ Decoder::Outcome Decoder::DecodeFrame(std::uint8_t flags, Record& r) {
                 return Fail("a touch no screen gives");
             t.fingerId = static_cast<int>(id);
             t.phase = static_cast<TouchPhase>(phase);
-            if (!Float(t.position.x, Bits(base.position.x)) || !Float(t.position.y, Bits(base.position.y)) ||
-                !Float(t.deltaPosition.x, 0) || !Float(t.deltaPosition.y, 0))
+            if (!Float(t.position.x, Bits(base.position.x)) || !Float(t.position.y, Bits(base.position.y)))
+                return stopped();
+            const Vec2 moved = PredictedDelta(t, base, i < expected.size());
+            if (!Float(t.deltaPosition.x, Bits(moved.x)) || !Float(t.deltaPosition.y, Bits(moved.y)))
                 return stopped();
             in.touches.push_back(t);
         }
@@ -384,10 +425,18 @@ Decoder::Outcome Decoder::DecodeFrame(std::uint8_t flags, Record& r) {
         if (!Varint(in.keys)) return stopped();
         if (in.keys & ~kKeyMask) return Fail("a key no keyboard has");
     }
-    in.windowEvents = 0;
+    in.windowEvents.clear();
     if (flags & kWindow) {
-        if (!Byte(in.windowEvents)) return stopped();
-        if (in.windowEvents & ~kWindowMask) return Fail("a window event no window system sends");
+        std::uint64_t n;
+        if (!Varint(n)) return stopped();
+        if (n == 0 || n > kMaxWindowEvents) return Fail(std::to_string(n) + " window events in a frame");
+        for (std::uint64_t i = 0; i < n; ++i) {
+            std::uint8_t e;
+            if (!Byte(e)) return stopped();
+            if (e > static_cast<std::uint8_t>(WindowEvent::Restore))
+                return Fail("a window event no window system sends");
+            in.windowEvents.push_back(static_cast<WindowEvent>(e));
+        }
     }
     in.stickAxis = last.stickAxis;
     if (flags & kStick) {
@@ -435,7 +484,8 @@ Decoder::Outcome Decoder::Next(Record& r) {
             r.kind = Record::Kind::Setting;
             std::uint8_t s;
             if (!Byte(s)) return stopped();
-            if (s > static_cast<std::uint8_t>(Setting::AdsNeverReady)) return Fail("a setting of an unknown kind");
+            if (s > static_cast<std::uint8_t>(Setting::AdsNeverReady))
+                return Fail("a setting of an unknown kind");
             r.setting = static_cast<Setting>(s);
             if (r.setting == Setting::AdsLength) {
                 if (!Float(r.seconds, 0)) return stopped();
@@ -452,7 +502,8 @@ Decoder::Outcome Decoder::Next(Record& r) {
             r.kind = Record::Kind::StoreEdit;
             std::int64_t v;
             if (!String(r.key) || !Signed(v)) return stopped();
-            if (!ValidKey(r.key) || v < INT32_MIN || v > INT32_MAX) return Fail("a stored value no store holds");
+            if (!ValidKey(r.key) || v < INT32_MIN || v > INT32_MAX)
+                return Fail("a stored value no store holds");
             r.value = static_cast<std::int32_t>(v);
             return Outcome::Record;
         }
@@ -481,10 +532,11 @@ Decoder::Outcome Decoder::Next(Record& r) {
             seconds = bits;
             if (!Varint(frames)) return stopped();
             const double s = std::bit_cast<double>(seconds);
-            if (reason > static_cast<std::uint8_t>(EndReason::Left) || level > 1'000'000 || score > 10'000'000 ||
-                frames > kMaxFrames || !std::isfinite(s) || s < 0)
+            if (reason > static_cast<std::uint8_t>(EndReason::Left) || level > 1'000'000 ||
+                score > 10'000'000 || frames > kMaxFrames || !std::isfinite(s) || s < 0)
                 return Fail("a damaged end of game");
-            r.end = End{static_cast<EndReason>(reason), static_cast<int>(level), static_cast<int>(score), s, frames};
+            r.end = End{static_cast<EndReason>(reason), static_cast<int>(level), static_cast<int>(score), s,
+                        frames};
             return Outcome::Record;
         }
         default:
@@ -526,28 +578,33 @@ std::optional<Header> ParseHeader(std::string_view bytes, std::size_t* bodyAt, s
     Cursor hc(body);
     std::uint64_t n, v;
     auto bounded = [&](std::uint64_t& out, std::uint64_t max) { return hc.Varint(out, bad) && out <= max; };
-    if (!bounded(n, kMaxStringBytes) || !hc.Bytes(static_cast<std::size_t>(n), h.build) || !ValidBuild(h.build))
+    if (!bounded(n, kMaxStringBytes) || !hc.Bytes(static_cast<std::size_t>(n), h.build) ||
+        !ValidBuild(h.build))
         return fail("a replay header with a damaged build identity");
     if (!hc.Fixed64(h.seed)) return fail("a replay header cut short");
     if (!bounded(n, kMaxStoredValues)) return fail("a replay header with too many stored values");
     for (std::uint64_t i = 0; i < n; ++i) {
         std::string key;
         std::uint64_t klen, raw;
-        if (!bounded(klen, kMaxStringBytes) || !hc.Bytes(static_cast<std::size_t>(klen), key) || !ValidKey(key) ||
-            !hc.Varint(raw, bad))
+        if (!bounded(klen, kMaxStringBytes) || !hc.Bytes(static_cast<std::size_t>(klen), key) ||
+            !ValidKey(key) || !hc.Varint(raw, bad))
             return fail("a replay header with a damaged stored value");
         const std::int64_t value = UnZigZag(raw);
-        if (value < INT32_MIN || value > INT32_MAX) return fail("a replay header with a stored value out of range");
+        if (value < INT32_MIN || value > INT32_MAX)
+            return fail("a replay header with a stored value out of range");
         h.stored.emplace_back(std::move(key), static_cast<std::int32_t>(value));
     }
     if (!bounded(v, 1000)) return fail("a replay header with a paddle out of range");
     h.paddle = static_cast<int>(v);
-    if (!bounded(v, kMaxPictureSide) || v == 0) return fail("a replay header with a picture size out of range");
+    if (!bounded(v, kMaxPictureSide) || v == 0)
+        return fail("a replay header with a picture size out of range");
     h.width = static_cast<int>(v);
-    if (!bounded(v, kMaxPictureSide) || v == 0) return fail("a replay header with a picture size out of range");
+    if (!bounded(v, kMaxPictureSide) || v == 0)
+        return fail("a replay header with a picture size out of range");
     h.height = static_cast<int>(v);
     std::uint8_t ads;
-    if (!hc.Byte(ads) || (ads & 0x0F) > 1 || (ads & 0xE0) != 0) return fail("a replay header with damaged flags");
+    if (!hc.Byte(ads) || (ads & 0x0F) > 1 || (ads & 0xE0) != 0)
+        return fail("a replay header with damaged flags");
     h.ads = static_cast<AdsStandIn>(ads & 0x0F);
     h.noAds = (ads & 0x10) != 0;
     if (!bounded(h.leadInFrames, kMaxFrames)) return fail("a replay header claiming too many frames");
@@ -586,7 +643,9 @@ std::optional<File> ParseFile(std::string_view bytes, std::string* error) {
         file.body.append(chunk, sizeof chunk - z.avail_out);
         if (file.body.size() > kMaxBodyBytes) {
             inflateEnd(&z);
-            if (error) *error = "a replay whose records unpack to more than " + std::to_string(kMaxBodyBytes >> 20) + " MiB";
+            if (error)
+                *error = "a replay whose records unpack to more than " + std::to_string(kMaxBodyBytes >> 20) +
+                         " MiB";
             return std::nullopt;
         }
         if (rc == Z_STREAM_END) break;
@@ -613,7 +672,7 @@ std::optional<File> ParseFile(std::string_view bytes, std::string* error) {
 std::optional<File> ReadFile(const std::string& path, std::string* error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        if (error) *error = "cannot read '" + path + "'";
+        if (error) *error = "cannot read " + Quoted(path);
         return std::nullopt;
     }
     std::string bytes;
@@ -621,17 +680,19 @@ std::optional<File> ReadFile(const std::string& path, std::string* error) {
     while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
         bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
         if (bytes.size() > kMaxFileBytes) {
-            if (error) *error = "'" + path + "' is more than " + std::to_string(kMaxFileBytes >> 20) + " MiB, no replay";
+            if (error)
+                *error =
+                    Quoted(path) + " is more than " + std::to_string(kMaxFileBytes >> 20) + " MiB, no replay";
             return std::nullopt;
         }
     }
     if (in.bad()) {
-        if (error) *error = "cannot read '" + path + "' to its end";
+        if (error) *error = "cannot read " + Quoted(path) + " to its end";
         return std::nullopt;
     }
     std::string why;
     std::optional<File> file = ParseFile(bytes, &why);
-    if (!file && error) *error = "'" + path + "' is " + why;
+    if (!file && error) *error = Quoted(path) + " is " + why;
     return file;
 }
 
@@ -647,7 +708,9 @@ std::optional<Stream> DecodeStream(std::string_view body, std::string* error) {
             break;
         }
         if (o == Decoder::Outcome::Bad) {
-            if (error) *error = "a replay with " + d.Error() + " at byte " + std::to_string(d.Offset()) + " of its records";
+            if (error)
+                *error = "a replay with " + d.Error() + " at byte " + std::to_string(d.Offset()) +
+                         " of its records";
             return std::nullopt;
         }
         if (s.end) {

@@ -23,12 +23,17 @@ inline constexpr std::uint64_t kMaxBodyBytes = 256ull << 20;
 /// About 19 hours at 60 frames a second.
 inline constexpr std::uint64_t kMaxFrames = 4'000'000;
 inline constexpr std::size_t kMaxTouches = 16;
+inline constexpr std::size_t kMaxWindowEvents = 64;
 inline constexpr std::size_t kMaxStoredValues = 256;
 inline constexpr std::size_t kMaxStringBytes = 64;
 /// The longest frame step a window can give the engine (a machine woken from sleep); the
 /// engine counts anything above 0.1 s as 0.1 s.
 inline constexpr double kMaxFrameSeconds = 3600.0;
 inline constexpr int kMaxPictureSide = 16384;
+/// A window's frame steps are whole ticks of 0.1 ms (the game's window loop rounds them so),
+/// which cost a byte or two as the difference from the step before; any other step (a
+/// headless --dt) is kept whole.
+inline constexpr double kTicksPerSecond = 1e4;
 
 /// How the game was played, which decides the rewarded-video stand-in a replay needs.
 enum class AdsStandIn : std::uint8_t { Headless = 0, Window = 1 };
@@ -55,7 +60,13 @@ struct Header {
 };
 
 /// A service setting that a script or the command line made, applied before the next frame.
-enum class Setting : std::uint8_t { AdsReady = 0, AdsResult = 1, AdsLength = 2, GamesSignedIn = 3, AdsNeverReady = 4 };
+enum class Setting : std::uint8_t {
+    AdsReady = 0,
+    AdsResult = 1,
+    AdsLength = 2,
+    GamesSignedIn = 3,
+    AdsNeverReady = 4
+};
 
 /// How a recorded game ended.
 enum class EndReason : std::uint8_t { GameOver = 0, Left = 1 };

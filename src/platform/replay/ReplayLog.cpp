@@ -13,6 +13,13 @@ ReplayLog* ReplayLog::Current() {
     return Engine::HasCurrent() ? Find(Engine::Current()) : nullptr;
 }
 
+void ReplayLog::FoldFrame(const Engine& engine) {
+    StateHash hash;
+    hash.Int(static_cast<std::int64_t>(folded));
+    hash.Int(static_cast<std::int64_t>(HashState(engine)));
+    folded = hash.Value();
+}
+
 std::uint64_t ReplayLog::HashState(const Engine& engine) const {
     StateHash hash;
     const Clock& clock = engine.GetClock();

@@ -45,10 +45,18 @@ public:
 
     void SetGameSide(const ReplayGameSide* side) { gameSide = side; }
 
-    /// The hash a checkpoint holds: the clock, the random generator, every body of the physics
-    /// world, then the game's side.
+    /// The state's hash at the end of this frame: the clock, the random generator, every body
+    /// of the physics world, then the game's side.
     std::uint64_t HashState(const Engine& engine) const;
 
 protected:
+    /// Folds this frame's state into the hash a checkpoint holds, which so covers every frame
+    /// since the run's first: a difference that the game later evens out is still found.
+    void FoldFrame(const Engine& engine);
+    std::uint64_t Folded() const { return folded; }
+
     const ReplayGameSide* gameSide = nullptr;
+
+private:
+    std::uint64_t folded = 0;
 };

@@ -15,7 +15,7 @@ void ReplayPlayer::OnAdded(Engine& e) {
     InputSystem::Of(e).SetPlayback(true);
 }
 
-bool ReplayPlayer::BeforeFrame(double& delta) {
+bool ReplayPlayer::ApplyBeforeFrame() {
     if (finished || divergedAt) return false;
     for (;;) {
         if (!haveNext) {
@@ -23,12 +23,10 @@ bool ReplayPlayer::BeforeFrame(double& delta) {
                 finished = true;
                 return false;
             }
+            haveNext = true;
         }
-        haveNext = false;
         switch (next.kind) {
             case Replay::Record::Kind::Frame:
-                delta = next.delta;
-                frameInput = next.input;
                 return true;
             case Replay::Record::Kind::Setting:
                 switch (next.setting) {
@@ -57,12 +55,21 @@ bool ReplayPlayer::BeforeFrame(double& delta) {
                 recordedEnd = next.end;
                 break;
             default:
-                // What follows a frame is checked at that frame's end; here it means the run
-                // skipped a check, which EndFrame reports.
+                // What follows a frame is checked at that frame's end; met here, the run
+                // skipped a check.
                 Diverge("a record out of its place");
                 return false;
         }
+        haveNext = false;
     }
+}
+
+bool ReplayPlayer::BeforeFrame(double& delta) {
+    if (!ApplyBeforeFrame()) return false;
+    haveNext = false;
+    delta = next.delta;
+    frameInput = next.input;
+    return true;
 }
 
 void ReplayPlayer::ReadInput() {
@@ -94,6 +101,7 @@ void ReplayPlayer::GameEnded(const Replay::End& end, bool /*best*/) {
 
 void ReplayPlayer::EndFrame() {
     if (engine == nullptr || divergedAt) return;
+    FoldFrame(*engine);
     std::size_t results = 0;
     int starts = 0;
     for (;;) {
@@ -106,7 +114,7 @@ void ReplayPlayer::EndFrame() {
             haveNext = true;
         }
         if (next.kind == Replay::Record::Kind::Checkpoint) {
-            if (HashState(*engine) != next.hash) {
+            if (Folded() != next.hash) {
                 Diverge("the state at a checkpoint");
                 return;
             }
@@ -125,7 +133,9 @@ void ReplayPlayer::EndFrame() {
         haveNext = false;
     }
     if (results != adsResults.size()) Diverge("a rewarded video's result");
-    if (starts != gameStarts) Diverge("a game's start");
+    // A file ends with its game: a game started in its last frame is the next file's.
+    const bool atEnd = haveNext && next.kind == Replay::Record::Kind::End;
+    if (starts != gameStarts && !atEnd) Diverge("a game's start");
 }
 
 bool ReplayPlayer::EndMatches() const {

@@ -21,8 +21,12 @@ public:
     ReplayPlayer(Replay::File file, Replay::Stream stream);
 
     void OnAdded(Engine& engine) override;
-    /// Applies what comes before the next frame; false when no frame is left. `delta`: the
-    /// frame's real seconds.
+    /// Applies the settings and store edits recorded before the next frame; false when no
+    /// frame is left. The run calls it once before its scene loads, as the recorded run took
+    /// the lines of its script that come before any frame.
+    bool ApplyBeforeFrame();
+    /// Applies what comes before the next frame and takes the frame; false when no frame is
+    /// left. `delta`: the frame's real seconds.
     bool BeforeFrame(double& delta);
     void ReadInput() override;
     void EndFrame() override;

@@ -41,30 +41,31 @@ void ReplayRecorder::ReadInput() {
 
 void ReplayRecorder::Checkpoint() {
     scratch.clear();
-    Replay::Encoder::Checkpoint(HashState(*engine), scratch);
+    Replay::Encoder::Checkpoint(Folded(), scratch);
     Add(scratch);
 }
 
 void ReplayRecorder::EndFrame() {
     if (engine == nullptr || frames == 0) return;
+    FoldFrame(*engine);
+    bool checked = false;
+    if (endPending) {
+        // The game's last frame is checked as it ended.
+        endPending = false;
+        Checkpoint();
+        checked = true;
+        CloseGame();
+    }
     if (startPending) {
         startPending = false;
         scratch.clear();
         Replay::Encoder::GameStart(scratch);
         Add(scratch);
-        Checkpoint();
+        if (!checked) Checkpoint();
         OpenGame();
-    } else if (endPending) {
-        // The game's last frame is checked as it ended.
-        Checkpoint();
-    } else if (frames % kCheckpointEvery == 0) {
-        Checkpoint();
-    }
-    if (endPending) {
-        endPending = false;
-        CloseGame();
         return;
     }
+    if (!checked && frames % kCheckpointEvery == 0) Checkpoint();
     if (gameOpen && ++framesSinceFlush >= kFlushEvery) {
         framesSinceFlush = 0;
         Deflate(Z_SYNC_FLUSH);
@@ -92,7 +93,8 @@ void ReplayRecorder::NoteAdsResult(int result) {
 void ReplayRecorder::GameStarted(int paddle) {
     // A game that starts while another is open (a restart) ends that one first.
     if (gameOpen && !endPending) {
-        pendingEnd = Replay::End{Replay::EndReason::Left, 0, 0, engine ? engine->GetClock().Time() : 0.0, frames};
+        pendingEnd =
+            Replay::End{Replay::EndReason::Left, 0, 0, engine ? engine->GetClock().Time() : 0.0, frames};
         CloseGame();
     }
     header.paddle = paddle;
@@ -116,7 +118,7 @@ void ReplayRecorder::EndRun(const Replay::End& end) {
 }
 
 void ReplayRecorder::OpenGame() {
-    if (!folder || !folder->IsOpen()) return;
+    if (!folder || !folder->InUse()) return;
     std::string error;
     std::uint64_t sequence = 0;
     if (!folder->BeginGame(sequence, &error)) {
