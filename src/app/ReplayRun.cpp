@@ -183,6 +183,17 @@ public:
 
     double LastDelta() const { return lastDelta; }
 
+    /// The second line of a verification that failed: where and what differed first.
+    std::string Difference() const {
+        if (Verified()) return {};
+        if (const auto at = playerSystem->DivergedAt())
+            return "first difference at frame " + std::to_string(*at) + ": " + playerSystem->Difference();
+        if (playerSystem->FramesPlayed() != playerSystem->Summary().frames)
+            return "the playback stopped at frame " + std::to_string(playerSystem->FramesPlayed()) + " of " +
+                   std::to_string(playerSystem->Summary().frames);
+        return "the game did not end as recorded (the level, the score or the frame of its end differ)";
+    }
+
 private:
     const RunOptions& options;
     Replay::Header playHeader;
@@ -259,7 +270,9 @@ int Run(const RunOptions& options, const Application::ContentRegistration& regis
     while (playback.Step()) {
     }
     playback.EndTrace("replay");
-    out << playback.ResultLine() << std::endl;
+    out << playback.ResultLine() << "\n";
+    if (const std::string why = playback.Difference(); !why.empty()) out << why << "\n";
+    out.flush();
     return playback.Verified() ? kVerified : kDiverged;
 }
 }  // namespace ReplayRun

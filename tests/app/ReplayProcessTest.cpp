@@ -72,9 +72,11 @@ std::string Value(const std::string& line, const std::string& key) {
     return std::regex_search(line, m, pattern) ? m[2].str() : std::string();
 }
 
+/// The verification's line, and when it failed a second one that says what differed.
 const std::regex kVerifiedLine(
     "verified=(yes|no) level=[0-9]+ score=[0-9]+ game_s=[0-9.]+ frames=[0-9]+ checkpoints=[0-9]+/[0-9]+"
-    "( diverged_frame=[0-9]+)?\n");
+    "( diverged_frame=[0-9]+)?\n(first difference at frame [0-9]+: [a-z' ]+\n|the game did not end as "
+    "recorded[^\n]*\n)?");
 
 /// `--verify` of `file`, its line checked for form; every checkpoint matched.
 Outcome VerifyAll(const fs::path& file) {
@@ -216,7 +218,7 @@ std::string Tampered(const Replay::File& file,
 TEST(ReplayVerify, AChangedInputAnEditedLevelOrAStretchedStepDoesNotVerify) {
     const fs::path folder = testrun::FreshFolder("replay-tamper");
     const fs::path data = folder / "data";
-    ASSERT_EQ(Program("--headless --seed 21 --skill 0.4 --no-ads --data-dir " + data.string()).status, 0);
+    ASSERT_EQ(Program("--headless --seed 22 --skill 0.4 --no-ads --data-dir " + data.string()).status, 0);
     ASSERT_EQ(Games(data).size(), 1u);
     const fs::path original = Games(data)[0];
     VerifyAll(original);
@@ -227,6 +229,9 @@ TEST(ReplayVerify, AChangedInputAnEditedLevelOrAStretchedStepDoesNotVerify) {
     // The first moving finger after the middle of the game on the other side of the screen
     // for one frame; the back key pressed in one frame; a frame's step stretched by half; the
     // claimed level one higher.
+    const std::optional<Replay::Stream> stream = Replay::DecodeStream(file->body, &error);
+    ASSERT_TRUE(stream) << error;
+    const std::uint64_t third = stream->frames / 3;
     bool moved = false;
     bool pressed = false;
     bool stretched = false;
@@ -237,7 +242,7 @@ TEST(ReplayVerify, AChangedInputAnEditedLevelOrAStretchedStepDoesNotVerify) {
     } tampers[] = {
         {"one input changed",
          [&](Replay::Record& r, std::size_t) {
-             if (r.kind == Replay::Record::Kind::Frame && ++frames > 1500 && !moved &&
+             if (r.kind == Replay::Record::Kind::Frame && ++frames > third && !moved &&
                  !r.input.touches.empty() && r.input.touches[0].phase == TouchPhase::Moved &&
                  std::fabs(r.input.touches[0].position.x - file->header.width / 2.0f) >
                      file->header.width / 4.0f) {
@@ -248,7 +253,7 @@ TEST(ReplayVerify, AChangedInputAnEditedLevelOrAStretchedStepDoesNotVerify) {
          }},
         {"one key pressed",
          [&](Replay::Record& r, std::size_t) {
-             if (r.kind == Replay::Record::Kind::Frame && ++frames > 1500 && !pressed && r.input.keys == 0) {
+             if (r.kind == Replay::Record::Kind::Frame && ++frames > third && !pressed && r.input.keys == 0) {
                  r.input.keys = InputFrame::kHeldBit | InputFrame::kDownBit;  // Back, as it goes down
                  pressed = true;
              }
@@ -259,7 +264,7 @@ TEST(ReplayVerify, AChangedInputAnEditedLevelOrAStretchedStepDoesNotVerify) {
          }},
         {"a step stretched",
          [&](Replay::Record& r, std::size_t) {
-             if (r.kind == Replay::Record::Kind::Frame && ++frames > 1500 && !stretched) {
+             if (r.kind == Replay::Record::Kind::Frame && ++frames > third && !stretched) {
                  r.delta *= 1.5;
                  stretched = true;
              }

@@ -203,12 +203,41 @@ std::string RecodedRecords(std::string_view body, std::string& problem) {
         }
     }
     Replay::Decoder back(again);
+    // A record's fields beyond its kind's are whatever the reader's last record of that
+    // kind left, so each kind is compared by its own.
     for (const Replay::Record& want : read) {
         Replay::Record got;
-        if (back.Next(got) != Replay::Decoder::Outcome::Record || got.kind != want.kind ||
-            (got.kind == Replay::Record::Kind::Frame &&
-             (!(got.input == want.input) || std::memcmp(&got.delta, &want.delta, sizeof got.delta) != 0)) ||
-            got.hash != want.hash || got.value != want.value || got.key != want.key) {
+        bool same = back.Next(got) == Replay::Decoder::Outcome::Record && got.kind == want.kind;
+        if (same) {
+            switch (want.kind) {
+                case Replay::Record::Kind::Frame:
+                    same = got.input == want.input &&
+                           std::memcmp(&got.delta, &want.delta, sizeof got.delta) == 0;
+                    break;
+                case Replay::Record::Kind::Checkpoint:
+                    same = got.hash == want.hash;
+                    break;
+                case Replay::Record::Kind::Setting:
+                    same = got.setting == want.setting &&
+                           (want.setting == Replay::Setting::AdsLength ? got.seconds == want.seconds
+                                                                       : got.value == want.value);
+                    break;
+                case Replay::Record::Kind::StoreEdit:
+                    same = got.key == want.key && got.value == want.value;
+                    break;
+                case Replay::Record::Kind::AdsResult:
+                    same = got.value == want.value;
+                    break;
+                case Replay::Record::Kind::GameStart:
+                    break;
+                case Replay::Record::Kind::End:
+                    same = got.end.reason == want.end.reason && got.end.level == want.end.level &&
+                           got.end.score == want.end.score && got.end.frames == want.end.frames &&
+                           std::memcmp(&got.end.gameSeconds, &want.end.gameSeconds, sizeof(double)) == 0;
+                    break;
+            }
+        }
+        if (!same) {
             problem = "a record read back differently after coding it again";
             return {};
         }

@@ -226,7 +226,9 @@ TEST(WindowFocus, RateWithoutALinkHandlerShowsTheStoreLinkInANotice) {
     std::string opened, notice;
     const bool ok =
         trace.Until("\"name\":\"OnPlayButtonClicked\"") &&
-        bench::XDoTool(display, {"windowfocus", "--sync", window, "key", "--clearmodifiers", "shift+Tab"}) &&
+        // Back past the two replay buttons of the menu's last row.
+        bench::XDoTool(display, {"windowfocus", "--sync", window, "key", "--clearmodifiers", "shift+Tab",
+                                 "shift+Tab", "shift+Tab"}) &&
         trace.Until("\"name\":\"RateUS\"") &&
         bench::XDoTool(display, {"windowfocus", "--sync", window, "key", "--clearmodifiers", "Return"}) &&
         trace.Until("\"ev\":\"openurl\"", &opened) && trace.Until("\"ev\":\"notice\"", &notice);

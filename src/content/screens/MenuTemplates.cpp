@@ -101,7 +101,7 @@ void MenuScreen(GameObject& root) {
                    {{0.5f, 0.5f}, {150.0f, 150.0f}, {(static_cast<float>(i) - 2.0f) * kSpacing, -680.0f}},
                    ScreenStyle::kSecondary, ScreenStyle::kTitle, [menu, h = b.handler] { (menu->*h)(); });
     }
-    ReplayButtons(root, -850.0f);
+    ReplayButtons(root, -885.0f);
 }
 
 void Setting(GameObject& root) {

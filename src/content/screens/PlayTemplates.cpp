@@ -227,7 +227,7 @@ void GameOverScreen(GameObject& root) {
     IconButton(content, ButtonNames::kShare, SpriteShape::Share, "Share",
                {{0.5f, 0.5f}, {170.0f, 170.0f}, {300.0f, -560.0f}}, ScreenStyle::kSecondary,
                ScreenStyle::kTitle, [over] { over->ShareButton(); });
-    ReplayButtons(content, -790.0f);
+    ReplayButtons(content, -830.0f);
 }
 }  // namespace
 

@@ -172,16 +172,16 @@ Button& CloseButton(GameObject& panel, std::string name, std::function<void()> o
         ScreenStyle::kPanelInset, ScreenStyle::kTitle, std::move(onClick));
 }
 void ReplayButtons(GameObject& parent, float y) {
-    const ButtonLook look{ScreenStyle::kSecondary, ScreenStyle::kTitle, SpriteShape::Play, 44};
+    const ButtonLook look{ScreenStyle::kSecondary, ScreenStyle::kTitle, SpriteShape::Play, 40};
     auto watch = [](ReplayShelf::Which which) {
         if (GameManager::instance != nullptr) GameManager::instance->PlayButtonClickSound();
         ReplayShelf::Watch(which);
     };
-    TextButton(parent, ButtonNames::kWatchLast, "Last game", {{0.5f, 0.5f}, {420.0f, 110.0f}, {-230.0f, y}},
+    TextButton(parent, ButtonNames::kWatchLast, "Last game", {{0.5f, 0.5f}, {400.0f, 90.0f}, {-220.0f, y}},
                look, [watch] { watch(ReplayShelf::Which::Last); });
     ButtonLook best = look;
     best.icon = SpriteShape::Trophy;
-    TextButton(parent, ButtonNames::kWatchBest, "Best game", {{0.5f, 0.5f}, {420.0f, 110.0f}, {230.0f, y}},
+    TextButton(parent, ButtonNames::kWatchBest, "Best game", {{0.5f, 0.5f}, {400.0f, 90.0f}, {220.0f, y}},
                best, [watch] { watch(ReplayShelf::Which::Best); });
 }
 }  // namespace ScreenWidgets
