@@ -211,6 +211,7 @@ int Watch(Playback& playback) {
     using Clock = std::chrono::steady_clock;
     double speed = 1.0;
     bool paused = false;
+    bool over = false;
     // Replay time owed to the picture: real time times the speed, spent frame by frame.
     double owed = 0.0;
     Clock::time_point last = Clock::now();
@@ -223,19 +224,18 @@ int Watch(Playback& playback) {
         const Clock::time_point now = Clock::now();
         const double real = std::chrono::duration<double>(now - last).count();
         last = now;
-        if (!paused) owed += real * speed;
-        bool more = true;
-        // A frame at least every tick keeps the picture going; a slow machine catches up by
-        // running frames without waiting, never more than a handful at once.
-        int ran = 0;
-        while (!paused && owed >= 0.0 && ran < 8) {
-            more = playback.Step();
-            if (!more) break;
+        if (!paused && !over) owed += real * speed;
+        // A slow machine catches up by running frames without waiting, a handful at most
+        // between two looks at the keys.
+        for (int ran = 0; !paused && !over && owed >= 0.0 && ran < 8; ++ran) {
+            if (!playback.Step()) {
+                // The last picture stays until the viewer leaves.
+                over = true;
+                break;
+            }
             owed -= playback.LastDelta();
-            ++ran;
         }
-        if (!more) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(paused ? 30 : 2));
+        std::this_thread::sleep_for(std::chrono::milliseconds(paused || over ? 30 : 2));
     }
     playback.EndTrace("replay");
     return 0;

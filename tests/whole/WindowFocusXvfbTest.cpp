@@ -226,9 +226,12 @@ TEST(WindowFocus, RateWithoutALinkHandlerShowsTheStoreLinkInANotice) {
     std::string opened, notice;
     const bool ok =
         trace.Until("\"name\":\"OnPlayButtonClicked\"") &&
-        // Back past the two replay buttons of the menu's last row.
-        bench::XDoTool(display, {"windowfocus", "--sync", window, "key", "--clearmodifiers", "shift+Tab",
-                                 "shift+Tab", "shift+Tab"}) &&
+        // Back past the two replay buttons of the menu's last row, a key at a time.
+        bench::XDoTool(display, {"windowfocus", "--sync", window, "key", "--clearmodifiers", "shift+Tab"}) &&
+        trace.Until("\"name\":\"WatchBestGame\"") &&
+        bench::XDoTool(display, {"windowfocus", "--sync", window, "key", "--clearmodifiers", "shift+Tab"}) &&
+        trace.Until("\"name\":\"WatchLastGame\"") &&
+        bench::XDoTool(display, {"windowfocus", "--sync", window, "key", "--clearmodifiers", "shift+Tab"}) &&
         trace.Until("\"name\":\"RateUS\"") &&
         bench::XDoTool(display, {"windowfocus", "--sync", window, "key", "--clearmodifiers", "Return"}) &&
         trace.Until("\"ev\":\"openurl\"", &opened) && trace.Until("\"ev\":\"notice\"", &notice);
