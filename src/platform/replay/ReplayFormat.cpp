@@ -222,7 +222,7 @@ void Encoder::Frame(double delta, const InputFrame& input, std::string& out) {
         // is what the game sees; only the trace of so many is not told again.
         const std::vector<WindowEvent>& all = input.windowEvents;
         const std::size_t kinds = static_cast<std::size_t>(WindowEvent::Restore) + 1;
-        const std::size_t kept = std::min(all.size(), kMaxWindowEvents - kinds);
+        const std::size_t kept = all.size() <= kMaxWindowEvents ? all.size() : kMaxWindowEvents - kinds;
         std::string events;
         for (std::size_t i = 0; i < kept; ++i) events.push_back(static_cast<char>(all[i]));
         for (std::size_t i = kept; i < all.size(); ++i) {
@@ -326,6 +326,13 @@ bool Decoder::Signed(std::int64_t& v) {
 bool Decoder::Float(float& f, std::uint32_t base) {
     std::int64_t d;
     if (!Signed(d)) return false;
+    // No float's bits lie further than 2^32 from another's: anything beyond is refused before
+    // it is added.
+    constexpr std::int64_t kMostApart = std::int64_t{1} << 32;
+    if (d > kMostApart || d < -kMostApart) {
+        error = "a value out of range";
+        return false;
+    }
     const std::int64_t bits = static_cast<std::int64_t>(static_cast<std::int32_t>(base)) + d;
     if (bits < INT32_MIN || bits > INT32_MAX) {
         error = "a value out of range";
