@@ -65,6 +65,10 @@ Application::~Application() {
     stopSignals.reset();
     // What the script set on the stand-ins does not outlive the run.
     ServiceControls::ResetSettings();
+    // A folder the run made for itself goes with it (the lock's file too: an open file can be
+    // unlinked, and the lock is dropped as the process lets go of it).
+    store.reset();
+    if (!temporaryFolder.empty()) DataFolder::Remove(temporaryFolder);
 }
 
 void Application::SetOneGameLimits(int level, double gameSeconds) {
@@ -124,8 +128,17 @@ std::uint64_t Application::SeedTheRun() {
 
 int Application::OpenFiles(std::filesystem::path& folder) {
     std::string error;
-    folder =
-        options.dataDir.empty() ? DataFolder::Default(&error) : DataFolder::Prepare(options.dataDir, &error);
+    if (!options.dataDir.empty()) {
+        folder = DataFolder::Prepare(options.dataDir, &error);
+    } else if (options.headless) {
+        // A run with no window is a script, a benchmark or the autopilot, never the player's
+        // own game: it keeps its values in a folder of its own, removed at its end, so it can
+        // neither raise the player's best nor mark the tutorial as seen.
+        folder = DataFolder::MakeTemporary(&error);
+        temporaryFolder = folder;
+    } else {
+        folder = DataFolder::Default(&error);
+    }
     if (folder.empty()) {
         Say(error);
         return 1;
@@ -143,6 +156,7 @@ int Application::OpenFiles(std::filesystem::path& folder) {
             return 2;
         }
     }
+    dataFolder = folder;
     if (std::string refused = RefusedTracePath(folder); !refused.empty()) {
         Say(refused);
         return 2;
@@ -168,6 +182,7 @@ int Application::StartEngine(std::uint64_t seed) {
     Trace::Write(TraceEvents::kStart, [&](TraceEvent& e) {
         e.Field("version", CORVELLA_VERSION).Field("seed", static_cast<unsigned long long>(seed));
         e.Field("headless", options.headless).Field("dt", options.dt);
+        e.Field("dataDir", dataFolder.string()).Field("ephemeral", !temporaryFolder.empty());
         // What was stored changes the run, so a trace tells it: these values in a fresh data
         // folder replay the run.
         e.RawField("stored", DumpEvent::StoredValues(store.get()));
@@ -402,7 +417,10 @@ bool Application::OneGameOver() {
     lastGame.secondChance = play.secondChanceUsed;
     lastGame.reason = over ? "gameover" : "limit";
     End(lastGame.reason);
-    if (printSummary) std::cout << SummaryLine(lastGame) << std::endl;
+    if (printSummary) {
+        std::cout << SummaryLine(lastGame) << " ephemeral=" << (temporaryFolder.empty() ? "no" : "yes")
+                  << " data_dir=" << dataFolder.string() << std::endl;
+    }
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/video/HeldErrors.h"
 #include "platform/video/StartEnvironment.h"
 #include "platform/video/Video.h"
 #include "platform/video/VideoTarget.h"
@@ -93,22 +94,25 @@ std::unique_ptr<VideoTarget> VideoTarget::OpenWindow(const VideoConfig& config, 
     const bool software = DrawInSoftware();
     if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     bool started = false;
+    // What the drivers SDL tries say on stderr is held until the game has said its own line.
+    HeldErrors libraries;
     {
         const StartEnvironment start(StartEnvironment::SessionBusFindable());
         started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     }
-    if (!started) {
-        if (error) *error = std::string("no display available (") + SDL_GetError() + ")";
-        return nullptr;
-    }
     // With no display SDL falls back to drivers that show nothing; a window there would be
     // a game nobody sees. Only a driver asked for by name is taken as meant.
-    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* driver = started ? SDL_GetCurrentVideoDriver() : nullptr;
     const bool invisible =
         driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
-    if (invisible && SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
-        if (error) *error = "no display available (no X11 or Wayland display found)";
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (!started || (invisible && SDL_getenv("SDL_VIDEODRIVER") == nullptr)) {
+        const std::string said = HeldErrors::OneLine(libraries.Release());
+        if (error) {
+            *error = std::string("no display available (") +
+                     (started ? "no X11 or Wayland display found" : SDL_GetError()) +
+                     (said.empty() ? "" : "; the system said: " + said) + ")";
+        }
+        if (started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     SDL_Window* window =
