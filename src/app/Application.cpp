@@ -15,6 +15,7 @@
 #include "app/ScriptRunner.h"
 #include "app/StopSignals.h"
 #include "app/TraceWriter.h"
+#include "content/GameIcon.h"
 #include "content/services/GamesRegistration.h"
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
@@ -198,6 +199,14 @@ int Application::AddBackends() {
     video.headless = options.headless;
     video.width = options.windowWidth;
     video.height = options.windowHeight;
+    video.sizeGiven = options.windowSizeGiven;
+    if (!options.headless) {
+        // The window's place is kept with the player's other values, by the run that holds them.
+        video.placementFile = dataFolder / VideoConfig::kPlacementFileName;
+        video.savePlacement = lock.Held();
+        video.drawIcon = GameIcon::Draw;
+        video.appId = CORVELLA_APP_ID;
+    }
     std::string error;
     std::unique_ptr<VideoSystem> videoSystem = CreateVideo(video, &error);
     if (!videoSystem) {

@@ -121,6 +121,7 @@ const std::vector<Flag>& Flags() {
              }
              o.windowWidth = w;
              o.windowHeight = h;
+             o.windowSizeGiven = true;
              return std::string();
          }},
     };
@@ -202,7 +203,8 @@ std::string HelpText() {
            "  --skill S        how well the autopilot plays: 0 never touches the paddle, 1 (default)\n"
            "                   is perfect, between them a person of that skill plays\n"
            "  --no-ads         the rewarded video is never ready, so no second chance is offered\n"
-           "  --window WxH     window size in pixels (default 540x960)\n"
+           "  --window WxH     picture and window size in pixels (default: a 540x960 picture in the\n"
+           "                   largest window of its shape that fits the screen, then as last left)\n"
            "  --version        print the version and exit\n"
            "  --help           print this help and exit (also -h)\n"
            "\n"

@@ -29,6 +29,8 @@ struct RunOptions {
     bool noAds = false;
     int windowWidth = kDefaultWindowWidth;
     int windowHeight = kDefaultWindowHeight;
+    /// `--window` was given: the window opens at that size, whatever was remembered.
+    bool windowSizeGiven = false;
     bool showVersion = false;
     bool showHelp = false;
 };
