@@ -56,15 +56,12 @@ void MenuScreen::showLeaderBoard() {
 
 void MenuScreen::RateUS() {
     Click();
-    const std::string link = RateLink();
     bool opened = false;
-    Device::OpenUrl(link, &opened);
-    // No browser took the link: the player can still open it by hand.
-    if (!opened) Notice::Show(std::string(kRateNotice) + "\n" + link);
-}
-
-std::string MenuScreen::RateLink() const {
-    return storeLink + "?id=" + packageId;
+    Device::OpenUrl(rateLink, &opened);
+    if (opened) return;
+    // No browser took the link: the player can paste it into one, or at least read it.
+    const bool copied = Device::CopyText(rateLink);
+    Notice::Show(std::string(copied ? kLinkCopiedNotice : kRateNotice) + "\n" + rateLink);
 }
 
 void MenuScreen::ResetAnimation() {

@@ -7,6 +7,7 @@
 #include "core/Prefs.h"
 #include "platform/TraceEvents.h"
 #include "platform/anim/Animator.h"
+#include "platform/share/HeadlessShareSheet.h"
 #include "platform/ui/CanvasGroup.h"
 #include "screens/MenuScreen.h"
 #include "screens/ScreenKinds.h"
@@ -161,21 +162,24 @@ TEST_F(ScreenNavigation, ScreensAreMadeOnceAndTracedAsTheyChange) {
     EXPECT_EQ(activity, (std::vector<std::string>{"Setting on", "Setting off", "Setting on", "Setting off"}));
 }
 
-TEST_F(ScreenNavigation, RateOpensTheStorePageOfTheGameOrShowsItsLinkWhenNothingOpensIt) {
+TEST_F(ScreenNavigation, RateOpensTheGamesHomepageOrCopiesItsLinkWhenNothingOpensIt) {
     log.Clear();
     ASSERT_TRUE(Click(ButtonNames::kRate));
     ASSERT_EQ(log.Names(TraceEvents::kOpenUrl).size(), 1u);
-    const std::string link = "https://play.google.com/store/apps/details?id=com.corvella.game";
+    const std::string link = CORVELLA_HOMEPAGE;
     for (const TraceEvent& e : log.events) {
         if (e.Name() == TraceEvents::kOpenUrl) {
             EXPECT_EQ(*e.Find("url"), TraceEvent::Quote(link));
             EXPECT_EQ(*e.Find("opened"), "false") << "no link handler in a test";
         }
         if (e.Name() == TraceEvents::kNotice) {
-            EXPECT_EQ(*e.Find("text"), TraceEvent::Quote("Rate Corvella in the store:\n" + link));
+            EXPECT_EQ(*e.Find("text"), TraceEvent::Quote("Link copied\n" + link));
         }
     }
     EXPECT_TRUE(log.Has(TraceEvents::kNotice));
+    auto* sheet = dynamic_cast<HeadlessShareSheet*>(&ShareFacility::Of(engine));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->Clipboard(), link);
 }
 
 TEST_F(ScreenNavigation, BackKeyDuringTheSecondBeforeGameOverDoesNothing) {

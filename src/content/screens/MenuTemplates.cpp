@@ -68,8 +68,7 @@ namespace {
 void MenuScreen(GameObject& root) {
     ScreenRoot(root, ScreenStyle::kMenuBackground);
     auto* menu = root.AddComponent<::MenuScreen>();
-    menu->storeLink = ScreenConfig::kStoreLink;
-    menu->packageId = ScreenConfig::kPackageId;
+    menu->rateLink = ScreenConfig::kRateLink;
     AddMenuAnimator(root);
 
     Label(root, "Title", "Corvella", {{0.5f, 1.0f}, {1000.0f, 200.0f}, {0.0f, -290.0f}}, 170,
