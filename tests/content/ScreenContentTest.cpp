@@ -103,6 +103,11 @@ TEST_F(PhoneGameScene, BallsAndPowerUpsEnterBelowTheLabelsAndPauseButtonAndTheHu
     const Canvas* canvas = game->GamePlayScreen->GetComponentInParent<Canvas>();
     ASSERT_NE(canvas, nullptr);
     EXPECT_GE(canvas->sortingOrder, 0);
+    // The band is opaque: nothing of the field shows through it between the labels, whatever
+    // flies up there (the field itself reaches the top; only the picture is covered).
+    GameObject* band = game->GamePlayScreen->FindInSubtree("HudBar");
+    ASSERT_NE(band, nullptr);
+    EXPECT_EQ(band->GetComponent<Image>()->color.a, 1.0f);
     const std::vector<UiNode>& nodes = ui.BuildLayout();
     for (std::size_t i = 0; i < ui.BehindWorldCount(); ++i) {
         for (const GameObject* o = nodes[i].object; o != nullptr; o = o->Parent()) {

@@ -29,7 +29,9 @@ constexpr const char* kMarkShownState = "Shown";
 constexpr const char* kGreetingState = "Greeting";
 /// Canvas units from the top: the spawn point of the play field lies below it.
 constexpr float kHudBarHeight = 230.0f;
-constexpr Color kHudBar{0.02f, 0.03f, 0.08f, 0.45f};
+/// Opaque: balls, power-ups and bullets fly up under it and are hidden there, so the labels and
+/// the pause button always stand on the same dark ground.
+constexpr Color kHudBar{0.04f, 0.05f, 0.11f, 1.0f};
 /// The greeting's whole showing in game seconds: pop, hold, fade.
 constexpr float kGreetingSeconds = 2.2f;
 
@@ -82,8 +84,10 @@ namespace ScreenRecipes {
 namespace {
 void GamePlayScreen(GameObject& root) {
     OpenScreenRoot(root);
-    // A dim band behind the level and best labels and the pause button: balls fly up there,
-    // and the HUD stays readable over them.
+    // An opaque band behind the level and best labels and the pause button. Balls fly up
+    // there: the field is not cut short (its walls, and so the play and the seeded games, stay
+    // as they are), the picture of it is. The greeting, on this screen too, is drawn over the
+    // field as well.
     Shape(root, "HudBar", {{0.5f, 1.0f}, {1080.0f, kHudBarHeight}, {0.0f, -kHudBarHeight * 0.5f}}, kHudBar,
           SpriteShape::Rect)
         .raycastTarget = false;
