@@ -59,8 +59,11 @@ std::string Describe(const Geometry& g) {
 /// A window manager on the display, until the object goes.
 class WindowManager {
 public:
-    explicit WindowManager(const std::string& display) {
-        const auto env = bench::Environment({"DISPLAY=" + display, "HOME=/nonexistent"});
+    /// `home`: where it keeps its cache and log.
+    WindowManager(const std::string& display, const fs::path& home) {
+        const auto env = bench::Environment({"DISPLAY=" + display, "HOME=" + home.string(),
+                                             "XDG_CACHE_HOME=" + (home / ".cache").string(),
+                                             "XDG_CONFIG_HOME=" + (home / ".config").string()});
         child = bench::Spawn({"/usr/bin/openbox"}, env, "/dev/null");
         // It has taken the screen once it names itself on the root window.
         for (int tries = 0; child && tries < 20000 && !ready; ++tries) {
@@ -128,9 +131,9 @@ TEST(WindowPlacement, OnALaptopScreenTheFrameFitsTheIconIsTheGamesAndTheNextStar
     bench::Xvfb xvfb("1366x768x24");
     ASSERT_TRUE(xvfb.Running());
     const std::string& display = xvfb.Display();
-    WindowManager wm(display);
-    ASSERT_TRUE(wm.ready) << "openbox did not take the screen";
     wholegame::TempFolder home("xplace");
+    WindowManager wm(display, home.path / "wm");
+    ASSERT_TRUE(wm.ready) << "openbox did not take the screen";
 
     Geometry first;
     StartOnce(display, home.path, "first", [&](const std::string& window) {
