@@ -56,6 +56,10 @@ void MenuScreen::showLeaderBoard() {
 
 void MenuScreen::RateUS() {
     Click();
+    if (rateLink.empty()) {
+        Notice::Show(kNoPageNotice);
+        return;
+    }
     bool opened = false;
     Device::OpenUrl(rateLink, &opened);
     if (opened) return;

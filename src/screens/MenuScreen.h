@@ -14,7 +14,8 @@ public:
     /// The animator's flag that is true while the menu is shown.
     static constexpr const char* kMenuParameter = "Menu";
 
-    /// The page the rate button opens: the game's homepage (a setting of the build).
+    /// The page the rate button opens: the game's homepage (a setting of the build; empty
+    /// while the game has none).
     std::string rateLink;
 
     void OnPlayButtonClicked();
@@ -31,6 +32,8 @@ public:
     static constexpr const char* kLinkCopiedNotice = "Link copied";
     /// The first line of the notice when the link could not be copied either.
     static constexpr const char* kRateNotice = "Rate Corvella at:";
+    /// The notice of a build whose homepage is not set.
+    static constexpr const char* kNoPageNotice = "Corvella has no web page yet";
     /// Lowers the animator's "Menu" flag; for a binding in the template.
     void ResetAnimation();
 

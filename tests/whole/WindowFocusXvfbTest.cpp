@@ -199,6 +199,10 @@ TEST(WindowFocus, AShareInAWindowPutsThePictureInThePicturesFolderAndTheMessageO
 
 // With no link handler on the desktop the rate button puts the game's page on the clipboard.
 TEST(WindowFocus, RateWithoutALinkHandlerPutsTheLinkOnTheClipboardAndSaysSo) {
+    if (std::string(CORVELLA_HOMEPAGE).empty()) {
+        GTEST_SKIP() << "built without a homepage (CORVELLA_HOMEPAGE): no link to copy; "
+                        "ScreenNavigation.RateOpensTheGamesHomepage… tests what Rate says then";
+    }
     bench::Xvfb xvfb("540x960x24");
     ASSERT_TRUE(xvfb.Running());
     const std::string& display = xvfb.Display();
