@@ -5,6 +5,7 @@
 #include <string>
 
 #include "GameSceneFixture.h"
+#include "content/screens/ControlTexts.h"
 #include "content/screens/ScreenParts.h"
 #include "content/screens/ScreenRecipes.h"
 #include "platform/Template.h"
@@ -150,5 +151,36 @@ TEST(ScreenRecipes, EveryRowOfTheScreenTableHasExactlyOneRecipeAndEveryRecipeARo
         EXPECT_NE(ScreenKinds::Find(e.screen), nullptr)
             << e.screen << " has a recipe but no row in screens/ScreenKinds.h";
         EXPECT_NE(e.recipe, nullptr) << e.screen;
+    }
+}
+
+// The tutorial and help name every way to play, from the one table of controls: the mouse and
+// a finger, the arrow keys and A/D, a pad, and on the help screen Escape and F11 too.
+TEST_F(GameScene, TheTutorialAndHelpNameTheMouseTheKeysAndThePadFromOneTable) {
+    Scene& scene = engine.CurrentScene();
+    const struct {
+        const char* screen;
+        const char* label;
+        std::string text;
+        std::vector<const char*> names;
+    } cases[] = {
+        {ScreenNames::kTutorial,
+         "Steps",
+         ControlTexts::TutorialSteps(),
+         {"mouse", "finger", "arrow keys", "A/D", "pad"}},
+        {ScreenNames::kHelpScreen,
+         "Controls",
+         ControlTexts::HelpControls(),
+         {"mouse", "finger", "arrow keys", "A/D", "pad", "Escape", "F11"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen);
+        GameObject& screen = scene.Instantiate(
+            *Resources::Load(std::string(ScreenNames::kTemplatePrefix) + c.screen), nullptr);
+        GameObject* label = screen.FindInSubtree(c.label);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->GetComponent<Text>()->GetText(), c.text);
+        for (const char* name : c.names) EXPECT_NE(c.text.find(name), std::string::npos) << name;
+        EXPECT_EQ(c.text.find("Put a finger"), std::string::npos);
     }
 }

@@ -1,6 +1,7 @@
 // The screens of a game: the game-play screen, pause, the first-game tutorial, the
 // second-chance offer and game over.
 
+#include "content/screens/ControlTexts.h"
 #include "content/screens/PaddleDragHint.h"
 #include "content/screens/PaddleLooks.h"
 #include "content/screens/ScreenParts.h"
@@ -154,9 +155,8 @@ void Tutorial(GameObject& root) {
     auto* tutorial = root.AddComponent<::Tutorial>();
     GameObject& panel = *w.panel;
 
-    Label(panel, "Steps",
-          "Put a finger anywhere on the screen and slide it left or right: the paddle follows it.",
-          {{0.5f, 0.5f}, {800.0f, 200.0f}, {0.0f, 300.0f}}, ScreenStyle::kBodySize, ScreenStyle::kBody);
+    Label(panel, "Steps", ControlTexts::TutorialSteps(), {{0.5f, 0.5f}, {820.0f, 220.0f}, {0.0f, 300.0f}},
+          ScreenStyle::kBodySize - 4, ScreenStyle::kBody);
 
     GameObject& stage = Node(panel, "Stage", {{0.5f, 0.5f}, {820.0f, 420.0f}, {0.0f, -20.0f}});
     auto* floor = stage.AddComponent<Image>();
