@@ -2,10 +2,13 @@
 
 #include "audio/ClipNames.h"
 #include "audio/SoundManager.h"
+#include "core/Prefs.h"
+#include "core/StoredKeys.h"
 #include "platform/GameObject.h"
 #include "platform/anim/Animator.h"
 #include "platform/device/Device.h"
 #include "platform/ui/Notice.h"
+#include "platform/ui/Text.h"
 #include "screens/GameManager.h"
 #include "services/googlePlayScript.h"
 
@@ -17,6 +20,12 @@ void Click() {
 
 void MenuScreen::OnEnable() {
     if (SoundManager::instance != nullptr) SoundManager::instance->PlayBgMusic(ClipNames::kGameMenu);
+    // The best as the game-over screen shows it, with the same default.
+    if (bestTxt != nullptr) {
+        bestTxt->SetText(
+            std::string(kBestCaption) +
+            std::to_string(Prefs::GetInt(StoredKeys::kHighScore, StoredKeys::kHighScoreDefault)));
+    }
     if (anim != nullptr) anim->SetBool(kMenuParameter, true);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/Component.h"
 
 class Animator;
+class Text;
 
 /// The main menu: plays the menu music while shown, raises its animator's "Menu" flag, and
 /// hands play, settings, paddle selection, the games service's screens and the store link
@@ -14,6 +15,8 @@ public:
     /// The animator's flag that is true while the menu is shown.
     static constexpr const char* kMenuParameter = "Menu";
 
+    /// Shows the stored best score each time the menu is shown (set in the template).
+    Text* bestTxt = nullptr;
     /// The page the rate button opens: the game's homepage (a setting of the build; empty
     /// while the game has none).
     std::string rateLink;
@@ -32,6 +35,8 @@ public:
     static constexpr const char* kLinkCopiedNotice = "Link copied";
     /// The first line of the notice when the link could not be copied either.
     static constexpr const char* kRateNotice = "Rate Corvella at:";
+    /// What the best score's label says before the number.
+    static constexpr const char* kBestCaption = "BEST ";
     /// The notice of a build whose homepage is not set.
     static constexpr const char* kNoPageNotice = "Corvella has no web page yet";
     /// Lowers the animator's "Menu" flag; for a binding in the template.

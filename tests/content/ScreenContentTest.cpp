@@ -184,3 +184,17 @@ TEST_F(GameScene, TheTutorialAndHelpNameTheMouseTheKeysAndThePadFromOneTable) {
         EXPECT_EQ(c.text.find("Put a finger"), std::string::npos);
     }
 }
+
+// The menu shows the best score as the game-over screen does, with the same default, anew
+// each time it is shown.
+TEST_F(GameScene, TheMenuShowsTheStoredBestEachTimeItIsShown) {
+    GameObject* menu = engine.CurrentScene().Find(ScreenNames::kMenuScreen);
+    ASSERT_NE(menu, nullptr);
+    GameObject* best = menu->FindInSubtree(ScreenParts::kMenuBestTxt);
+    ASSERT_NE(best, nullptr);
+    EXPECT_EQ(best->GetComponent<Text>()->GetText(), "BEST 10") << "nothing stored yet";
+    store.SetInt(StoredKeys::kHighScore, 320);
+    menu->SetActive(false);
+    menu->SetActive(true);
+    EXPECT_EQ(best->GetComponent<Text>()->GetText(), "BEST 320");
+}
