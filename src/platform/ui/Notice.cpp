@@ -58,11 +58,17 @@ bool Overlaps(const ScreenRect& a, const ScreenRect& b) {
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
-/// What a notice must leave visible: every text and every button drawn below it.
-std::vector<ScreenRect> KeptClear(Scene& scene, const GameObject& notice) {
-    std::vector<ScreenRect> rects;
+/// What a notice leaves visible, below it: every text and button where it can (`all`), and
+/// at least the buttons and the screens' titles (`must`).
+struct KeptClear {
+    std::vector<ScreenRect> all;
+    std::vector<ScreenRect> must;
+};
+
+KeptClear FindKeptClear(Scene& scene, const GameObject& notice) {
+    KeptClear kept;
     EventSystem* ui = scene.FindSystem<EventSystem>();
-    if (ui == nullptr) return rects;
+    if (ui == nullptr) return kept;
     for (const UiNode& node : ui->BuildLayout()) {
         if (node.object == nullptr ||
             (node.button == nullptr && dynamic_cast<const Text*>(node.graphic) == nullptr))
@@ -72,26 +78,36 @@ std::vector<ScreenRect> KeptClear(Scene& scene, const GameObject& notice) {
         if (canvas != nullptr && canvas->sortingOrder >= Notice::kSortingOrder) continue;
         bool own = false;
         for (const GameObject* o = node.object; o != nullptr && !own; o = o->Parent()) own = o == &notice;
-        if (!own) rects.push_back(node.draw.rect);
+        if (own) continue;
+        kept.all.push_back(node.draw.rect);
+        if (node.button != nullptr || node.object->name == Notice::kTitleName)
+            kept.must.push_back(node.draw.rect);
     }
-    return rects;
+    return kept;
 }
 
 /// Puts the box at the first place from the top margin down, then from the top, where it covers
-/// nothing `clear` holds; at the top margin when there is none.
-void Place(RectTransform& box, Vec2 size, const std::vector<ScreenRect>& clear) {
+/// nothing `clear` holds; false when there is none.
+bool PlaceClearOf(RectTransform& box, Vec2 size, const std::vector<ScreenRect>& clear) {
     const auto fits = [&](float top) {
         box.Anchor({0.5f, 1.0f}, size, {0.0f, -top});
         const ScreenRect at = box.GetScreenRect();
         return std::none_of(clear.begin(), clear.end(), [&](const ScreenRect& r) { return Overlaps(at, r); });
     };
     for (float top = kTopMargin; top + size.y <= kCanvasHeight; top += kPlaceStep) {
-        if (fits(top)) return;
+        if (fits(top)) return true;
     }
     for (float top = 0.0f; top < kTopMargin; top += kPlaceStep) {
-        if (fits(top)) return;
+        if (fits(top)) return true;
     }
-    fits(kTopMargin);
+    return false;
+}
+
+/// Clear of every text and button where the notice fits so, else of the buttons and titles,
+/// else at the top margin.
+void Place(RectTransform& box, Vec2 size, const KeptClear& kept) {
+    if (PlaceClearOf(box, size, kept.all) || PlaceClearOf(box, size, kept.must)) return;
+    box.Anchor({0.5f, 1.0f}, size, {0.0f, -kTopMargin});
 }
 
 Notice* Find(Scene& scene) {
@@ -130,7 +146,7 @@ void Notice::Show(std::string_view text) {
     }
     GameObject* box = notice->gameObject->FindChild("Box");
     Place(*box->GetComponent<RectTransform>(), {kWidth, lines * kLineHeight + kPadding},
-          KeptClear(scene, *notice->gameObject));
+          FindKeptClear(scene, *notice->gameObject));
     notice->text.assign(text);
     notice->gameObject->GetComponentInChildren<::Text>(true)->SetText(text);
     notice->gameObject->SetActive(true);
