@@ -93,7 +93,7 @@ private:
     int LoadGame();
     /// Why the trace may not be written where --trace says (the script itself, a file in the
     /// data folder), or empty.
-    std::string RefusedTracePath(const std::filesystem::path& folder) const;
+    std::string RefusedTracePath() const;
     /// Takes the folder's lock, clears what killed writers left and loads the store and the
     /// games record; with the lock taken by another instance, both keep to memory.
     void OpenDataFolder(const std::filesystem::path& folder);
