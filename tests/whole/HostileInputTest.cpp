@@ -2,6 +2,7 @@
 // destroyed files, ran for ever or passed for good. Each runs the game as a process of its own.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -124,6 +125,17 @@ TEST(DataHome, AnEmptyOrRelativeXdgDataHomeMeansTheHomesLocalShare) {
             << "XDG_DATA_HOME=" << c.xdg.value_or("(unset)");
     }
     EXPECT_FALSE(fs::exists("/corvella/store.txt.tmp-")) << "nothing is made at the root";
+
+    // A relative HOME names no folder of the user's: nothing is made under the current one.
+    const std::string relative = "relative-home-" + std::to_string(::getpid());
+    ChildProcess game({"--headless", "--script", "-"},
+                      {.env = {{"HOME", relative}, {"XDG_DATA_HOME", std::nullopt}}});
+    game.Send("quit\n");
+    EXPECT_EQ(game.Wait(), 1);
+    const std::vector<std::string> said = OurLines(game.Errors());
+    ASSERT_EQ(said.size(), 1u) << game.Errors();
+    EXPECT_NE(said[0].find("HOME is not an absolute path"), std::string::npos) << said[0];
+    EXPECT_FALSE(fs::exists(relative));
 }
 
 TEST(HeadlessSignals, SigtermAndSigintEndTheRunWithItsEndEvent) {
