@@ -33,6 +33,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/share/ScreenshotFile.h"
 #include "platform/video/Video.h"
+#include "platform/video/X11Events.h"
 
 namespace {
 /// A minimised or hidden window runs this many frames a second at most, drawing nothing.
@@ -57,6 +58,7 @@ Application::Application(RunOptions o, ContentRegistration content)
     : options(std::move(o)), registerContent(std::move(content)) {}
 
 Application::~Application() {
+    if (running == this) running = nullptr;
     // The runner and the trace stop listening before the engine and the game go away.
     runner.reset();
     if (trace) Trace::RemoveSink(trace.get());
@@ -207,6 +209,10 @@ int Application::AddBackends() {
         return 1;
     }
     engine->AddSystem(std::move(videoSystem));
+    if (!options.headless) {
+        running = this;
+        X11Events::OnConnectionLost(&Application::DisplayLost);
+    }
     engine->AddSystem(std::make_unique<InputSystem>(!options.headless));
     engine->AddSystem(CreateAudio(options.headless));
     if (options.headless) {
@@ -423,6 +429,14 @@ bool Application::OneGameOver() {
     End(lastGame.reason);
     if (printSummary) std::cout << SummaryLine(lastGame) << std::endl;
     return true;
+}
+
+void Application::DisplayLost() {
+    if (running != nullptr) running->End("error");
+    Say("the connection to the display was lost (the X server ended); the run ends here");
+    std::cerr.flush();
+    // Nothing of the window system can be called again; the files are written and closed.
+    std::_Exit(1);
 }
 
 void Application::End(const std::string& reason) {

@@ -104,6 +104,10 @@ private:
     /// Sleeps, then yields, until `deadline`.
     static void SleepUntil(std::chrono::steady_clock::time_point deadline);
     void End(const std::string& reason);
+    /// The window system's connection broke: the run ends with `end` reason `error`, status 1.
+    static void DisplayLost();
+    /// The run with a window, for DisplayLost.
+    static inline Application* running = nullptr;
 
     RunOptions options;
     ContentRegistration registerContent;

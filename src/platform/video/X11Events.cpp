@@ -8,6 +8,12 @@
 
 namespace {
 bool hints = false;
+void (*connectionLost)() = nullptr;
+
+int OnIoError(Display* /*display*/) {
+    if (connectionLost != nullptr) connectionLost();
+    return 0;
+}
 
 /// The window whose events are asked for, and the masks asked for when nothing is paused.
 struct Asked {
@@ -47,6 +53,7 @@ bool CoalescePointerMotion(SDL_Window* window) {
     SDL_SysWMinfo info;
     if (!X11Of(window, info)) return false;
     Display* display = info.info.x11.display;
+    XSetIOErrorHandler(OnIoError);
     unsigned char none[XIMaskLen(XI_LASTEVENT)] = {};
     XIEventMask raw;
     raw.deviceid = XIAllMasterDevices;
@@ -74,6 +81,10 @@ bool CoalescePointerMotion(SDL_Window* window) {
     XSelectInput(display, asked.window, asked.coreMask);
     hints = true;
     return true;
+}
+
+void OnConnectionLost(void (*lost)()) {
+    connectionLost = lost;
 }
 
 bool MotionHinted() {

@@ -32,6 +32,11 @@ bool PausePointer();
 /// was never sent).
 bool ResumePointer();
 
+/// Calls `lost` when the connection to the X server breaks (the server ended): nothing more
+/// can be drawn or read, and Xlib ends the program once `lost` returns, so `lost` says why and
+/// finishes the run's files. Takes effect with the first window.
+void OnConnectionLost(void (*lost)());
+
 struct Pointer {
     int x = 0;  ///< window pixels
     int y = 0;
