@@ -17,6 +17,8 @@ int OnIoError(Display* /*display*/) {
 
 /// The window whose events are asked for, and the masks asked for when nothing is paused.
 struct Asked {
+    /// SDL's window, by id: SDL may make its X window anew (for OpenGL), and may close it.
+    std::uint32_t sdlWindow = 0;
     Display* display = nullptr;
     Window window = 0;
     long coreMask = 0;
@@ -33,6 +35,20 @@ bool X11Of(SDL_Window* window, SDL_SysWMinfo& info) {
     SDL_VERSION(&info.version);
     return window != nullptr && SDL_GetWindowWMInfo(window, &info) == SDL_TRUE &&
            info.subsystem == SDL_SYSWM_X11;
+}
+
+/// Whether the X window asked about is still SDL's window; when SDL has made it anew, the
+/// new one is asked for the same; false when there is none any more.
+bool StillAsked() {
+    if (asked.display == nullptr) return false;
+    SDL_SysWMinfo info;
+    SDL_Window* window = SDL_GetWindowFromID(asked.sdlWindow);
+    if (!X11Of(window, info)) {
+        asked = Asked{};
+        return false;
+    }
+    if (info.info.x11.window != asked.window) return X11Events::CoalescePointerMotion(window);
+    return true;
 }
 
 void SelectXi(const std::vector<unsigned char>& bits) {
@@ -74,6 +90,7 @@ bool CoalescePointerMotion(SDL_Window* window) {
     }
     XWindowAttributes attributes;
     if (XGetWindowAttributes(display, info.info.x11.window, &attributes) == 0) return false;
+    asked.sdlWindow = SDL_GetWindowID(window);
     asked.display = display;
     asked.window = info.info.x11.window;
     asked.coreMask = (attributes.your_event_mask | PointerMotionHintMask) & ~KeymapStateMask;
@@ -92,7 +109,7 @@ bool MotionHinted() {
 }
 
 bool PausePointer() {
-    if (asked.display == nullptr || asked.paused) return false;
+    if (asked.paused || !StillAsked()) return false;
     asked.paused = true;
     XSelectInput(asked.display, asked.window, asked.coreMask & ~kPointerMask);
     if (!asked.xiMask.empty()) SelectXi({});
@@ -102,7 +119,8 @@ bool PausePointer() {
 }
 
 bool ResumePointer() {
-    if (asked.display == nullptr || !asked.paused) return false;
+    // Asked every frame: a window SDL has made anew gets the same requests.
+    if (!StillAsked() || !asked.paused) return false;
     asked.paused = false;
     XSelectInput(asked.display, asked.window, asked.coreMask);
     if (!asked.xiMask.empty()) SelectXi(asked.xiMask);
