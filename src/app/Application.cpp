@@ -13,6 +13,7 @@
 #include "app/GameActions.h"
 #include "app/PlayState.h"
 #include "app/ScriptRunner.h"
+#include "app/Shortened.h"
 #include "app/StopSignals.h"
 #include "app/TraceWriter.h"
 #include "content/GameIcon.h"
@@ -27,10 +28,13 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/automation/DataFolder.h"
 #include "platform/automation/ServiceControls.h"
+#include "platform/automation/WriteGuard.h"
 #include "platform/device/Device.h"
 #include "platform/games/LocalGamesService.h"
 #include "platform/input/InputSystem.h"
+#include "platform/share/ScreenshotFile.h"
 #include "platform/video/Video.h"
+#include "platform/video/X11Events.h"
 
 namespace {
 /// A minimised or hidden window runs this many frames a second at most, drawing nothing.
@@ -55,6 +59,7 @@ Application::Application(RunOptions o, ContentRegistration content)
     : options(std::move(o)), registerContent(std::move(content)) {}
 
 Application::~Application() {
+    if (running == this) running = nullptr;
     // The runner and the trace stop listening before the engine and the game go away.
     runner.reset();
     if (trace) Trace::RemoveSink(trace.get());
@@ -66,6 +71,7 @@ Application::~Application() {
     stopSignals.reset();
     // What the script set on the stand-ins does not outlive the run.
     ServiceControls::ResetSettings();
+    WriteGuard::Clear();
     // A folder the run made for itself goes with it (the lock's file too: an open file can be
     // unlinked, and the lock is dropped as the process lets go of it).
     store.reset();
@@ -148,17 +154,29 @@ int Application::OpenFiles(std::filesystem::path& folder) {
     if (mode == Mode::Script && options.scriptPath != "-") {
         std::error_code ec;
         if (std::filesystem::is_directory(options.scriptPath, ec)) {
-            Say("the script '" + options.scriptPath + "' is a folder; give --script a file of commands");
+            Say("the script '" + Shortened(options.scriptPath) +
+                "' is a folder; give --script a file of commands");
             return 2;
         }
         scriptFile.open(options.scriptPath);
         if (!scriptFile) {
-            Say("cannot read the script '" + options.scriptPath + "'; check the path given to --script");
+            Say("cannot read the script '" + Shortened(options.scriptPath) +
+                "'; check the path given to --script");
             return 2;
         }
     }
     dataFolder = folder;
-    if (std::string refused = RefusedTracePath(folder); !refused.empty()) {
+    // Every file of the data folder is the game's, and the script is the player's: no writer
+    // given a path from outside may replace them.
+    WriteGuard::ProtectFolder(folder);
+    if (mode == Mode::Script) {
+        if (options.scriptPath == "-") {
+            WriteGuard::ProtectDescriptor(0);
+        } else {
+            WriteGuard::ProtectFile(options.scriptPath);
+        }
+    }
+    if (std::string refused = RefusedTracePath(); !refused.empty()) {
         Say(refused);
         return 2;
     }
@@ -215,6 +233,10 @@ int Application::AddBackends() {
         return 1;
     }
     engine->AddSystem(std::move(videoSystem));
+    if (!options.headless) {
+        running = this;
+        X11Events::OnConnectionLost(&Application::DisplayLost);
+    }
     engine->AddSystem(std::make_unique<InputSystem>(!options.headless));
     engine->AddSystem(CreateAudio(options.headless));
     if (options.headless) {
@@ -302,27 +324,14 @@ void Application::SleepUntil(std::chrono::steady_clock::time_point deadline) {
     while (std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
 }
 
-std::string Application::RefusedTracePath(const std::filesystem::path& folder) const {
-    namespace fs = std::filesystem;
+std::string Application::RefusedTracePath() const {
     if (options.tracePath.empty() || options.tracePath == "-") return {};
-    std::error_code ec;
-    const fs::path trace = fs::weakly_canonical(fs::absolute(options.tracePath, ec), ec);
-    const std::string given = "the trace '" + options.tracePath + "'";
-    if (!options.scriptPath.empty() && options.scriptPath != "-") {
-        std::error_code same;
-        if (fs::equivalent(options.tracePath, options.scriptPath, same) ||
-            trace == fs::weakly_canonical(fs::absolute(options.scriptPath, ec), ec)) {
-            return given + " is the script itself and would overwrite it; give --trace another file";
-        }
-    }
-    // Any file in the data folder is the game's: the store, the games record, their backups.
-    const fs::path data = fs::weakly_canonical(fs::absolute(folder, ec), ec);
-    const auto [dataEnd, traceAt] = std::mismatch(data.begin(), data.end(), trace.begin(), trace.end());
-    if (dataEnd == data.end()) {
-        return given + " is in the data folder '" + folder.string() +
-               "', whose files it would overwrite; give --trace a file outside it";
-    }
-    return {};
+    const std::string refusal = WriteGuard::Refusal(options.tracePath);
+    if (refusal.empty()) return {};
+    const std::string given = "the trace '" + Shortened(options.tracePath) + "' " + refusal;
+    return given + (refusal.starts_with("is the script")
+                        ? " and would overwrite it; give --trace another file"
+                        : "; give --trace a file outside it");
 }
 
 void Application::OpenDataFolder(const std::filesystem::path& folder) {
@@ -335,16 +344,27 @@ void Application::OpenDataFolder(const std::filesystem::path& folder) {
         games = std::make_unique<LocalGamesService>(std::filesystem::path(), GamesRegistration());
         return;
     }
-    if (lock.Acquire(folder, &why) == FolderLock::Outcome::Taken) {
+    const FolderLock::Outcome outcome = lock.Acquire(folder, &why);
+    if (outcome == FolderLock::Outcome::Taken) {
         Say("another corvella is using the data folder '" + folder.string() +
             "'; this run keeps its values in memory and saves nothing");
         access = FolderAccess::ReadOnly;
-    } else if (lock.Held()) {
+    } else if (outcome == FolderLock::Outcome::Unavailable) {
+        // Without the lock nothing tells this run from another on the same folder.
+        Say("cannot lock the data folder (" + why +
+            "); this run keeps its values in memory and saves nothing");
+        access = FolderAccess::ReadOnly;
+    } else {
         // Only the holder of the folder may: another instance's write may be under way.
-        SafeFile::RemoveStaleTemporaries(folder);
+        SafeFile::RemoveStaleTemporaries(
+            folder, {KeyValueStore::kFileName, LocalGamesService::kFileName, ScreenshotFile::kExtension});
     }
     store = std::make_unique<KeyValueStore>(folder, access);
     games = std::make_unique<LocalGamesService>(folder, GamesRegistration(), access);
+    if (access == FolderAccess::ReadWrite) {
+        store->SetWriteCheck([this] { return lock.StillHeld(); });
+        games->SetWriteCheck([this] { return lock.StillHeld(); });
+    }
 }
 
 int Application::Loop() {
@@ -360,6 +380,11 @@ int Application::Loop() {
     for (;;) {
         if (StopSignals::Caught()) {
             End("signal");
+            break;
+        }
+        // A run whose trace is lost has lost what it was run for.
+        if (trace && trace->Failed()) {
+            End("error");
             break;
         }
         if (runner) {
@@ -431,6 +456,14 @@ bool Application::OneGameOver() {
                   << " data_dir=" << dataFolder.string() << std::endl;
     }
     return true;
+}
+
+void Application::DisplayLost() {
+    if (running != nullptr) running->End("error");
+    Say("the connection to the display was lost (the X server ended); the run ends here");
+    std::cerr.flush();
+    // Nothing of the window system can be called again; the files are written and closed.
+    std::_Exit(1);
 }
 
 void Application::End(const std::string& reason) {

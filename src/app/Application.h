@@ -94,7 +94,7 @@ private:
     int LoadGame();
     /// Why the trace may not be written where --trace says (the script itself, a file in the
     /// data folder), or empty.
-    std::string RefusedTracePath(const std::filesystem::path& folder) const;
+    std::string RefusedTracePath() const;
     /// Takes the folder's lock, clears what killed writers left and loads the store and the
     /// games record; with the lock taken by another instance, both keep to memory.
     void OpenDataFolder(const std::filesystem::path& folder);
@@ -105,6 +105,10 @@ private:
     /// Sleeps, then yields, until `deadline`.
     static void SleepUntil(std::chrono::steady_clock::time_point deadline);
     void End(const std::string& reason);
+    /// The window system's connection broke: the run ends with `end` reason `error`, status 1.
+    static void DisplayLost();
+    /// The run with a window, for DisplayLost.
+    static inline Application* running = nullptr;
 
     RunOptions options;
     ContentRegistration registerContent;

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "app/Shortened.h"
 #include "platform/Clock.h"
 
 namespace {
@@ -37,7 +38,7 @@ bool ParseWindow(std::string_view text, int& width, int& height) {
 std::string Quoted(std::string_view text) {
     // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "'" + string + "'" when optimising.
     std::string quoted(1, '\'');
-    quoted += text;
+    quoted += Shortened(text);
     quoted += '\'';
     return quoted;
 }

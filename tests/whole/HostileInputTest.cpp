@@ -2,6 +2,7 @@
 // destroyed files, ran for ever or passed for good. Each runs the game as a process of its own.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -125,6 +126,15 @@ TEST(DataHome, AnEmptyOrRelativeXdgDataHomeMeansTheHomesLocalShare) {
         EXPECT_TRUE(fs::is_directory(expected)) << error;
     }
     EXPECT_FALSE(fs::exists("/corvella")) << "nothing is made at the root";
+
+    // A relative HOME names no folder of the user's: nothing is made under the current one.
+    const std::string relative = "relative-home-" + std::to_string(::getpid());
+    const ScopedVariable homeVariable("HOME", relative.c_str());
+    const ScopedVariable xdgVariable("XDG_DATA_HOME", nullptr);
+    std::string error;
+    EXPECT_TRUE(DataFolder::Default(&error).empty());
+    EXPECT_NE(error.find("HOME is not an absolute path"), std::string::npos) << error;
+    EXPECT_FALSE(fs::exists(relative));
 }
 
 TEST(DataHome, AHeadlessRunWithoutDataDirLeavesThePlayersFolderAloneAndRemovesItsOwn) {

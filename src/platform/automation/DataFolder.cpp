@@ -18,9 +18,12 @@ std::filesystem::path UserDataHome(std::string* error) {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     if (xdg != nullptr && xdg[0] == '/') return xdg;
     const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] != '\0') return std::filesystem::path(home) / ".local" / "share";
+    if (home != nullptr && home[0] == '/') return std::filesystem::path(home) / ".local" / "share";
+    // A relative HOME would put the folder under whatever folder the game was started in.
     if (error)
-        *error = "no per-user data folder (neither XDG_DATA_HOME nor HOME is set); pass --data-dir DIR";
+        *error = home != nullptr && home[0] != '\0'
+                     ? "no per-user data folder (HOME is not an absolute path); pass --data-dir DIR"
+                     : "no per-user data folder (neither XDG_DATA_HOME nor HOME is set); pass --data-dir DIR";
     return {};
 }
 #endif
