@@ -4,6 +4,11 @@ pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
 # The X server's input extension, to turn off the pointer events SDL asks for and never uses.
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11 xi)
+# The X pointer flood of the tests and bench/xflood drives the server through XTest; the
+# game itself does not need it.
+if(CORVELLA_BUILD_TESTS OR CORVELLA_BUILD_BENCH)
+  pkg_check_modules(XTST REQUIRED IMPORTED_TARGET xtst)
+endif()
 find_package(box2d REQUIRED)
 # The replays' records are compressed with zlib.
 find_package(ZLIB REQUIRED)

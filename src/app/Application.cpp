@@ -16,8 +16,10 @@
 #include "app/PlayState.h"
 #include "app/ReplayGame.h"
 #include "app/ScriptRunner.h"
+#include "app/Shortened.h"
 #include "app/StopSignals.h"
 #include "app/TraceWriter.h"
+#include "content/GameIcon.h"
 #include "content/services/GamesRegistration.h"
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
@@ -29,12 +31,15 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/automation/DataFolder.h"
 #include "platform/automation/ServiceControls.h"
+#include "platform/automation/WriteGuard.h"
 #include "platform/device/Device.h"
 #include "platform/games/LocalGamesService.h"
 #include "platform/input/InputSystem.h"
 #include "platform/replay/ReplayRecorder.h"
 #include "platform/replay/ReplayShelf.h"
+#include "platform/share/ScreenshotFile.h"
 #include "platform/video/Video.h"
+#include "platform/video/X11Events.h"
 
 namespace {
 /// A minimised or hidden window runs this many frames a second at most, drawing nothing.
@@ -59,6 +64,7 @@ Application::Application(RunOptions o, ContentRegistration content)
     : options(std::move(o)), registerContent(std::move(content)) {}
 
 Application::~Application() {
+    if (running == this) running = nullptr;
     // The runner and the trace stop listening before the engine and the game go away.
     runner.reset();
     replayGame.reset();
@@ -71,6 +77,11 @@ Application::~Application() {
     stopSignals.reset();
     // What the script set on the stand-ins does not outlive the run.
     ServiceControls::ResetSettings();
+    WriteGuard::Clear();
+    // A folder the run made for itself goes with it (the lock's file too: an open file can be
+    // unlinked, and the lock is dropped as the process lets go of it).
+    store.reset();
+    if (!temporaryFolder.empty()) DataFolder::Remove(temporaryFolder);
 }
 
 void Application::SetOneGameLimits(int level, double gameSeconds) {
@@ -131,8 +142,17 @@ std::uint64_t Application::SeedTheRun() {
 
 int Application::OpenFiles(std::filesystem::path& folder) {
     std::string error;
-    folder =
-        options.dataDir.empty() ? DataFolder::Default(&error) : DataFolder::Prepare(options.dataDir, &error);
+    if (!options.dataDir.empty()) {
+        folder = DataFolder::Prepare(options.dataDir, &error);
+    } else if (options.headless) {
+        // A run with no window is a script, a benchmark or the autopilot, never the player's
+        // own game: it keeps its values in a folder of its own, removed at its end, so it can
+        // neither raise the player's best nor mark the tutorial as seen.
+        folder = DataFolder::MakeTemporary(&error);
+        temporaryFolder = folder;
+    } else {
+        folder = DataFolder::Default(&error);
+    }
     if (folder.empty()) {
         Say(error);
         return 1;
@@ -141,16 +161,29 @@ int Application::OpenFiles(std::filesystem::path& folder) {
     if (mode == Mode::Script && options.scriptPath != "-") {
         std::error_code ec;
         if (std::filesystem::is_directory(options.scriptPath, ec)) {
-            Say("the script '" + options.scriptPath + "' is a folder; give --script a file of commands");
+            Say("the script '" + Shortened(options.scriptPath) +
+                "' is a folder; give --script a file of commands");
             return 2;
         }
         scriptFile.open(options.scriptPath);
         if (!scriptFile) {
-            Say("cannot read the script '" + options.scriptPath + "'; check the path given to --script");
+            Say("cannot read the script '" + Shortened(options.scriptPath) +
+                "'; check the path given to --script");
             return 2;
         }
     }
-    if (std::string refused = RefusedTracePath(folder); !refused.empty()) {
+    dataFolder = folder;
+    // Every file of the data folder is the game's, and the script is the player's: no writer
+    // given a path from outside may replace them.
+    WriteGuard::ProtectFolder(folder);
+    if (mode == Mode::Script) {
+        if (options.scriptPath == "-") {
+            WriteGuard::ProtectDescriptor(0);
+        } else {
+            WriteGuard::ProtectFile(options.scriptPath);
+        }
+    }
+    if (std::string refused = RefusedTracePath(); !refused.empty()) {
         Say(refused);
         return 2;
     }
@@ -175,6 +208,7 @@ int Application::StartEngine(std::uint64_t seed) {
     Trace::Write(TraceEvents::kStart, [&](TraceEvent& e) {
         e.Field("version", CORVELLA_VERSION).Field("seed", static_cast<unsigned long long>(seed));
         e.Field("headless", options.headless).Field("dt", options.dt);
+        e.Field("dataDir", dataFolder.string()).Field("ephemeral", !temporaryFolder.empty());
         // What was stored changes the run, so a trace tells it: these values in a fresh data
         // folder replay the run.
         e.RawField("stored", DumpEvent::StoredValues(store.get()));
@@ -190,6 +224,14 @@ int Application::AddBackends() {
     video.headless = options.headless;
     video.width = options.windowWidth;
     video.height = options.windowHeight;
+    video.sizeGiven = options.windowSizeGiven;
+    if (!options.headless) {
+        // The window's place is kept with the player's other values, by the run that holds them.
+        video.placementFile = dataFolder / VideoConfig::kPlacementFileName;
+        video.savePlacement = lock.Held();
+        video.drawIcon = GameIcon::Draw;
+        video.appId = CORVELLA_APP_ID;
+    }
     std::string error;
     std::unique_ptr<VideoSystem> videoSystem = CreateVideo(video, &error);
     if (!videoSystem) {
@@ -198,6 +240,10 @@ int Application::AddBackends() {
         return 1;
     }
     engine->AddSystem(std::move(videoSystem));
+    if (!options.headless) {
+        running = this;
+        X11Events::OnConnectionLost(&Application::DisplayLost);
+    }
     engine->AddSystem(std::make_unique<InputSystem>(!options.headless));
     StartRecording();
     engine->AddSystem(CreateAudio(options.headless));
@@ -314,27 +360,14 @@ double Application::WindowStep(double realDelta) {
     return step;
 }
 
-std::string Application::RefusedTracePath(const std::filesystem::path& folder) const {
-    namespace fs = std::filesystem;
+std::string Application::RefusedTracePath() const {
     if (options.tracePath.empty() || options.tracePath == "-") return {};
-    std::error_code ec;
-    const fs::path trace = fs::weakly_canonical(fs::absolute(options.tracePath, ec), ec);
-    const std::string given = "the trace '" + options.tracePath + "'";
-    if (!options.scriptPath.empty() && options.scriptPath != "-") {
-        std::error_code same;
-        if (fs::equivalent(options.tracePath, options.scriptPath, same) ||
-            trace == fs::weakly_canonical(fs::absolute(options.scriptPath, ec), ec)) {
-            return given + " is the script itself and would overwrite it; give --trace another file";
-        }
-    }
-    // Any file in the data folder is the game's: the store, the games record, their backups.
-    const fs::path data = fs::weakly_canonical(fs::absolute(folder, ec), ec);
-    const auto [dataEnd, traceAt] = std::mismatch(data.begin(), data.end(), trace.begin(), trace.end());
-    if (dataEnd == data.end()) {
-        return given + " is in the data folder '" + folder.string() +
-               "', whose files it would overwrite; give --trace a file outside it";
-    }
-    return {};
+    const std::string refusal = WriteGuard::Refusal(options.tracePath);
+    if (refusal.empty()) return {};
+    const std::string given = "the trace '" + Shortened(options.tracePath) + "' " + refusal;
+    return given + (refusal.starts_with("is the script")
+                        ? " and would overwrite it; give --trace another file"
+                        : "; give --trace a file outside it");
 }
 
 void Application::OpenDataFolder(const std::filesystem::path& folder) {
@@ -348,17 +381,28 @@ void Application::OpenDataFolder(const std::filesystem::path& folder) {
         return;
     }
     dataFolder = folder;
-    if (lock.Acquire(folder, &why) == FolderLock::Outcome::Taken) {
+    const FolderLock::Outcome outcome = lock.Acquire(folder, &why);
+    if (outcome == FolderLock::Outcome::Taken) {
         Say("another corvella is using the data folder '" + folder.string() +
             "'; this run keeps its values in memory and saves nothing");
         access = FolderAccess::ReadOnly;
-    } else if (lock.Held()) {
+    } else if (outcome == FolderLock::Outcome::Unavailable) {
+        // Without the lock nothing tells this run from another on the same folder.
+        Say("cannot lock the data folder (" + why +
+            "); this run keeps its values in memory and saves nothing");
+        access = FolderAccess::ReadOnly;
+    } else {
         // Only the holder of the folder may: another instance's write may be under way.
-        SafeFile::RemoveStaleTemporaries(folder);
+        SafeFile::RemoveStaleTemporaries(
+            folder, {KeyValueStore::kFileName, LocalGamesService::kFileName, ScreenshotFile::kExtension});
         folderWritable = true;
     }
     store = std::make_unique<KeyValueStore>(folder, access);
     games = std::make_unique<LocalGamesService>(folder, GamesRegistration(), access);
+    if (access == FolderAccess::ReadWrite) {
+        store->SetWriteCheck([this] { return lock.StillHeld(); });
+        games->SetWriteCheck([this] { return lock.StillHeld(); });
+    }
 }
 
 int Application::Loop() {
@@ -374,6 +418,11 @@ int Application::Loop() {
     for (;;) {
         if (StopSignals::Caught()) {
             End("signal");
+            break;
+        }
+        // A run whose trace is lost has lost what it was run for.
+        if (trace && trace->Failed()) {
+            End("error");
             break;
         }
         if (runner) {
@@ -441,8 +490,19 @@ bool Application::OneGameOver() {
     lastGame.secondChance = play.secondChanceUsed;
     lastGame.reason = over ? "gameover" : "limit";
     End(lastGame.reason);
-    if (printSummary) std::cout << SummaryLine(lastGame) << std::endl;
+    if (printSummary) {
+        std::cout << SummaryLine(lastGame) << " ephemeral=" << (temporaryFolder.empty() ? "no" : "yes")
+                  << " data_dir=" << dataFolder.string() << std::endl;
+    }
     return true;
+}
+
+void Application::DisplayLost() {
+    if (running != nullptr) running->End("error");
+    Say("the connection to the display was lost (the X server ended); the run ends here");
+    std::cerr.flush();
+    // Nothing of the window system can be called again; the files are written and closed.
+    std::_Exit(1);
 }
 
 void Application::End(const std::string& reason) {

@@ -68,7 +68,8 @@ public:
     /// Frames run so far.
     unsigned long long Frames() const;
 
-    /// The summary line: `level=L score=S game_s=G real_s=R`.
+    /// The summary line: `level=L score=S game_s=G real_s=R`; the one-game run adds
+    /// `ephemeral=yes|no data_dir=DIR` (yes: a folder of its own, removed at the run's end).
     static std::string SummaryLine(const GameSummary& game);
 
 private:
@@ -98,7 +99,7 @@ private:
     void StartRecording();
     /// Why the trace may not be written where --trace says (the script itself, a file in the
     /// data folder), or empty.
-    std::string RefusedTracePath(const std::filesystem::path& folder) const;
+    std::string RefusedTracePath() const;
     /// Takes the folder's lock, clears what killed writers left and loads the store and the
     /// games record; with the lock taken by another instance, both keep to memory.
     void OpenDataFolder(const std::filesystem::path& folder);
@@ -112,6 +113,10 @@ private:
     /// coding, the rounding carried over.
     double WindowStep(double realDelta);
     void End(const std::string& reason);
+    /// The window system's connection broke: the run ends with `end` reason `error`, status 1.
+    static void DisplayLost();
+    /// The run with a window, for DisplayLost.
+    static inline Application* running = nullptr;
 
     RunOptions options;
     ContentRegistration registerContent;
@@ -130,6 +135,11 @@ private:
     double windowRealSum = 0.0;                 // a window's real frame times summed
     std::int64_t windowTicks = 0;               // the ticks handed to the engine so far
 
+    /// Where this run keeps its values.
+    std::filesystem::path dataFolder;
+    /// The data folder when the run made it for itself (headless without --data-dir); removed
+    /// when the run ends.
+    std::filesystem::path temporaryFolder;
     std::unique_ptr<StopSignals> stopSignals;
     FolderLock lock;
     std::unique_ptr<KeyValueStore> store;
@@ -141,7 +151,6 @@ private:
     std::unique_ptr<Autopilot> autopilot;
     std::unique_ptr<GameActions> actions;
     std::unique_ptr<ScriptRunner> runner;
-    std::filesystem::path dataFolder;
     bool folderWritable = false;
     std::uint64_t runSeed = 0;
     ReplayRecorder* recorder = nullptr;  // an engine system

@@ -5,9 +5,11 @@
 #include "app/Autopilot.h"
 #include "app/DumpEvent.h"
 #include "app/ScreenLookup.h"
+#include "app/Shortened.h"
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
 #include "platform/automation/ServiceControls.h"
+#include "platform/automation/WriteGuard.h"
 #include "platform/input/InputSystem.h"
 #include "platform/replay/ReplayLog.h"
 #include "platform/ui/EventSystem.h"
@@ -91,14 +93,15 @@ void GameActions::SetGamesSignedIn(bool signedIn) {
 
 std::string GameActions::StoreInt(std::string_view key, std::int32_t value) {
     KeyValueStore* store = engine.Store();
-    if (store == nullptr || store->SetInt(key, value)) {
+    if (store == nullptr || store->SetOutsideInt(key, value)) {
         // An outside edit changes the game: a replay keeps it.
         if (ReplayLog* log = ReplayLog::Find(engine)) log->NoteStoreEdit(key, value);
         return {};
     }
-    if (!KeyValueStore::IsValidKey(key)) return std::string(key) + " is not a valid key";
-    return "the store is full: its file may hold at most " + std::to_string(store->MaxFileBytes()) +
-           " bytes, and another key would pass that";
+    if (!KeyValueStore::IsValidKey(key)) return Shortened(key) + " is not a valid key";
+    return "the store is full: values from outside may fill its file to " +
+           std::to_string(store->OutsideFileBytes()) + " bytes (the rest is kept for the game's own), and " +
+           Shortened(key) + " would pass that";
 }
 
 void GameActions::SetAutoplay(bool on) {
@@ -116,6 +119,9 @@ void GameActions::Dump(bool balls) {
 std::string GameActions::Screenshot(const std::string& path) {
     VideoSystem* video = engine.FindSystem<VideoSystem>();
     if (video == nullptr) return "this run has no picture to take";
+    if (const std::string refusal = WriteGuard::Refusal(path); !refusal.empty()) {
+        return "the file '" + Shortened(path) + "' " + refusal + "; give screenshot a file outside it";
+    }
     std::string error;
     if (!video->SaveScreenshot(path, &error)) return error;
     return {};

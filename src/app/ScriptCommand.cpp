@@ -5,6 +5,7 @@
 #include <cmath>
 #include <system_error>
 
+#include "app/Shortened.h"
 #include "platform/KeyValueStore.h"
 
 namespace {
@@ -71,7 +72,7 @@ constexpr std::string_view kKnownCommands =
 /// Checks the arguments of one line against its usage and turns them into a command.
 class LineReader {
 public:
-    LineReader(std::vector<std::string> a, int line) : args(std::move(a)) {
+    LineReader(std::vector<std::string> a, long long line) : args(std::move(a)) {
         result.command.emplace().line = line;
     }
 
@@ -92,19 +93,20 @@ private:
     /// Exactly `count` arguments after the command's name.
     bool Count(std::size_t count, std::string_view usage) {
         if (args.size() < count + 1) return Usage("missing argument", usage);
-        if (args.size() > count + 1) return Usage("unexpected argument '" + args[count + 1] + "'", usage);
+        if (args.size() > count + 1)
+            return Usage("unexpected argument '" + Shortened(args[count + 1]) + "'", usage);
         return true;
     }
     bool Seconds(std::size_t i, double& out, std::string_view usage) {
         if (!ParseDouble(args[i], out) || out < 0.0) {
-            return Usage("'" + args[i] + "' is not a number of seconds of 0 or more", usage);
+            return Usage("'" + Shortened(args[i]) + "' is not a number of seconds of 0 or more", usage);
         }
         return true;
     }
     bool Coordinate(std::size_t i, float& out, std::string_view usage) {
         double v = 0.0;
         if (!ParseDouble(args[i], v) || std::fabs(v) > 1e9)
-            return Usage("'" + args[i] + "' is not a number", usage);
+            return Usage("'" + Shortened(args[i]) + "' is not a number", usage);
         out = static_cast<float>(v);
         return true;
     }
@@ -114,8 +116,9 @@ private:
         } else if (args[i] == no) {
             Command().flag = false;
         } else {
-            return Usage("'" + args[i] + "' is neither " + std::string(yes) + " nor " + std::string(no),
-                         usage);
+            return Usage(
+                "'" + Shortened(args[i]) + "' is neither " + std::string(yes) + " nor " + std::string(no),
+                usage);
         }
         return true;
     }
@@ -128,7 +131,7 @@ private:
                 return true;
             }
         }
-        return Usage("unknown key '" + args[i] + "' (keys: " + std::string(kKeyList) + ")", usage);
+        return Usage("unknown key '" + Shortened(args[i]) + "' (keys: " + std::string(kKeyList) + ")", usage);
     }
 
     bool ReadUntil();
@@ -156,7 +159,7 @@ bool LineReader::ReadUntil() {
         }
         const auto eq = args[i].find('=');
         if (eq == std::string::npos || eq == 0) {
-            return Usage("'" + args[i] + "' is neither key=value nor 'within S'", usage);
+            return Usage("'" + Shortened(args[i]) + "' is neither key=value nor 'within S'", usage);
         }
         c.match.fields.emplace_back(args[i].substr(0, eq), args[i].substr(eq + 1));
     }
@@ -182,7 +185,7 @@ bool LineReader::ReadAds() {
         } else if (args[2] == "failed") {
             c.adsResult = AdsControl::Result::Failed;
         } else {
-            return Usage("unknown result '" + args[2] + "'", usage);
+            return Usage("unknown result '" + Shortened(args[2]) + "'", usage);
         }
         return true;
     }
@@ -198,11 +201,13 @@ bool LineReader::ReadStore() {
     ScriptCommand& c = Command();
     if (!Count(2, usage)) return false;
     if (!KeyValueStore::IsValidKey(args[1])) {
-        return Usage("'" + args[1] + "' is not a valid key (1 to 64 characters, no spaces, not 'end')",
-                     usage);
+        return Usage(
+            "'" + Shortened(args[1]) + "' is not a valid key (1 to 64 characters, no spaces, not 'end')",
+            usage);
     }
     if (!ParseInteger(args[2], c.value)) {
-        return Usage("'" + args[2] + "' is not a whole number from -2147483648 to 2147483647", usage);
+        return Usage("'" + Shortened(args[2]) + "' is not a whole number from -2147483648 to 2147483647",
+                     usage);
     }
     c.text = args[1];
     return true;
@@ -215,7 +220,7 @@ bool LineReader::ReadAutoplay() {
         c.kind = ScriptCommandKind::AutoplaySkill;
         if (!Count(2, usage)) return false;
         if (!ParseDouble(args[2], c.skill) || c.skill < 0.0 || c.skill > 1.0) {
-            return Usage("'" + args[2] + "' is not a number from 0 to 1", usage);
+            return Usage("'" + Shortened(args[2]) + "' is not a number from 0 to 1", usage);
         }
         return true;
     }
@@ -234,7 +239,7 @@ ScriptLine LineReader::Read() {
         c.kind = ScriptCommandKind::Frames;
         ok = Count(1, "frames N");
         if (ok && (!ParseInteger(args[1], c.frames) || c.frames < 0)) {
-            ok = Usage("'" + args[1] + "' is not a whole number of 0 or more", "frames N");
+            ok = Usage("'" + Shortened(args[1]) + "' is not a whole number of 0 or more", "frames N");
         }
     } else if (name == "until") {
         c.kind = ScriptCommandKind::Until;
@@ -262,14 +267,15 @@ ScriptLine LineReader::Read() {
     } else if (name == "axis") {
         c.kind = ScriptCommandKind::Axis;
         ok = Count(1, "axis V") && Coordinate(1, c.point.x, "axis V");
-        if (ok && std::fabs(c.point.x) > 1.0f) ok = Usage("'" + args[1] + "' is outside -1 to 1", "axis V");
+        if (ok && std::fabs(c.point.x) > 1.0f)
+            ok = Usage("'" + Shortened(args[1]) + "' is outside -1 to 1", "axis V");
     } else if (name == "ads") {
         ok = ReadAds();
     } else if (name == "games") {
         c.kind = ScriptCommandKind::GamesSignedIn;
         constexpr std::string_view usage = "games signedin yes|no";
         ok = Count(2, usage);
-        if (ok && args[1] != "signedin") ok = Usage("unknown setting '" + args[1] + "'", usage);
+        if (ok && args[1] != "signedin") ok = Usage("unknown setting '" + Shortened(args[1]) + "'", usage);
         ok = ok && Choice(2, "yes", "no", usage);
     } else if (name == "store") {
         c.kind = ScriptCommandKind::Store;
@@ -279,7 +285,8 @@ ScriptLine LineReader::Read() {
     } else if (name == "dump") {
         c.kind = ScriptCommandKind::Dump;
         const std::size_t bad = args.size() >= 2 && args[1] != "balls" ? 1 : 2;
-        if (args.size() > bad) ok = Usage("unexpected argument '" + args[bad] + "'", "dump · dump balls");
+        if (args.size() > bad)
+            ok = Usage("unexpected argument '" + Shortened(args[bad]) + "'", "dump · dump balls");
         c.flag = args.size() == 2;
     } else if (name == "screenshot") {
         c.kind = ScriptCommandKind::Screenshot;
@@ -291,13 +298,13 @@ ScriptLine LineReader::Read() {
         constexpr std::string_view usage = "window blur|focus|minimize|restore";
         ok = Count(1, usage);
         const std::optional<WindowEvent> event = ok ? Input::WindowEventFromName(args[1]) : std::nullopt;
-        if (ok && !event) ok = Usage("unknown window event '" + args[1] + "'", usage);
+        if (ok && !event) ok = Usage("unknown window event '" + Shortened(args[1]) + "'", usage);
         if (ok) c.window = *event;
     } else if (name == "quit") {
         c.kind = ScriptCommandKind::Quit;
         ok = Count(0, "quit");
     } else {
-        Fail("unknown command '" + std::string(name) + "'; commands: " + std::string(kKnownCommands));
+        Fail("unknown command '" + Shortened(name) + "'; commands: " + std::string(kKnownCommands));
     }
     (void)ok;
     return std::move(result);
@@ -310,7 +317,7 @@ void SkipByteOrderMark(std::string& firstLine) {
     if (firstLine.starts_with(kByteOrderMark)) firstLine.erase(0, kByteOrderMark.size());
 }
 
-ScriptLine Parse(std::string_view text, int lineNumber) {
+ScriptLine Parse(std::string_view text, long long lineNumber) {
     std::vector<std::string> args;
     if (!Tokenize(text, args)) return ScriptLine{std::nullopt, "a double quote is not closed"};
     if (args.empty()) return ScriptLine{};

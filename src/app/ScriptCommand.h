@@ -42,7 +42,7 @@ struct ScriptCommand {
     static constexpr double kDefaultUntilLimit = 60.0;
 
     ScriptCommandKind kind = ScriptCommandKind::Quit;
-    int line = 0;
+    long long line = 0;
     /// wait, hold, the limit of until, ads length.
     double seconds = 0.0;
     /// frames; click: the frames it has already waited for its button to appear.
@@ -75,7 +75,7 @@ struct ScriptLine {
 
 namespace ScriptParser {
 /// Reads one line; `#` starts a comment, double quotes keep spaces in one argument.
-ScriptLine Parse(std::string_view text, int lineNumber);
+ScriptLine Parse(std::string_view text, long long lineNumber);
 /// Removes a UTF-8 byte-order mark from the front of a script's first line, as editors on
 /// some systems write one.
 void SkipByteOrderMark(std::string& firstLine);

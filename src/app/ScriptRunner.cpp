@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/ScriptActions.h"
+#include "app/Shortened.h"
 #include "platform/Trace.h"
 
 namespace {
@@ -25,6 +26,7 @@ ScriptRunner::~ScriptRunner() {
 }
 
 ScriptRunner::State ScriptRunner::BeforeFrame() {
+    int budget = kCommandsPerFrame;
     while (state == State::Running) {
         if (pending.active) {
             if (pending.until) {
@@ -33,7 +35,7 @@ ScriptRunner::State ScriptRunner::BeforeFrame() {
                     continue;
                 }
                 if (elapsed + kTimeTolerance >= pending.limit) {
-                    Fail(untilCommand.line, "until: no '" + untilCommand.match.Describe() +
+                    Fail(untilCommand.line, "until: no '" + Shortened(untilCommand.match.Describe()) +
                                                 "' event within " + Seconds(pending.limit));
                     break;
                 }
@@ -44,6 +46,10 @@ ScriptRunner::State ScriptRunner::BeforeFrame() {
                 FinishPending();
                 continue;
             }
+            recent.clear();
+            return state;
+        }
+        if (budget-- <= 0) {
             recent.clear();
             return state;
         }
@@ -84,10 +90,12 @@ void ScriptRunner::AfterFrame(double realDelta) {
 void ScriptRunner::OnTraceEvent(const TraceEvent& event) {
     if (state != State::Running) return;
     if (pending.until && !matched && untilCommand.match.Matches(event)) matched = true;
+    // A frame of thousands of events keeps its latest half for `until` to look back on.
+    if (recent.size() >= kRecentEvents) recent.erase(recent.begin(), recent.begin() + kRecentEvents / 2);
     recent.push_back(event);
 }
 
-void ScriptRunner::Fail(int line, std::string message, int exitStatus) {
+void ScriptRunner::Fail(long long line, std::string message, int exitStatus) {
     pending = Pending{};
     state = State::Failed;
     failure = ScriptFailure{line, std::move(message), exitStatus};
@@ -134,7 +142,7 @@ void ScriptRunner::AwaitClick(const ScriptCommand& c, int framesLeft) {
             AwaitClick(c, framesLeft - 1);
             return;
         }
-        Fail(c.line, "click: the button '" + c.text +
+        Fail(c.line, "click: the button '" + Shortened(c.text) +
                          "' was pressed but did not take the click (it was covered, taken away or "
                          "stopped taking presses before the release)");
     });
@@ -168,7 +176,7 @@ void ScriptRunner::Execute(const ScriptCommand& c) {
                     WaitFrames(1, [this, again] { Execute(again); });
                     return;
                 }
-                Fail(c.line, "click: no active, uncovered button named '" + c.text +
+                Fail(c.line, "click: no active, uncovered button named '" + Shortened(c.text) +
                                  "'; buttons are named after their handlers (see the list of button names)");
                 return;
             }

@@ -12,7 +12,7 @@ class ScriptActions;
 
 /// Why a script stopped the run.
 struct ScriptFailure {
-    int line = 0;
+    long long line = 0;
     std::string message;
     /// 2 for a script error (bad line, an `until` that ran out, no such button), 1 for any
     /// other failure (a screenshot that could not be written).
@@ -34,12 +34,18 @@ public:
     /// first, which puts the press a frame later); a click whose button has not taken it by
     /// then is a script error.
     static constexpr int kClickFrames = 3;
+    /// Commands run between two frames at most: a script of lines that take no frames (`yes
+    /// dump`) still lets the game run frames, see signals and keep its memory bounded.
+    static constexpr int kCommandsPerFrame = 1000;
+    /// Events kept for an `until` to look back on; a frame that traces more keeps the last.
+    static constexpr std::size_t kRecentEvents = 4096;
 
     ScriptRunner(std::istream& in, ScriptActions& actions);
     ~ScriptRunner() override;
 
     /// Runs the commands that take no frames, up to one that needs frames, the end of the
-    /// script, `quit` or a failure. Call before every frame; Running means: run a frame.
+    /// script, `quit`, a failure or kCommandsPerFrame commands. Call before every frame;
+    /// Running means: run a frame.
     /// The runner listens to the trace from its construction to its end.
     State BeforeFrame();
     /// Counts a frame that ran for `realDelta` seconds of real time.
@@ -48,7 +54,7 @@ public:
     State CurrentState() const { return state; }
     const ScriptFailure& Failure() const { return failure; }
     /// The line of the command being run (0 before the first).
-    int Line() const { return lineNumber; }
+    long long Line() const { return lineNumber; }
 
     void OnTraceEvent(const TraceEvent& event) override;
 
@@ -73,7 +79,7 @@ private:
     };
 
     void Execute(const ScriptCommand& c);
-    void Fail(int line, std::string message, int exitStatus = 2);
+    void Fail(long long line, std::string message, int exitStatus = 2);
     void WaitFrames(long long frames, std::function<void()> then = nullptr);
     void WaitSeconds(double seconds, std::function<void()> then = nullptr);
     void StartUntil(const ScriptCommand& c);
@@ -87,7 +93,7 @@ private:
     ScriptActions& actions;
     State state = State::Running;
     ScriptFailure failure;
-    int lineNumber = 0;
+    long long lineNumber = 0;
     Pending pending;
     ScriptCommand untilCommand;
     bool matched = false;

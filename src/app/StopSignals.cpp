@@ -36,3 +36,8 @@ StopSignals::~StopSignals() {
 bool StopSignals::Caught() {
     return caught != 0;
 }
+
+void StopSignals::IgnoreWriteFaults() {
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+}

@@ -13,4 +13,9 @@ public:
 
     /// True once either signal has arrived since construction.
     static bool Caught();
+
+    /// SIGPIPE (a trace reader that went away: `--trace - | head -1`) and SIGXFSZ (a file past
+    /// `ulimit -f`) are ignored for the whole process: the write then fails with EPIPE or
+    /// EFBIG, and the writer says so and cleans up instead of the process dying mid-write.
+    static void IgnoreWriteFaults();
 };

@@ -1,7 +1,10 @@
 #include "app/TraceWriter.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 #include "platform/Clock.h"
 
@@ -48,10 +51,27 @@ void TraceWriter::OnTraceEvent(const TraceEvent& event) {
     if (failed || out == nullptr) return;
     std::string line = Line(event);
     line += '\n';
-    if (std::fwrite(line.data(), 1, line.size(), out) != line.size() || std::fflush(out) != 0) {
-        failed = true;
-        std::fprintf(stderr,
-                     "corvella: the trace could not be written (%s); the rest of this run is not traced\n",
-                     std::strerror(errno));
+    // Written straight to the descriptor, each line whole before the call returns: a signal
+    // that interrupts a write to a slow reader only delays the rest of the line.
+    const int fd = ::fileno(out);
+    std::string_view left(line);
+    while (!left.empty()) {
+        const ssize_t n = ::write(fd, left.data(), left.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        left.remove_prefix(static_cast<std::size_t>(n));
     }
+    if (!left.empty()) {
+        const int saved = errno;
+        failed = true;
+        // A line cut short (the file reached `ulimit -f` or the disk filled) is taken back, so
+        // the trace ends with its last whole line.
+        if (owned && ::ftruncate(fd, written) != 0) {
+            // The file keeps the part line; the message below still says the trace ends.
+        }
+        std::fprintf(stderr, "corvella: the trace could not be written (%s); the run ends here\n",
+                     std::strerror(saved));
+        return;
+    }
+    written += static_cast<off_t>(line.size());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -29,8 +31,9 @@ public:
 
     /// The line an event makes, without its line feed.
     std::string Line(const TraceEvent& event) const;
-    /// True once a write has failed (the disk is full, the reader went away); later events
-    /// are dropped and the failure was said once on stderr.
+    /// True once a write has failed (the disk is full, the file reached `ulimit -f`, the reader
+    /// went away); later events are dropped, the failure was said once on stderr and the run
+    /// ends at its next frame with `end` reason `error` (which the lost trace cannot hold).
     bool Failed() const { return failed; }
 
 private:
@@ -39,4 +42,6 @@ private:
     const Clock& clock;
     RealSeconds realSeconds;
     bool failed = false;
+    /// The bytes of whole lines written to a file of our own.
+    off_t written = 0;
 };

@@ -6,9 +6,14 @@
 #include "app/Application.h"
 #include "app/CommandLine.h"
 #include "app/ReplayRun.h"
+#include "app/StopSignals.h"
 #include "content/GameContent.h"
+#include "platform/automation/StandardStreams.h"
 
 int main(int argc, char** argv) {
+    // Before anything opens a file: a closed standard stream must not be taken by one.
+    if (!StandardStreams::OpenClosedOnes()) return 1;
+    StopSignals::IgnoreWriteFaults();
     const std::vector<std::string> args(argv + 1, argv + argc);
     const CommandLineResult parsed = CommandLine::Parse(args);
     if (!parsed.Ok()) {

@@ -1,5 +1,6 @@
 #include "platform/KeyValueStore.h"
 
+#include <algorithm>
 #include <charconv>
 #include <iostream>
 
@@ -99,6 +100,24 @@ std::uintmax_t KeyValueStore::SerializedSize(const std::map<std::string, std::in
 }
 
 bool KeyValueStore::SetInt(std::string_view key, std::int32_t value) {
+    if (Set(key, value, maxFileBytes)) return true;
+    if (IsValidKey(key) && !toldFull) {
+        toldFull = true;
+        std::cerr << "corvella: cannot store " << key << " = " << value << ": the store's file would pass "
+                  << maxFileBytes << " bytes; playing on with the value in memory only\n";
+    }
+    return false;
+}
+
+bool KeyValueStore::SetOutsideInt(std::string_view key, std::int32_t value) {
+    return Set(key, value, OutsideFileBytes());
+}
+
+std::uintmax_t KeyValueStore::OutsideFileBytes() const {
+    return maxFileBytes - std::min(kGameReserveBytes, maxFileBytes / 2);
+}
+
+bool KeyValueStore::Set(std::string_view key, std::int32_t value, std::uintmax_t limit) {
     if (!IsValidKey(key)) return false;
     auto it = values.find(key);
     const bool added = it == values.end();
@@ -112,7 +131,7 @@ bool KeyValueStore::SetInt(std::string_view key, std::int32_t value) {
         bytes -= length(it->second);
     }
     // A file past the reader's limit would be set aside at the next start, best score and all.
-    if (bytes > maxFileBytes) return false;
+    if (bytes > limit) return false;
     if (added) {
         values.emplace(std::string(key), value);
     } else {
@@ -126,10 +145,14 @@ bool KeyValueStore::SetInt(std::string_view key, std::int32_t value) {
 }
 
 bool KeyValueStore::WriteFile() {
+    if (writeCheck && !writeCheck()) {
+        saves = false;
+        lastWriteOk = false;
+        return false;
+    }
     std::string error;
     SerializeInto(values, serialized);
-    lastWriteOk =
-        SafeFile::WriteAtomically(file, serialized, &error, {.followLinks = true, .makeFolder = true});
+    lastWriteOk = SafeFile::WriteAtomically(file, serialized, &error, {.followLinks = true});
     if (!lastWriteOk && !toldWriteFailure) {
         toldWriteFailure = true;
         std::cerr << "corvella: cannot save progress in " << folder.string() << " (" << error

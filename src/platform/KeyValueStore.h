@@ -19,6 +19,9 @@ public:
     static constexpr const char* kFileName = "store.txt";
     static constexpr std::uintmax_t kMaxFileBytes = 1 << 20;
     static constexpr std::size_t kMaxKeyLength = 64;
+    /// Room in the file that values from outside may not take: the game's own keys are a
+    /// handful of short lines, each of which may gain digits.
+    static constexpr std::uintmax_t kGameReserveBytes = 4096;
     /// The word of the file's last line, which no key may be.
     static constexpr std::string_view kEndWord = "end";
 
@@ -32,9 +35,16 @@ public:
     std::int32_t GetInt(std::string_view key, std::int32_t fallback) const;
     bool HasKey(std::string_view key) const;
     /// Stores the value (visible to later gets at once) and writes the file. False, with
-    /// nothing changed, when the key is not a valid key or when a new key would make the file
-    /// larger than its reader takes (MaxFileBytes).
+    /// nothing changed, when the key is not a valid key or when the file would grow larger
+    /// than its reader takes (MaxFileBytes); that is said once, in one line on stderr.
     bool SetInt(std::string_view key, std::int32_t value);
+    /// SetInt for a value that comes from outside the game (a script's `store`): the file may
+    /// grow to MaxFileBytes less a reserve kept for the game's own keys, so that filling the
+    /// store never keeps the game from saving its best score. Refused silently (the caller
+    /// says why).
+    bool SetOutsideInt(std::string_view key, std::int32_t value);
+    /// The largest file SetOutsideInt lets the store grow to.
+    std::uintmax_t OutsideFileBytes() const;
     const std::map<std::string, std::int32_t, std::less<>>& Values() const { return values; }
 
     /// 1 to kMaxKeyLength characters, no spaces or control characters, and not kEndWord.
@@ -47,6 +57,10 @@ public:
     /// Serialize into `out`, reusing its storage.
     static void SerializeInto(const std::map<std::string, std::int32_t, std::less<>>& values,
                               std::string& out);
+
+    /// Asked before each write of the file; once it says no, the store keeps its values in
+    /// memory only.
+    void SetWriteCheck(FolderWriteCheck check) { writeCheck = std::move(check); }
 
     const std::filesystem::path& FilePath() const { return file; }
     /// True after the last write reached the disk (or when there is no file).
@@ -63,6 +77,7 @@ public:
 private:
     void Load();
     bool WriteFile();
+    bool Set(std::string_view key, std::int32_t value, std::uintmax_t limit);
 
     std::filesystem::path folder;
     std::filesystem::path file;
@@ -73,7 +88,9 @@ private:
     std::uintmax_t maxFileBytes = kMaxFileBytes;
     /// The length of the file the values make (SerializedSize, kept up to date by SetInt).
     std::uintmax_t fileBytes = SerializedSize({});
+    FolderWriteCheck writeCheck;
     bool saves = true;
     bool lastWriteOk = true;
     bool toldWriteFailure = false;
+    bool toldFull = false;
 };

@@ -1,6 +1,7 @@
 #include "platform/SafeFile.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +18,8 @@ namespace {
 // As many links as the kernel itself follows before it gives up.
 constexpr int kMaxLinkHops = 40;
 constexpr std::size_t kMaxTempSuffix = 16;
+// Backups of one second: `NAME.bad-STAMP`, then `-2` to `-999`.
+constexpr int kMaxBackupsPerSecond = 1000;
 
 bool WriteFully(int fd, std::string_view data) {
     while (!data.empty()) {
@@ -166,22 +169,33 @@ fs::path KeepAside(const fs::path& path) {
     localtime_r(&now, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    fs::path target = fs::path(path.string() + ".bad-" + stamp);
-    for (int i = 2; fs::exists(target) && i < 1000; ++i) {
-        target = fs::path(path.string() + ".bad-" + stamp + "-" + std::to_string(i));
+    // The rename never replaces a backup (RENAME_NOREPLACE), so a name taken meanwhile is
+    // passed over too; with every name of this second taken, nothing is moved.
+    for (int i = 1; i < kMaxBackupsPerSecond; ++i) {
+        const fs::path target =
+            fs::path(path.string() + ".bad-" + stamp + (i == 1 ? std::string() : "-" + std::to_string(i)));
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+            return target;
+        if (errno != EEXIST) return {};
     }
-    std::error_code ec;
-    fs::rename(path, target, ec);
-    return ec ? fs::path() : target;
+    return {};
 }
 
-int RemoveStaleTemporaries(const fs::path& folder) {
+int RemoveStaleTemporaries(const fs::path& folder, const std::vector<std::string>& ownNames) {
+    auto own = [&](std::string_view name) {
+        for (const std::string& n : ownNames) {
+            if (name == n) return true;
+            if (!n.empty() && n.front() == '.' && name.size() > n.size() && name.ends_with(n)) return true;
+        }
+        return false;
+    };
     int removed = 0;
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         const std::size_t marker = name.rfind(kTempMarker);
-        if (marker == std::string::npos || marker == 0) continue;
+        if (marker == std::string::npos || marker == 0 || !own(std::string_view(name).substr(0, marker)))
+            continue;
         const std::string_view suffix = std::string_view(name).substr(marker + kTempMarker.size());
         if (suffix.empty() || suffix.size() > kMaxTempSuffix) continue;
         bool plain = true;

@@ -2,13 +2,19 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 /// Whether a run may write the files of its data folder: ReadOnly when another instance of
 /// the game holds the folder, so that two instances never undo each other's writes.
 enum class FolderAccess { ReadWrite, ReadOnly };
+
+/// Asked before each write of a file of the data folder: false when the run may no longer
+/// write there (the folder's lock was lost; the lock has said so), and the writer stops saving.
+using FolderWriteCheck = std::function<bool()>;
 
 /// Atomic whole-file writes and dated backups, shared by every file the game keeps.
 namespace SafeFile {
@@ -33,11 +39,14 @@ bool WriteAtomically(const std::filesystem::path& path, std::string_view data, s
                      WriteOptions options = {});
 /// Reads a whole file of at most `maxBytes`; nullopt if it cannot be read or is larger.
 std::optional<std::string> ReadAll(const std::filesystem::path& path, std::uintmax_t maxBytes);
-/// Renames `path` aside as `path` + ".bad-YYYYMMDD-HHMMSS" (plus a counter if taken); returns
-/// the new path, or an empty one if the rename failed.
+/// Renames `path` aside as `path` + ".bad-YYYYMMDD-HHMMSS" (plus "-2" to "-999" if taken),
+/// never over an existing file; returns the new path, or an empty one if the rename failed or
+/// every name was taken (the file then stays where it is).
 std::filesystem::path KeepAside(const std::filesystem::path& path);
 /// Removes the temporary files that writers killed before their rename left in `folder`
-/// (files and links named `NAME.tmp-SUFFIX`, SUFFIX letters and digits); returns how many.
+/// (files and links named `NAME.tmp-SUFFIX`, SUFFIX letters and digits) for the game's own
+/// files only: NAME is one of `ownNames`, or ends with one of them that starts with a dot (an
+/// extension, ".png"); a player's `notes.tmp-abcdef` stays. Returns how many were removed.
 /// Only the run that holds the folder may call it: another's write may be under way.
-int RemoveStaleTemporaries(const std::filesystem::path& folder);
+int RemoveStaleTemporaries(const std::filesystem::path& folder, const std::vector<std::string>& ownNames);
 }  // namespace SafeFile

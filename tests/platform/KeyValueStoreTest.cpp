@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -93,6 +94,31 @@ TEST(KeyValueStore, RefusesANewKeyThatWouldMakeTheFileLargerThanItsReaderTakes) 
     EXPECT_EQ(store.Values(), kept);
     EXPECT_TRUE(store.SetInt("HighScore", 995));
     EXPECT_EQ(KeyValueStore(dir.path).GetInt("HighScore", 10), 995);
+}
+
+TEST(KeyValueStore, ValuesFromOutsideLeaveTheGameRoomForItsOwnKeysToGrow) {
+    TempFolder dir;
+    KeyValueStore store(dir.path);
+    store.LimitFileBytes(1024);
+    ASSERT_TRUE(store.SetOutsideInt("HighScore", 90));
+    int added = 0;
+    while (store.SetOutsideInt("k" + std::to_string(added), 1)) ++added;
+    EXPECT_LE(KeyValueStore::SerializedSize(store.Values()), store.OutsideFileBytes());
+    EXPECT_LT(store.OutsideFileBytes(), 1024u);
+    // From outside, not even a value already there may grow now; the game's own may, and it
+    // may add its keys, up to the file's real limit.
+    EXPECT_FALSE(store.SetOutsideInt("HighScore", -2147483647 - 1));
+    EXPECT_TRUE(store.SetInt("HighScore", 750));
+    EXPECT_TRUE(store.SetInt("IsSoundEnabled", 1));
+    EXPECT_EQ(KeyValueStore(dir.path).GetInt("HighScore", 0), 750);
+    testing::internal::CaptureStderr();
+    while (store.SetInt("game" + std::to_string(added), 1)) ++added;
+    EXPECT_FALSE(store.SetInt(std::string(60, 'x'), 1));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_LE(KeyValueStore::SerializedSize(store.Values()), 1024u);
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("corvella: cannot store game"), std::string::npos) << said;
+    EXPECT_NE(said.find("would pass 1024 bytes"), std::string::npos) << said;
 }
 
 TEST(KeyValueStore, AStoreFilledToTheRealLimitReadsBackWhole) {
@@ -291,7 +317,7 @@ TEST(KeyValueStore, AWriterKilledAtRandomMomentsNeverLeavesABrokenFile) {
         ASSERT_GE(store.GetInt("n", 0), lastConfirmed) << "round " << round << " lost a confirmed value";
     }
     // What the killed writers left behind goes at the next start, and only that.
-    SafeFile::RemoveStaleTemporaries(dir.path);
+    SafeFile::RemoveStaleTemporaries(dir.path, {KeyValueStore::kFileName});
     for (const auto& entry : fs::directory_iterator(dir.path)) {
         EXPECT_EQ(entry.path().filename(), KeyValueStore::kFileName);
     }

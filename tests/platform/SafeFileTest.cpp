@@ -3,6 +3,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -168,11 +169,14 @@ TEST(SafeFile, RemovesOnlyTheTemporaryFilesOfKilledWriters) {
                                             "Screenshot.png.tmp-Q1w2E3"};
     for (const std::string& name : stale) Write(data / name, "half a file");
     fs::create_symlink(victim, data / "store.txt.tmp-777");
-    const std::vector<std::string> kept = {"store.txt",         "notes.txt", "store.txt.tmp-",
-                                           "store.txt.tmp-a.b", ".tmp-123",  "store.txt.bad-20260101-101010"};
+    // A player's own file that happens to look like a temporary one is not the game's.
+    const std::vector<std::string> kept = {
+        "store.txt",         "notes.txt",      "store.txt.tmp-",
+        "store.txt.tmp-a.b", ".tmp-123",       "store.txt.bad-20260101-101010",
+        "notes.tmp-abcdef",  "png.tmp-abcdef", "store.txt.old.tmp-abcdef"};
     for (const std::string& name : kept) Write(data / name, "mine");
 
-    EXPECT_EQ(SafeFile::RemoveStaleTemporaries(data), 4);
+    EXPECT_EQ(SafeFile::RemoveStaleTemporaries(data, {"store.txt", "games.txt", ".png"}), 4);
     for (const std::string& name : stale) EXPECT_FALSE(fs::exists(data / name)) << name;
     EXPECT_FALSE(fs::is_symlink(data / "store.txt.tmp-777"));
     for (const std::string& name : kept) EXPECT_TRUE(fs::exists(data / name)) << name;
@@ -180,4 +184,35 @@ TEST(SafeFile, RemovesOnlyTheTemporaryFilesOfKilledWriters) {
     std::string text;
     std::getline(std::ifstream(victim), text);
     EXPECT_EQ(text, "precious");
+}
+
+TEST(SafeFile, KeepsAFileAsideNeverOverABackupAndLeavesItWhenEveryNameIsTaken) {
+    Folder dir;
+    const fs::path store = dir.path / "store.txt";
+    Write(store, "unreadable");
+    // Every name of this second and of the next (the clock may pass a second meanwhile).
+    std::vector<fs::path> backups;
+    for (std::time_t at : {std::time(nullptr), std::time(nullptr) + 1}) {
+        std::tm local{};
+        localtime_r(&at, &local);
+        char stamp[32];
+        std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+        for (int i = 1; i < 1000; ++i) {
+            backups.push_back(store.string() + ".bad-" + stamp + (i == 1 ? "" : "-" + std::to_string(i)));
+            Write(backups.back(), "backup " + std::to_string(i));
+        }
+    }
+    EXPECT_TRUE(SafeFile::KeepAside(store).empty());
+    EXPECT_TRUE(fs::exists(store));
+    for (std::size_t i = 0; i < backups.size(); ++i) {
+        std::string text;
+        std::getline(std::ifstream(backups[i]), text);
+        ASSERT_EQ(text, "backup " + std::to_string(i % 999 + 1)) << backups[i];
+    }
+    // One name free: the file goes there.
+    fs::remove(backups[500]);
+    fs::remove(backups[999 + 500]);
+    const fs::path kept = SafeFile::KeepAside(store);
+    EXPECT_TRUE(kept == backups[500] || kept == backups[999 + 500]) << kept;
+    EXPECT_FALSE(fs::exists(store));
 }

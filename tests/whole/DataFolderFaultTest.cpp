@@ -133,7 +133,11 @@ std::string PlayOnAFaultyFolder(const FaultCase& c, const fs::path& scratch) {
     };
     const wholegame::Run run = RunGame(scratch, dir, kPlayScript);
     check(run.status == 0, "the game ended with status " + std::to_string(run.status));
-    check(run.LinesWith("cannot save progress") == 1 && run.LinesWith(c.reason) >= 1,
+    // A folder where not even the lock can be made says so at start; one where it can, at the
+    // first write.
+    check(run.errLines.size() == 1 &&
+              run.LinesWith(c.fault == Fault::ReadOnly ? "saves nothing" : "cannot save progress") == 1 &&
+              run.LinesWith(c.reason) == 1,
           "not one line saying progress cannot be saved and why");
 
     // The games service records a score twice on the same folder.

@@ -1,10 +1,18 @@
 #include "PointerFlood.h"
 
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
+#include <chrono>
+#include <condition_variable>
+#include <limits>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "../app/ChildProcess.h"
@@ -12,80 +20,187 @@
 namespace pointerflood {
 namespace {
 namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
 
-constexpr int kStreams = 4;
-constexpr int kPressEvery = 50;
+constexpr int kScreenWidth = 600;
+constexpr int kScreenHeight = 1000;
 constexpr int kWindowWidth = 540;
 constexpr int kBottomEdge = 950;  // window pixels; the menu has no button this low
-constexpr int kBackAfterMoves = 5000;
+/// Requests sent between two flushes: Xlib's buffer goes out in large writes, and the socket
+/// holds the client back whenever the server is behind.
+constexpr int kFlushEvery = 64;
+/// How long after the flood's end a game that has not ended is given before it is killed.
+constexpr int kGraceSeconds = 20;
 
-bool OnPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
-    for (std::size_t start = 0; start <= dirs.size();) {
-        std::size_t end = dirs.find(':', start);
-        if (end == std::string::npos) end = dirs.size();
-        if (::access((dirs.substr(start, end - start) + "/" + program).c_str(), X_OK) == 0) return true;
-        start = end + 1;
-    }
-    return false;
-}
+/// What the clients share: a stop flag and the motions sent, which the runner waits on.
+struct Shared {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool stop = false;
+    long sent = 0;
 
-/// An xdotool script: moves along the bottom edge, a press and a release now and then, and
-/// for the first stream the back key early on.
-long WriteStream(const fs::path& file, int stream, int moves) {
-    std::ofstream out(file);
-    long events = 0;
-    for (int i = 0; i < moves; ++i) {
-        const int x = 10 + (i * 7 + stream * 131) % (kWindowWidth - 20);
-        out << "mousemove " << x << ' ' << kBottomEdge + i % 10 << '\n';
-        ++events;
-        if (i % kPressEvery == 0) out << "mousedown 1\n";
-        if (i % kPressEvery == kPressEvery / 2) out << "mouseup 1\n";
-        if (stream == 0 && i == kBackAfterMoves) out << "key Escape\n";
+    bool Stopped() {
+        std::lock_guard<std::mutex> hold(mutex);
+        return stop;
     }
-    out << "mouseup 1\n";
-    return events;
+    void Stop() {
+        {
+            std::lock_guard<std::mutex> hold(mutex);
+            stop = true;
+        }
+        changed.notify_all();
+    }
+    void Count(long n) {
+        {
+            std::lock_guard<std::mutex> hold(mutex);
+            sent += n;
+        }
+        changed.notify_all();
+    }
+    long Sent() {
+        std::lock_guard<std::mutex> hold(mutex);
+        return sent;
+    }
+    /// Waits until `motions` have been sent or the flood stopped.
+    void AwaitSent(long motions) {
+        std::unique_lock<std::mutex> hold(mutex);
+        changed.wait(hold, [&] { return stop || sent >= motions; });
+    }
+};
+
+double Ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
 }
 
 double NumberAfter(const std::string& text, const std::string& key) {
     const std::size_t at = text.find("\"" + key + "\":");
     return at == std::string::npos ? -1.0 : std::stod(text.substr(at + key.size() + 3));
 }
+
+/// One flood client: its own connection, motions as fast as the server takes them until
+/// `stop`. The first drags with the left button along the window's bottom edge; the others
+/// sweep the screen.
+void FloodClient(const std::string& display, int client, Shared& shared) {
+    Display* d = XOpenDisplay(display.c_str());
+    if (d == nullptr) return;
+    const bool drag = client == 0;
+    if (drag) {
+        XTestFakeMotionEvent(d, -1, 20, kBottomEdge, CurrentTime);
+        XTestFakeButtonEvent(d, 1, True, CurrentTime);
+    }
+    long n = 0;
+    while (!shared.Stopped()) {
+        for (int i = 0; i < kFlushEvery; ++i, ++n) {
+            const int x = drag ? 10 + static_cast<int>((n * 7) % (kWindowWidth - 20))
+                               : static_cast<int>((n * 13 + client * 151) % kScreenWidth);
+            const int y = drag ? kBottomEdge + static_cast<int>(n % 10)
+                               : static_cast<int>((n * 29 + client * 97) % kScreenHeight);
+            XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
+        }
+        XFlush(d);
+        shared.Count(kFlushEvery);
+    }
+    if (drag) XTestFakeButtonEvent(d, 1, False, CurrentTime);
+    XSync(d, False);
+    XCloseDisplay(d);
+}
+
+bool PressBack(const std::string& display) {
+    Display* d = XOpenDisplay(display.c_str());
+    if (d == nullptr) return false;
+    const KeyCode escape = XKeysymToKeycode(d, XK_Escape);
+    XTestFakeKeyEvent(d, escape, True, CurrentTime);
+    XTestFakeKeyEvent(d, escape, False, CurrentTime);
+    XSync(d, False);
+    XCloseDisplay(d);
+    return true;
+}
 }  // namespace
 
-Result Run(const std::string& game, const fs::path& scratch, int movesPerStream) {
+Result Run(const std::string& game, const fs::path& scratch, const Flood& flood) {
     Result r;
-    for (const char* tool : {"Xvfb", "xdotool"}) {
-        if (!OnPath(tool))
-            r.skipped = std::string(tool) + " is not installed (scripts/install-deps --test installs it)";
-    }
-    if (!r.skipped.empty()) return r;
-
+    XInitThreads();
     // -displayfd: the server picks a free display and says which on the given descriptor.
-    ChildProcess server("Xvfb", {"-displayfd", "1", "-screen", "0", "600x1000x24", "-nolisten", "tcp"}, {});
+    ChildProcess server(
+        "Xvfb",
+        {"-displayfd", "1", "-screen", "0",
+         std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24", "-nolisten", "tcp"},
+        {});
     if (!server.ReadUntil("")) {
-        r.skipped = "Xvfb did not start: " + server.Errors();
+        r.skipped = "Xvfb did not start (scripts/install-deps --test installs it): " + server.Errors();
         return r;
     }
     const std::string display = ":" + server.Output().substr(0, server.Output().find('\n'));
-    const ChildProcess::Options env{.env = {{"DISPLAY", display}, {"SDL_AUDIODRIVER", std::string("dummy")}}};
-
-    std::vector<fs::path> scripts;
-    for (int s = 0; s < kStreams; ++s) {
-        scripts.push_back(scratch / ("stream" + std::to_string(s) + ".xdo"));
-        r.events += WriteStream(scripts.back(), s, movesPerStream);
+    {
+        Display* d = XOpenDisplay(display.c_str());
+        int event = 0, error = 0, major = 0, minor = 0;
+        const bool xtest = d != nullptr && XTestQueryExtension(d, &event, &error, &major, &minor);
+        if (d != nullptr) XCloseDisplay(d);
+        if (!xtest) r.skipped = "the X server at " + display + " has no XTest";
     }
+    if (!r.skipped.empty()) {
+        server.Signal(SIGTERM);
+        server.Wait();
+        return r;
+    }
+    const ChildProcess::Options env{.env = {{"DISPLAY", display}, {"SDL_AUDIODRIVER", std::string("dummy")}}};
     ChildProcess play(game, {"--seed", "1", "--trace", "-", "--data-dir", (scratch / "data").string()}, env);
     if (play.ReadUntil("\"ev\":\"screen\",\"name\":\"MenuScreen\"")) {
-        std::vector<std::unique_ptr<ChildProcess>> streams;
-        for (const fs::path& script : scripts)
-            streams.push_back(
-                std::make_unique<ChildProcess>("xdotool", std::vector<std::string>{script.string()}, env));
-        r.quitScreenShown = play.ReadUntil("\"ev\":\"screen\",\"name\":\"QuitScreen\"");
-        for (auto& s : streams) r.signalledDuringFlood = r.signalledDuringFlood || s->Running();
+        Shared shared;
+        std::vector<std::thread> clients;
+        const Clock::time_point start = Clock::now();
+        for (int c = 0; c < flood.clients; ++c)
+            clients.emplace_back(FloodClient, display, c, std::ref(shared));
+        // A flood of a fixed time runs out on a thread of its own while the game is read.
+        std::thread timer;
+        if (flood.seconds > 0.0) {
+            timer = std::thread([&] {
+                {
+                    std::unique_lock<std::mutex> hold(shared.mutex);
+                    shared.changed.wait_until(hold,
+                                              start + std::chrono::duration_cast<Clock::duration>(
+                                                          std::chrono::duration<double>(flood.seconds)),
+                                              [&] { return shared.stop; });
+                }
+                shared.Stop();
+            });
+        }
+        // A game that lost the back key or the signal is stopped well after the flood, so the
+        // run ends and says so instead of waiting for ever.
+        std::mutex doneMutex;
+        std::condition_variable doneChanged;
+        bool done = false;
+        std::thread watchdog([&] {
+            shared.AwaitSent(std::numeric_limits<long>::max());
+            std::unique_lock<std::mutex> hold(doneMutex);
+            if (!doneChanged.wait_for(hold, std::chrono::seconds(kGraceSeconds), [&] { return done; }))
+                play.Signal(SIGKILL);
+        });
+        shared.AwaitSent(flood.backAfterMotions);
+        const Clock::time_point back = Clock::now();
+        if (PressBack(display)) {
+            r.quitScreenShown = play.ReadUntil("\"ev\":\"screen\",\"name\":\"QuitScreen\"");
+            if (r.quitScreenShown) r.backKeyMs = Ms(Clock::now() - back);
+        }
+        shared.AwaitSent(shared.Sent() + flood.sigtermAfterMotions);
+        r.signalledDuringFlood = !shared.Stopped();
+        const Clock::time_point term = Clock::now();
         play.Signal(SIGTERM);
+        // The end is the game's `end` line, then its exit.
+        play.ReadUntil("\"ev\":\"end\"");
         r.status = play.Wait();
+        r.sigtermMs = Ms(Clock::now() - term);
+        {
+            std::lock_guard<std::mutex> hold(doneMutex);
+            done = true;
+        }
+        doneChanged.notify_all();
+        shared.Stop();
+        watchdog.join();
+        if (timer.joinable()) timer.join();
+        for (std::thread& t : clients) t.join();
+        r.floodSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+        r.motions = shared.Sent();
     } else {
         r.status = play.Wait();
     }

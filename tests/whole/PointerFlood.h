@@ -4,22 +4,30 @@
 #include <string>
 
 /// The game in a real window on a real X server, flooded with real pointer events: Xvfb on a
-/// free display, the game at its menu, and four xdotool streams that drag and press along the
-/// window's bottom edge, below every button. 5,000 moves into the first stream it presses
-/// Escape; once the quit screen shows, SIGTERM goes to the game while the streams still run
-/// (they are long, and are stopped when the game has ended). The test (tests/whole) and the benchmark
-/// (bench/xflood) run the same flood.
+/// free display, the game at its menu, and flood clients, each its own X connection calling
+/// XTestFakeMotionEvent as fast as the server takes it (the first also holds the left button
+/// down, a drag across the window's bottom edge below every button; the others sweep the
+/// whole screen, in and out of the window). Once the clients have sent a number of motions the
+/// back key goes in by XTest too and the time until the quit screen shows is taken; a number
+/// of motions later SIGTERM goes to the game and the time until it has ended is taken, while
+/// the clients still send. The test (tests/whole) and the benchmark (bench/xflood) run the
+/// same flood.
 namespace pointerflood {
 
 struct Result {
-    /// Why the flood could not be run (no Xvfb or xdotool), or empty.
+    /// Why the flood could not be run (no Xvfb, no XTest), or empty.
     std::string skipped;
     int status = -1;
-    /// Pointer events the streams were given (they are stopped once the game has ended).
-    long events = 0;
+    /// Motion requests the clients sent, and over how many seconds of flood.
+    long motions = 0;
+    double floodSeconds = 0.0;
     bool quitScreenShown = false;
-    /// The SIGTERM went out while a stream was still sending.
+    /// From the back key sent to the quit screen's `screen` line read, in milliseconds.
+    double backKeyMs = -1.0;
+    /// The SIGTERM went out while the clients were still sending.
     bool signalledDuringFlood = false;
+    /// From the SIGTERM to the game's end, in milliseconds.
+    double sigtermMs = -1.0;
     bool endedBySignal = false;
     /// The `end` event's figure: the longest frame after the first, in milliseconds.
     double longestFrameMs = -1.0;
@@ -27,8 +35,17 @@ struct Result {
     std::string errors;
 };
 
-/// Runs the flood against the game's program `game`, with files in `scratch`; each stream
-/// sends `movesPerStream` moves (and a press and a release every 50 of them).
-Result Run(const std::string& game, const std::filesystem::path& scratch, int movesPerStream);
+struct Flood {
+    int clients = 1;
+    /// How long the clients send, from the first motion on, whatever the game does; 0: until
+    /// the game has ended.
+    double seconds = 0.0;
+    /// Motions of all clients before the back key, and from the quit screen to SIGTERM.
+    long backAfterMotions = 100000;
+    long sigtermAfterMotions = 100000;
+};
+
+/// Runs the flood against the game's program `game`, with files in `scratch`.
+Result Run(const std::string& game, const std::filesystem::path& scratch, const Flood& flood);
 
 }  // namespace pointerflood

@@ -10,23 +10,24 @@
 
 namespace {
 // The flood stalled frames for seconds and lost the quit. The test holds what must happen (the
-// quit reached the game during the flood, the signal ended it); how long its frames took is a
-// figure of the machine as much as of the game, so it is printed here and its goal of 50 ms is
-// bench/xflood's, on the release build.
-// Long streams, so that the flood is still on when the quit screen has shown; the game has
-// had well over 100,000 events by then.
-constexpr int kMovesPerStream = 150000;
-
+// back key reached the game during the flood, the signal ended it); how long its frames, the
+// back key and the signal took is a figure of the machine as much as of the game, so it is
+// printed here and its goals (50 ms, 100 ms) are bench/xflood's, on the release build.
 TEST(PointerFlood, ARealXFloodLosesNeitherTheBackKeyNorSigterm) {
-    wholegame::TempFolder scratch("xflood");
-    const pointerflood::Result r = pointerflood::Run(CORVELLA_BINARY, scratch.path, kMovesPerStream);
-    if (!r.skipped.empty()) GTEST_SKIP() << r.skipped;
-    EXPECT_TRUE(r.quitScreenShown) << "the Escape sent during the flood was lost\n" << r.errors;
-    EXPECT_TRUE(r.signalledDuringFlood) << "the flood was over before the SIGTERM";
-    EXPECT_TRUE(r.endedBySignal) << r.trace.substr(r.trace.size() > 400 ? r.trace.size() - 400 : 0);
-    EXPECT_EQ(r.status, 0) << r.errors;
-    EXPECT_GE(r.longestFrameMs, 0.0) << "the end event gave no longest frame";
-    std::cout << "scripted_events=" << r.events << " longest_frame_ms=" << r.longestFrameMs << "\n";
+    for (const int clients : {1, 4}) {
+        wholegame::TempFolder scratch("xflood");
+        pointerflood::Flood flood;
+        flood.clients = clients;
+        const pointerflood::Result r = pointerflood::Run(CORVELLA_BINARY, scratch.path, flood);
+        if (!r.skipped.empty()) GTEST_SKIP() << r.skipped;
+        EXPECT_TRUE(r.quitScreenShown) << "the Escape sent during the flood was lost\n" << r.errors;
+        EXPECT_TRUE(r.signalledDuringFlood) << "the flood was over before the SIGTERM";
+        EXPECT_TRUE(r.endedBySignal) << r.trace.substr(r.trace.size() > 400 ? r.trace.size() - 400 : 0);
+        EXPECT_EQ(r.status, 0) << r.errors;
+        EXPECT_GE(r.longestFrameMs, 0.0) << "the end event gave no longest frame";
+        std::cout << "clients=" << clients << " motions=" << r.motions << " back_key_ms=" << r.backKeyMs
+                  << " sigterm_ms=" << r.sigtermMs << " longest_frame_ms=" << r.longestFrameMs << "\n";
+    }
 }
 }  // namespace
 

@@ -1,6 +1,7 @@
 // The data folder under unlucky users: two instances at once, writers killed mid-write,
-// files that are links or devices, a folder deleted while playing or one the game may not
-// look into. Each runs the real program as a process of its own where the fault needs it.
+// files that are links or devices, a folder the game may not look into (a folder deleted
+// while playing: FolderLockTest). Each runs the real program as a process of its own where the fault needs
+// it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -144,17 +145,6 @@ TEST(LinkedFiles, AStoreThatIsALinkIsWrittenThroughAndAScreenshotNeverReplacesWh
     ASSERT_TRUE(values.has_value());
     EXPECT_EQ(values->at("HighScore"), 440);
     EXPECT_EQ(values->at("Tut"), 1);
-}
-
-TEST(DataFolderGone, AFolderDeletedWhilePlayingIsMadeAgainAtTheNextWrite) {
-    TempFolder root("gone");
-    const fs::path data = root.path / "data";
-    const auto game = StartedGame(data);
-    fs::remove_all(data);
-    game->Send("frames 2\nstore HighScore 50\nquit\n");
-    EXPECT_EQ(game->Wait(), 0) << game->Errors();
-    EXPECT_TRUE(OurLines(game->Errors()).empty()) << game->Errors();
-    EXPECT_EQ(KeyValueStore(data).GetInt("HighScore", 0), 50);
 }
 
 TEST(DataFolderClosed, AFolderTheGameCannotLookIntoIsSaidInOneLineAtStart) {

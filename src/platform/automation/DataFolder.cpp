@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <system_error>
 
 namespace {
@@ -17,9 +18,12 @@ std::filesystem::path UserDataHome(std::string* error) {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     if (xdg != nullptr && xdg[0] == '/') return xdg;
     const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] != '\0') return std::filesystem::path(home) / ".local" / "share";
+    if (home != nullptr && home[0] == '/') return std::filesystem::path(home) / ".local" / "share";
+    // A relative HOME would put the folder under whatever folder the game was started in.
     if (error)
-        *error = "no per-user data folder (neither XDG_DATA_HOME nor HOME is set); pass --data-dir DIR";
+        *error = home != nullptr && home[0] != '\0'
+                     ? "no per-user data folder (HOME is not an absolute path); pass --data-dir DIR"
+                     : "no per-user data folder (neither XDG_DATA_HOME nor HOME is set); pass --data-dir DIR";
     return {};
 }
 #endif
@@ -56,6 +60,25 @@ std::filesystem::path Prepare(const std::filesystem::path& folder, std::string* 
         return {};
     }
     return folder;
+}
+
+std::filesystem::path MakeTemporary(std::string* error) {
+    std::error_code ec;
+    std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    if (ec) base = "/tmp";
+    std::string pattern = (base / (std::string(kAppName) + "-XXXXXX")).string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        if (error)
+            *error = "cannot make a temporary data folder in '" + base.string() +
+                     "': " + std::strerror(errno) + "; pass --data-dir DIR";
+        return {};
+    }
+    return pattern;
+}
+
+void Remove(const std::filesystem::path& folder) {
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
 }
 
 bool CanSearch(const std::filesystem::path& folder, std::string* error) {

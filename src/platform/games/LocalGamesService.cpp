@@ -113,10 +113,13 @@ void LocalGamesService::Load() {
 
 bool LocalGamesService::Save() {
     if (file.empty() || !saves) return true;
+    if (writeCheck && !writeCheck()) {
+        saves = false;
+        return false;
+    }
     std::string error;
     record.SerializeInto(serialized);
-    const bool ok =
-        SafeFile::WriteAtomically(file, serialized, &error, {.followLinks = true, .makeFolder = true});
+    const bool ok = SafeFile::WriteAtomically(file, serialized, &error, {.followLinks = true});
     if (!ok && !toldWriteFailure) {
         toldWriteFailure = true;
         std::cerr << "corvella: cannot save achievements in " << file.string() << " (" << error

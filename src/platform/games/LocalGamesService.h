@@ -35,6 +35,8 @@ public:
     LocalGamesService(std::filesystem::path dataFolder, GamesCatalog catalog,
                       FolderAccess access = FolderAccess::ReadWrite);
     ~LocalGamesService() override;
+    /// Asked before each write of the record; once it says no, the record stays in memory.
+    void SetWriteCheck(FolderWriteCheck check) { writeCheck = std::move(check); }
     /// Announces itself to the engine's script controls, which hand over any setting made
     /// earlier.
     void OnAdded(Engine& engine) override;
@@ -90,6 +92,7 @@ private:
     std::filesystem::path file;
     std::filesystem::path backup;
     GamesRecord record;
+    FolderWriteCheck writeCheck;
     bool saves = true;
     bool loaded = false;
     bool initialized = false;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "platform/Engine.h"
@@ -13,6 +14,25 @@
 
 namespace {
 constexpr float kStickDeadZone = 0.2f;
+/// How long one frame's pump of the window system may read pointer events: past it, the
+/// window's pointer events are paused until the next frame (X11Events::PausePointer).
+constexpr auto kPumpBudget = std::chrono::milliseconds(4);
+
+/// The pump under way: when it began, whether its budget is spent. SDL calls the watch below
+/// from inside SDL_PumpEvents, on the main thread, for every event it queues.
+struct Pump {
+    bool on = false;
+    std::chrono::steady_clock::time_point start;
+} pump;
+
+int WatchPump(void* /*unused*/, SDL_Event* /*event*/) {
+    if (pump.on && std::chrono::steady_clock::now() - pump.start > kPumpBudget) {
+        // What the server has sent is still read; it sends no more pointer events this frame.
+        X11Events::PausePointer();
+        pump.on = false;
+    }
+    return 0;
+}
 
 std::optional<Key> KeyOfSdl(SDL_Keycode code) {
     switch (code) {
@@ -94,7 +114,10 @@ std::optional<WindowEvent> WindowEventOfSdl(std::uint8_t event) {
 class QueuedEvents {
 public:
     QueuedEvents() {
+        pump.on = true;
+        pump.start = std::chrono::steady_clock::now();
         SDL_PumpEvents();
+        pump.on = false;
         left = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
 
@@ -149,12 +172,16 @@ InputSystem::InputSystem(bool readsDevices) : readDevices(readsDevices) {
     // Game controllers are looked for from the second frame on (StartControllers): finding
     // them takes milliseconds the first picture need not wait for.
     SDL_InitSubSystem(SDL_INIT_EVENTS);
+    SDL_AddEventWatch(WatchPump, nullptr);
 }
 
 InputSystem::~InputSystem() {
     for (void* c : controllers) SDL_GameControllerClose(static_cast<SDL_GameController*>(c));
     if (controllersStarted) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-    if (readDevices) SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    if (readDevices) {
+        SDL_DelEventWatch(WatchPump, nullptr);
+        SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    }
 }
 
 void InputSystem::StartControllers() {
@@ -459,6 +486,9 @@ void InputSystem::PushMove(std::int64_t source, Vec2 position) {
 void InputSystem::DrainDevices() {
     if (!controllersAsked && drained++ > 0) StartControllers();
     SDL_Event ev;
+    // Pointer events paused by the last frame's pump come again; what the pointer did in
+    // between is asked of the server below.
+    const bool resumed = X11Events::ResumePointer();
     QueuedEvents queue;
     if (queue.TakeQuit() && Engine::HasCurrent()) Engine::Current().Quit();
     std::optional<std::uint32_t> hinted;  // the window whose drag moved this frame, on X11
@@ -539,12 +569,19 @@ void InputSystem::DrainDevices() {
                 break;
         }
     }
-    if (X11Events::MotionHinted() && (hinted || mouseLeftHeld)) {
+    if (X11Events::MotionHinted() && (hinted || mouseLeftHeld || resumed)) {
         // Later than every event taken this frame, so a drag ends where the pointer is. Asked
         // every frame of a drag, which also lets the server send the next hint.
         const std::uint32_t window = hinted ? *hinted : mouseWindow;
-        if (const std::optional<X11Events::Pointer> p = X11Events::QueryPointer(window); p && p->leftHeld)
-            PushMove(kPrimaryPointer, WindowToScreen(p->x, p->y));
+        if (const std::optional<X11Events::Pointer> p = X11Events::QueryPointer(window)) {
+            // A press or a release the server never sent while the pointer was paused.
+            if (resumed && p->leftHeld != mouseLeftHeld) {
+                mouseLeftHeld = p->leftHeld;
+                pending.push_back({p->leftHeld ? EventKind::PointerDown : EventKind::PointerUp,
+                                   kPrimaryPointer, WindowToScreen(p->x, p->y)});
+            }
+            if (p->leftHeld) PushMove(kPrimaryPointer, WindowToScreen(p->x, p->y));
+        }
     }
     // The stick and the pad's arrows are read as they stand at the start of the frame.
     stickAxis = 0.0f;

@@ -2,8 +2,16 @@
 
 #include <system_error>
 
+#include "platform/SafeFile.h"
+#include "platform/automation/WriteGuard.h"
+#include "platform/share/ScreenshotFile.h"
 #include "platform/share/ShareRequest.h"
 #include "platform/ui/Notice.h"
+
+namespace {
+/// The largest picture copied: a screenshot of the largest window is a few megabytes.
+constexpr std::uintmax_t kMaxPictureBytes = 256u << 20;
+}  // namespace
 
 namespace DesktopShare {
 bool HandOver(const ShareRequest& request, const std::filesystem::path& picturesFolder,
@@ -16,10 +24,21 @@ bool HandOver(const ShareRequest& request, const std::filesystem::path& pictures
         done.picture = file;
         std::error_code ec;
         if (!picturesFolder.empty() && !std::filesystem::equivalent(file.parent_path(), picturesFolder, ec)) {
-            const std::filesystem::path copy = picturesFolder / file.filename();
-            std::filesystem::copy_file(file, copy, std::filesystem::copy_options::overwrite_existing, ec);
-            if (ec) {
-                problems = "the picture could not be copied to " + copy.string() + " (" + ec.message() + ")";
+            // A new name (an earlier picture of the same second stays), never written through a
+            // link, and never one of the game's own files.
+            const std::filesystem::path copy =
+                ScreenshotFile::FreeName(picturesFolder, file.filename().string());
+            std::string why = WriteGuard::Refusal(copy);
+            if (why.empty()) {
+                const std::optional<std::string> picture = SafeFile::ReadAll(file, kMaxPictureBytes);
+                if (!picture) {
+                    why = "the picture cannot be read back";
+                } else if (!SafeFile::WriteAtomically(copy, *picture, &why)) {
+                    why = "it cannot be written: " + why;
+                }
+            }
+            if (!why.empty()) {
+                problems = "the picture could not be copied to " + copy.string() + " (" + why + ")";
             } else {
                 done.picture = copy;
             }

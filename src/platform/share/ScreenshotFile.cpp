@@ -59,6 +59,24 @@ std::string FileUrl(std::string_view absolutePath) {
     return url;
 }
 
+std::filesystem::path FreeName(const std::filesystem::path& folder, const std::string& name) {
+    namespace fs = std::filesystem;
+    auto taken = [](const fs::path& p) {
+        std::error_code ec;
+        return fs::symlink_status(p, ec).type() != fs::file_type::not_found ||
+               (ec && ec != std::errc::no_such_file_or_directory);
+    };
+    fs::path file = folder / name;
+    const fs::path stem = fs::path(name).stem();
+    const fs::path extension = fs::path(name).extension();
+    // A bound keeps a folder full of one second's pictures from being searched for ever; the
+    // last name is then replaced as before.
+    for (int n = 2; taken(file) && n <= 1000; ++n) {
+        file = folder / (stem.string() + "-" + std::to_string(n) + extension.string());
+    }
+    return file;
+}
+
 std::string Save(std::string* error) {
     const std::filesystem::path folder = DataFolder();
     if (folder.empty()) {
@@ -70,7 +88,7 @@ std::string Save(std::string* error) {
         if (error) *error = "there is no picture to capture (the run has no video)";
         return {};
     }
-    const std::filesystem::path file = folder / NameFor(LocalNow());
+    const std::filesystem::path file = FreeName(folder, NameFor(LocalNow()));
     if (!video->SaveScreenshot(file, error)) return {};
     return file.string();
 }

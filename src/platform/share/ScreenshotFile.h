@@ -13,6 +13,9 @@ inline constexpr const char* kExtension = ".png";
 
 /// "yyyy-MM-dd-HHmmss.png" for a local date and time.
 std::string NameFor(const std::tm& local);
+/// `folder` / `name` when nothing (not even a dangling link) has that name, else the first
+/// free of `STEM-2.EXT`, `STEM-3.EXT`, …: two shares in one second keep both pictures.
+std::filesystem::path FreeName(const std::filesystem::path& folder, const std::string& name);
 /// The local date and time now, or what the source set by `SetLocalTimeSource` says.
 std::tm LocalNow();
 /// Replaces the clock `LocalNow` reads (tests); an empty function goes back to the real one.

@@ -85,3 +85,30 @@ TEST(DesktopShare, CopiesThePictureToThePicturesFolderPutsTheTextOnTheClipboardA
     EXPECT_EQ(outcome.picture, file);
     EXPECT_NE(error.find("could not be copied"), std::string::npos) << error;
 }
+
+TEST(DesktopShare, TheCopyNeverReplacesOrWritesThroughWhatThePicturesFolderHolds) {
+    Engine engine;  // the notice needs a scene
+    Folder data("linkdata"), pictures("linkpictures"), elsewhere("linkelsewhere");
+    const std::filesystem::path file = data.path / "2026-12-24-101500.png";
+    std::ofstream(file) << "png";
+    // A link under the picture's name to someone's file, and an earlier picture of the same
+    // second under the next name.
+    const std::filesystem::path target = elsewhere.path / "precious.txt";
+    std::ofstream(target) << "precious";
+    std::filesystem::create_symlink(target, pictures.path / file.filename());
+    std::ofstream(pictures.path / "2026-12-24-101500-2.png") << "earlier";
+    ShareRequest request;
+    request.AddFile(file.string());
+    DesktopShare::Outcome outcome;
+    std::string error;
+    ASSERT_TRUE(DesktopShare::HandOver(request, pictures.path, nullptr, &outcome, &error)) << error;
+    EXPECT_EQ(outcome.picture, pictures.path / "2026-12-24-101500-3.png");
+    std::string text;
+    std::getline(std::ifstream(outcome.picture), text);
+    EXPECT_EQ(text, "png");
+    std::getline(std::ifstream(target), text);
+    EXPECT_EQ(text, "precious");
+    EXPECT_TRUE(std::filesystem::is_symlink(pictures.path / file.filename()));
+    std::getline(std::ifstream(pictures.path / "2026-12-24-101500-2.png"), text);
+    EXPECT_EQ(text, "earlier");
+}

@@ -18,17 +18,28 @@ TEST(ScreenshotFile, NamesFilesByTheLocalDateAndTimeWithTwoDigitFields) {
     for (const auto& c : cases) EXPECT_EQ(ScreenshotFile::NameFor(c.when), c.name);
 }
 
-TEST(ScreenshotFile, ASecondSaveInTheSameSecondReplacesTheFileAndLeavesNoTemporaryBehind) {
+TEST(ScreenshotFile, SavesInTheSameSecondKeepEveryPictureAndLeaveNoTemporaryBehind) {
     ShareScene s;
+    ScreenshotFile::SetLocalTimeSource([] {
+        std::tm t{};
+        t.tm_year = 126;
+        t.tm_mday = 2;
+        return t;
+    });
     std::string error;
     const std::string first = ScreenshotFile::Save(&error);
     ASSERT_FALSE(first.empty()) << error;
-    std::filesystem::resize_file(first, 10);  // as if broken: the next save must replace it whole
-    EXPECT_EQ(ScreenshotFile::Save(&error), first);
-    EXPECT_EQ(service_test::PngHeader::Read(first).width, unsigned(ShareScene::kWidth));
+    const std::string second = ScreenshotFile::Save(&error);
+    const std::string third = ScreenshotFile::Save(&error);
+    ScreenshotFile::SetLocalTimeSource({});
+    EXPECT_EQ(std::filesystem::path(first).filename(), "2026-01-02-000000.png");
+    EXPECT_EQ(std::filesystem::path(second).filename(), "2026-01-02-000000-2.png");
+    EXPECT_EQ(std::filesystem::path(third).filename(), "2026-01-02-000000-3.png");
+    for (const std::string& file : {first, second, third})
+        EXPECT_EQ(service_test::PngHeader::Read(file).width, unsigned(ShareScene::kWidth)) << file;
     int files = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(s.dir.path)) ++files;
-    EXPECT_EQ(files, 1) << "the picture and nothing else";
+    EXPECT_EQ(files, 3) << "the pictures and nothing else";
 }
 
 TEST(ScreenshotFile, SaysWhyWhenThereIsNoDataFolderOrNoPicture) {
