@@ -133,12 +133,15 @@ std::string PlayOnAFaultyFolder(const FaultCase& c, const fs::path& scratch) {
     };
     const wholegame::Run run = RunGame(scratch, dir, kPlayScript);
     check(run.status == 0, "the game ended with status " + std::to_string(run.status));
-    // A folder where not even the lock can be made says so at start; one where it can, at the
-    // first write.
-    check(run.errLines.size() == 1 &&
+    // A folder where not even the lock can be made says so at start, and keeps no replays; one
+    // where it can, at the first write, and the game's replay fails there too: each said once,
+    // with the same reason.
+    const int replayLines = c.fault == Fault::Full ? 1 : 0;
+    const auto lines = static_cast<int>(run.errLines.size());
+    check(lines == 1 + replayLines &&
               run.LinesWith(c.fault == Fault::ReadOnly ? "saves nothing" : "cannot save progress") == 1 &&
-              run.LinesWith(c.reason) == 1,
-          "not one line saying progress cannot be saved and why");
+              run.LinesWith("cannot write the replay") == replayLines && run.LinesWith(c.reason) == lines,
+          "not one line saying progress cannot be saved and why, and one for the replay");
 
     // The games service records a score twice on the same folder.
     testing::internal::CaptureStderr();

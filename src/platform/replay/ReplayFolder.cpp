@@ -149,13 +149,19 @@ bool ReplayFolder::BeginGame(std::uint64_t& sequence, std::string* error) {
     }
     gameSequence = sequence;
     gameFailed = false;
+    gameErrno = 0;
     return true;
 }
 
-bool ReplayFolder::Append(std::string_view bytes) {
+bool ReplayFolder::Append(std::string_view bytes, std::string* error) {
     if (gameFd < 0 || gameFailed) return false;
-    if (!WriteAll(gameFd, bytes)) gameFailed = true;
-    return !gameFailed;
+    if (WriteAll(gameFd, bytes)) return true;
+    gameFailed = true;
+    gameErrno = errno;
+    if (error)
+        *error = "cannot write the replay " + Quoted(folder / GameName(gameSequence, kUnfinished)) + " (" +
+                 std::strerror(gameErrno) + ")";
+    return false;
 }
 
 void ReplayFolder::AbandonGame() {
@@ -170,10 +176,13 @@ bool ReplayFolder::FinishGame(bool best, std::string* error) {
     const std::string part = GameName(gameSequence, kUnfinished);
     const std::string done = GameName(gameSequence, kFinished);
     const bool synced = !gameFailed && ::fsync(gameFd) == 0;
+    if (!gameFailed && !synced) gameErrno = errno;
     ::close(gameFd);
     gameFd = -1;
     if (!synced) {
-        if (error) *error = "the replay " + Quoted(folder / part) + " could not be written to the disk";
+        if (error)
+            *error =
+                "cannot write the replay " + Quoted(folder / part) + " (" + std::strerror(gameErrno) + ")";
         return false;
     }
     // The finished name is ours alone: anything else there (a link, a folder) is refused.

@@ -32,8 +32,9 @@ public:
     /// Starts the next game's file (opening the folder again); its number in `sequence`.
     /// False with `error`.
     bool BeginGame(std::uint64_t& sequence, std::string* error);
-    /// Appends to the game's file.
-    bool Append(std::string_view bytes);
+    /// Appends to the game's file. False once a write has failed; the first failure sets
+    /// `error` to a one-line reason (later calls leave it alone).
+    bool Append(std::string_view bytes, std::string* error = nullptr);
     /// Flushes the game's file to disk, renames it to its finished name and flushes the
     /// folder, then drops the oldest games beyond the ring. With `best`, also copies it to
     /// best.cvr the same safe way.
@@ -58,4 +59,6 @@ private:
     int gameFd = -1;
     std::uint64_t gameSequence = 0;
     bool gameFailed = false;
+    /// Why the game's file failed, as the system said it.
+    int gameErrno = 0;
 };

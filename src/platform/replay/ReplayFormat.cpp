@@ -396,7 +396,9 @@ Decoder::Outcome Decoder::DecodeFrame(std::uint8_t flags, Record& r) {
             return Fail("a frame step of an unknown coding");
         }
     }
-    if (!std::isfinite(delta) || delta < 0.0 || delta > kMaxFrameSeconds)
+    // A step's sign bit is refused even on zero: the window loop's whole ticks and --dt never
+    // give -0, and the writer codes a zero step as ticks, which would read back as +0.
+    if (!std::isfinite(delta) || std::signbit(delta) || delta > kMaxFrameSeconds)
         return Fail("a frame step of " + std::to_string(delta) + " s, which no window gives");
     r.delta = delta;
     InputFrame& in = r.input;

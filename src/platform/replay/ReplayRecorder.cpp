@@ -122,8 +122,7 @@ void ReplayRecorder::OpenGame() {
     std::string error;
     std::uint64_t sequence = 0;
     if (!folder->BeginGame(sequence, &error)) {
-        if (!toldFailure) std::fprintf(stderr, "corvella: %s; this game is not recorded\n", error.c_str());
-        toldFailure = true;
+        TellFailure(error + "; this game is not recorded");
         return;
     }
     header.sequence = sequence;
@@ -131,7 +130,7 @@ void ReplayRecorder::OpenGame() {
     header.leadInFrames = frames - 1;
     std::string head;
     Replay::WriteHeader(header, head);
-    folder->Append(head);
+    Write(head);
     gameBytes = head.size();
     zip = std::make_unique<z_stream_s>();
     *zip = z_stream_s{};
@@ -153,7 +152,7 @@ void ReplayRecorder::Deflate(int flush) {
         deflate(zip.get(), flush);
         const std::size_t n = packed.size() - zip->avail_out;
         if (n > 0) {
-            folder->Append(std::string_view(packed.data(), n));
+            Write(std::string_view(packed.data(), n));
             gameBytes += n;
         }
     } while (zip->avail_out == 0);
@@ -172,8 +171,18 @@ void ReplayRecorder::CloseGame() {
     zip.reset();
     gameOpen = false;
     std::string error;
-    if (!folder->FinishGame(endBest, &error) && !toldFailure) {
-        std::fprintf(stderr, "corvella: %s\n", error.c_str());
-        toldFailure = true;
-    }
+    if (!folder->FinishGame(endBest, &error)) TellFailure(error);
+}
+
+void ReplayRecorder::Write(std::string_view bytes) {
+    std::string error;
+    if (!folder->Append(bytes, &error) && !error.empty())
+        TellFailure(error + "; the rest of this game is not recorded");
+}
+
+void ReplayRecorder::TellFailure(const std::string& error) {
+    // One line a run: a full disk fails every game after the first the same way.
+    if (toldFailure) return;
+    toldFailure = true;
+    std::fprintf(stderr, "corvella: %s\n", error.c_str());
 }

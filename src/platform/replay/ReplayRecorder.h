@@ -58,6 +58,10 @@ private:
     void CloseGame();
     /// Compresses what waits and writes it; `finish` ends the stream.
     void Deflate(int flush);
+    /// Appends to the game's file, telling the first failure.
+    void Write(std::string_view bytes);
+    /// Says what went wrong with the replays, once a run.
+    void TellFailure(const std::string& error);
 
     Engine* engine = nullptr;
     Replay::Header header;

@@ -237,6 +237,7 @@ TEST(ReplayFormat, RecordsNoWriterMakesAreRefusedBeforeAnythingRuns) {
         {"an unknown record", oneFrame + "\x99", "unknown kind"},
         {"a frame flag no writer sets", "\x40", "unknown kind"},
         {"a negative step", rawDelta(-0.5), "frame step"},
+        {"a step of minus zero", rawDelta(-0.0), "frame step"},
         {"a step of no number", rawDelta(std::nan("")), "frame step"},
         {"a step of a day", rawDelta(86400.0), "frame step"},
         {"too many touches", oneFrame + manyTouches, "touches"},
