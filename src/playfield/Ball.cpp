@@ -93,10 +93,10 @@ void Ball::OnCollisionEnter2D(const Collision2D& col) {
     if (Is(own, Tags::kBomb)) {
         if (SoundManager* sound = SoundManager::instance) sound->PlaySfxMusic(ClipNames::kBomb);
         if (LevelPlayController* flow = LevelPlayController::instance) {
-            flow->RemoveBallFromLevelBallsAndPowerUps(gameObject);
-            flow->CreatePowerBreakParticles(gameObject->Position());
+            flow->BreakPowerUp(*gameObject);
+        } else {
+            gameObject->SetActive(false);
         }
-        gameObject->SetActive(false);
     }
 }
 
