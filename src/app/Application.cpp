@@ -404,9 +404,13 @@ int Application::Loop() {
         // The delta before frame N is the time frame N - 1 took; the first builds the first screen.
         if (Frames() >= 2) longestFrame = std::max(longestFrame, delta);
         if (frameTimes) *frameTimes << static_cast<long long>(delta * 1e6) << '\n';
-        engine->Frame(delta);
-        realElapsed += delta;
-        if (runner) runner->AfterFrame(delta);
+        // A window given --dt still waits for the display, but the game, the script's waits
+        // and its limits advance by the fixed step: a window test runs the same frames
+        // however busy the machine is, and a long game in it passes in a fraction of the time.
+        const double step = options.dtGiven ? options.dt : delta;
+        engine->Frame(step);
+        realElapsed += step;
+        if (runner) runner->AfterFrame(step);
     }
     if (trace && trace->Failed()) status = 1;
     return status;

@@ -94,6 +94,7 @@ const std::vector<Flag>& Flags() {
                  return "--dt needs seconds from 0.0001 to 0.1 (e.g. 0.016667), got " + Quoted(v);
              }
              o.dt = dt;
+             o.dtGiven = true;
              return std::string();
          }},
         {"--seconds", true, nullptr,
@@ -191,7 +192,8 @@ std::string HelpText() {
            "  --trace FILE     write one JSON object per line for each event ('-': standard output)\n"
            "  --seed N         seed every random draw; the same seed, script and build repeat a run\n"
            "  --data-dir DIR   keep the stored values in DIR instead of the per-user data folder\n"
-           "  --dt SECONDS     real time of one headless frame, 0.0001 to 0.1 (default 1/60)\n"
+           "  --dt SECONDS     real time of one headless frame, 0.0001 to 0.1 (default 1/60);\n"
+           "                   in a window, the game time of every frame\n"
            "  --seconds S      stop after S seconds of real time\n"
            "  --autoplay       let the autopilot move the paddle and press play and restart\n"
            "  --skill S        how well the autopilot plays: 0 never touches the paddle, 1 (default)\n"

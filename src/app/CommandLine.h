@@ -21,6 +21,8 @@ struct RunOptions {
     std::string dataDir;
     /// Real seconds each headless frame stands for.
     double dt = kDefaultDt;
+    /// Whether --dt was given: a window's frames then advance the game by `dt` each too.
+    bool dtGiven = false;
     /// Stop after this many seconds of real time.
     std::optional<double> seconds;
     bool autoplay = false;

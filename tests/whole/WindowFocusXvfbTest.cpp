@@ -116,14 +116,16 @@ TEST(WindowFocus, RealKeysAndFocusChangesOfAnXWindowDriveTheScreensAndPause) {
 }
 
 namespace {
+// The run steps the game 0.1 s a frame (--dt): a game nobody plays ends in some 120 frames
+// with this seed. The limits count those steps, 6 of them a real second at 60 Hz.
 constexpr const char* kShareScript = R"(store Tut 1
 ads ready no
-until focus name=OnPlayButtonClicked within 30
-until screen name=GameOverScreen within 120
-until focus name=OnRestart within 5
-until focus name=ShareButton within 30
-until share within 30
-wait 60
+until focus name=OnPlayButtonClicked within 600
+until screen name=GameOverScreen within 1200
+until focus name=OnRestart within 50
+until focus name=ShareButton within 600
+until share within 600
+wait 6000
 quit
 )";
 }  // namespace
@@ -147,8 +149,10 @@ TEST(WindowFocus, AShareInAWindowPutsThePictureInThePicturesFolderAndTheMessageO
                                         (home.path / "script.txt").string(),
                                         "--trace",
                                         "-",
+                                        "--dt",
+                                        "0.1",
                                         "--seed",
-                                        "3",
+                                        "1",
                                         "--data-dir",
                                         (home.path / "data").string(),
                                         "--window",
