@@ -51,4 +51,7 @@ public:
     virtual void Stop(const AudioRequest& request) = 0;
     /// The source is gone; forget it.
     virtual void RemoveSource(int /*source*/) {}
+    /// Nothing more will be played: a backend whose closing waits starts closing now, and
+    /// its destructor finishes it; true when it did.
+    virtual bool BeginClose() { return false; }
 };

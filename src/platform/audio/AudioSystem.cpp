@@ -15,6 +15,10 @@ AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> b, bool isSilent)
 
 AudioSystem::~AudioSystem() = default;
 
+bool AudioSystem::BeginShutdown() {
+    return backend && backend->BeginClose();
+}
+
 AudioSystem& AudioSystem::Of(Engine& engine) {
     if (AudioSystem* found = engine.FindSystem<AudioSystem>()) return *found;
     return engine.AddSystem(CreateAudio(true));

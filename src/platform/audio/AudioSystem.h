@@ -50,6 +50,7 @@ public:
 
     void ReadInput() override;
     void EndFrame() override;
+    bool BeginShutdown() override;
     /// The recording backend when there is one (headless and silent runs), else null.
     HeadlessAudio* Recorder() const;
 
