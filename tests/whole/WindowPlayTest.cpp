@@ -33,6 +33,9 @@ TEST(WindowPlay, KeysStopThePaddleAtTheWallAndPauseThenMainMenuEndsTheGame) {
     // The game steps 0.1 s a frame (--dt), some 6 game seconds a real one: the 10 s with Right
     // held leave the key's way through xdotool more than a real second.
     std::ofstream(script) << "store Tut 1\n"
+                             "until screen name=MenuScreen within 300\n"
+                             "wait 1\n"
+                             "dump\n"
                              "until level level=1 within 300\n"
                              "wait 10\n"
                              "dump\n"
@@ -59,9 +62,10 @@ TEST(WindowPlay, KeysStopThePaddleAtTheWallAndPauseThenMainMenuEndsTheGame) {
     std::string window;
     std::istringstream(ids) >> window;
     ASSERT_FALSE(window.empty());
-    // Play, in the window's own pixels.
+    // Play, in the window's own pixels, once the menu has opened and stands still.
+    ASSERT_TRUE(trace.UntilEvent(TraceEvents::kDump)) << trace.All();
     ASSERT_TRUE(xdo({"mousemove", "--window", window, "270", "670", "click", "1"}));
-    ASSERT_TRUE(trace.UntilEvent(TraceEvents::kLevel));
+    ASSERT_TRUE(trace.UntilEvent(TraceEvents::kLevel)) << "the click on Play was lost\n" << trace.All();
     // Right held: the paddle runs to the right wall and catches the first ball on its way.
     ASSERT_TRUE(xdo({"keydown", "--window", window, "Right"}));
     ASSERT_TRUE(trace.UntilEvent(TraceEvents::kDump));
