@@ -61,11 +61,14 @@ TEST(MixerAudio, ManyOverlappingEffectsSoundButOneClipIsCapped) {
     ASSERT_NE(mixer, nullptr);
     AudioRequest r;
     r.source = 1;
-    // Every clip is made before any plays: on a slow build (ThreadSanitizer) making them took
-    // longer than the first ones sound.
+    // Every clip is made, and converted to the device's rate by a first play, before the ones
+    // counted start: on a slow build (ThreadSanitizer) making and converting them took longer
+    // than the first ones sound, and the count raced the device's clock.
     AudioClip blip = Tone("blip", 22050, 5.0);
     std::vector<AudioClip> clips;
     for (int i = 0; i < 20; ++i) clips.push_back(Tone("blip" + std::to_string(i), 22050, 5.0));
+    for (const AudioClip& c : clips) mixer->PlayOneShot(r, c);
+    mixer->Stop(r);
     for (int i = 0; i < 40; ++i) mixer->PlayOneShot(r, blip);
     EXPECT_EQ(mixer->PlayingChannels(), VoiceMixer::Options{}.maxVoicesPerClip);
     mixer->Stop(r);
