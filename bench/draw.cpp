@@ -110,8 +110,9 @@ bool LateScene(const std::string& renderer, int width, int height, std::uint64_t
         return false;
     }
     rig.Video()->SetDrawing(true);
-    auto frame = [&] {
-        rig.Frame();
+    // Headless, the drawing is timed by itself; in a window the frame drew already and one
+    // pixel read back waits for the renderer to finish it.
+    auto finishDrawing = [&] {
         if (!window) {
             rig.Draw();
             SDL_RenderFlush(sdl);
@@ -121,6 +122,10 @@ bool LateScene(const std::string& renderer, int width, int height, std::uint64_t
             SDL_RenderReadPixels(sdl, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
         }
     };
+    auto frame = [&] {
+        rig.Frame();
+        finishDrawing();
+    };
     const PaintCounts atStart = painter.Counts();
     for (int i = 0; i < kMinuteFrames; ++i) frame();
     const PaintCounts afterMinute = painter.Counts();
@@ -129,14 +134,7 @@ bool LateScene(const std::string& renderer, int width, int height, std::uint64_t
         const double t0 = bench::NowUs();
         rig.Frame();
         const double t1 = bench::NowUs();
-        if (!window) {
-            rig.Draw();
-            SDL_RenderFlush(sdl);
-        } else {
-            std::uint32_t pixel = 0;
-            const SDL_Rect one{0, 0, 1, 1};
-            SDL_RenderReadPixels(sdl, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
-        }
+        finishDrawing();
         const double t2 = bench::NowUs();
         frameMs.push_back((t2 - t0) / 1000.0);
         drawMs.push_back((t2 - t1) / 1000.0);

@@ -3,7 +3,8 @@
 // the back key (by XTest), and once the quit screen shows, SIGTERM (tests/whole/PointerFlood).
 // The figures: the `end` event's longest frame after the first, measured inside the program
 // from one frame to the next; from the SIGTERM to the game's end; from the back key to the
-// quit screen. Per run one line, then one line per number of clients over its runs; `load=`
+// quit screen, and of that the X server's part (until it answers a request sent after the key).
+// Per run one line, then one line per number of clients over its runs; `load=`
 // is the one-minute load average before the flood.
 //   bench_xflood [--runs N] [--seconds S] [--clients LIST] [--corvella PATH]
 #include <unistd.h>
@@ -88,9 +89,11 @@ int main(int argc, char** argv) {
             sigterm.push_back(r.sigtermMs);
             std::printf(
                 "display=xvfb clients=%d run=%d load=%.2f flood_s=%.2f motions_per_s=%.0f back_key_ms=%.1f "
-                "sigterm_ms=%.1f longest_frame_ms=%.1f signalled_during_flood=%s status=%d\n",
+                "back_key_server_ms=%.1f sigterm_ms=%.1f longest_frame_ms=%.1f signalled_during_flood=%s "
+                "status=%d\n",
                 clients, run + 1, load, r.floodSeconds, r.floodSeconds > 0 ? r.motions / r.floodSeconds : 0.0,
-                r.backKeyMs, r.sigtermMs, r.longestFrameMs, r.signalledDuringFlood ? "yes" : "no", r.status);
+                r.backKeyMs, r.backKeyServerMs, r.sigtermMs, r.longestFrameMs,
+                r.signalledDuringFlood ? "yes" : "no", r.status);
             std::fflush(stdout);
             if (!ok) {
                 const std::size_t tail = r.trace.size() > 600 ? r.trace.size() - 600 : 0;

@@ -5,9 +5,12 @@ pkg_check_modules(SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
 # The X server's input extension, to turn off the pointer events SDL asks for and never uses.
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11 xi)
 # The X pointer flood of the tests and bench/xflood drives the server through XTest; the
-# game itself does not need it.
-if(CORVELLA_BUILD_TESTS OR CORVELLA_BUILD_BENCH)
+# game itself does not need it, so a build without the tests (./play's) makes bench/xflood
+# only where the library is installed (scripts/install-deps --test brings it).
+if(CORVELLA_BUILD_TESTS)
   pkg_check_modules(XTST REQUIRED IMPORTED_TARGET xtst)
+else()
+  pkg_check_modules(XTST IMPORTED_TARGET xtst)
 endif()
 find_package(box2d REQUIRED)
 # The replays' records are compressed with zlib.

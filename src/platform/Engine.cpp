@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <limits>
+#include <vector>
 
 #include "platform/Component.h"
 #include "platform/Random.h"
@@ -44,13 +45,22 @@ Engine::~Engine() {
         if (r->handle) r->handle.destroy();
     }
     routines.clear();
-    // The last added first; each is out of the list before it goes, so its destructor finds
-    // only systems still whole (and one it makes on the way is destroyed in turn).
+    std::vector<bool> waits;
+    for (auto& s : systems) waits.push_back(s->BeginShutdown());
+    // The last added first, those that wait for their end after all others; each is out of
+    // the list before it goes, so its destructor finds only systems still whole (and one it
+    // makes on the way is destroyed in turn).
+    std::vector<std::unique_ptr<EngineSystem>> waiting;
     while (!systems.empty()) {
         std::unique_ptr<EngineSystem> last = std::move(systems.back());
         systems.pop_back();
-        last.reset();
+        if (systems.size() < waits.size() && waits[systems.size()]) {
+            waiting.push_back(std::move(last));
+        } else {
+            last.reset();
+        }
     }
+    while (!waiting.empty()) waiting.pop_back();
     // Out of the stack wherever it sits: an engine made after this one and still alive now
     // stands on the one this one stood on.
     if (currentEngine == this) {

@@ -21,4 +21,8 @@ public:
     virtual void EndFrame() {}
     /// Called once by `Engine::AddSystem`, when the engine holds the system.
     virtual void OnAdded(Engine& /*engine*/) {}
+    /// Called on every system once the engine is ending, before the first is destroyed. A
+    /// system whose end waits (on a device's thread) starts that here and returns true: it is
+    /// then destroyed after the others, its wait running while they end.
+    virtual bool BeginShutdown() { return false; }
 };

@@ -77,7 +77,7 @@ void Ball::OnCollisionEnter2D(const Collision2D& col) {
 
     const std::string& own = gameObject->tag;
     if (!Is(own, Tags::kBomb) && SoundManager::instance != nullptr) {
-        SoundManager::instance->PlaySfxMusic(ClipNames::kSuccessHit, gameObject->Position().x);
+        SoundManager::instance->PlaySfxMusic(ClipNames::kSuccessHit);
     }
 
     if (Is(other, Tags::kPaddle) || Is(other, Tags::kHelperPaddle)) {
@@ -91,13 +91,12 @@ void Ball::OnCollisionEnter2D(const Collision2D& col) {
     if (Box* box = col.gameObject->GetComponentInParent<Box>()) box->Hit(dmg, own);
     if (Is(own, Tags::kBoostBall)) BoostBallCollideWithBox();
     if (Is(own, Tags::kBomb)) {
-        if (SoundManager* sound = SoundManager::instance)
-            sound->PlaySfxMusic(ClipNames::kBomb, gameObject->Position().x);
+        if (SoundManager* sound = SoundManager::instance) sound->PlaySfxMusic(ClipNames::kBomb);
         if (LevelPlayController* flow = LevelPlayController::instance) {
-            flow->RemoveBallFromLevelBallsAndPowerUps(gameObject);
-            flow->CreatePowerBreakParticles(gameObject->Position());
+            flow->BreakPowerUp(*gameObject);
+        } else {
+            gameObject->SetActive(false);
         }
-        gameObject->SetActive(false);
     }
 }
 

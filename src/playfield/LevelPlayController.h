@@ -35,6 +35,16 @@ public:
     static constexpr int kMaxGunLevel = 5;  ///< Bullet_1 … Bullet_5
     /// Copies of each power-up built ahead at a game's start, beyond those already pooled.
     static constexpr int kSparePowerUps = 4;
+    /// Most thrown objects (power-ups, boost and bomb balls, missiles) in play at once. A
+    /// throw that would pass it first takes the one longest in play out, with the burst of a
+    /// broken power-up, and a release throws at most this many. Without it a player who
+    /// misses nothing keeps every boost ball ever thrown bouncing (about 100 at level 200, 800
+    /// by level 500) and every frame pays for each. A very good player has at most a dozen or
+    /// so in play, so 16 leaves ordinary games as they were and takes only the boost balls
+    /// kept from levels long gone. Making room at a throw never empties the field (the throw
+    /// comes in beside what stays), so the bound never loses a level. docs/architecture.md
+    /// gives the figures.
+    static constexpr int kMaxPowerUpsInPlay = 16;
     /// Bursts of each kind built ahead at a game's start.
     static constexpr int kSpareBursts = 4;
     /// Copies of each bullet built ahead at a game's start.
@@ -138,6 +148,10 @@ public:
     /// Plays a burst at the world position `pos` (its own z kept), reusing the last one of the
     /// pool once it has finished.
     void CreatePowerBreakParticles(Vec3 pos);
+    /// Takes a thrown object out of play as a broken power-up leaves it: out of the level's
+    /// lists (the loss of the level is judged), a burst where it was, deactivated and kept in
+    /// the pool.
+    void BreakPowerUp(GameObject& thrown);
 
     // --- loss of a level -----------------------------------------------------------------------
     /// Called with a ball or power-up that leaves play (the caller deactivates it). When it

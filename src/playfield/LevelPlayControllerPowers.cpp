@@ -1,5 +1,6 @@
 // The power-up operations of the level flow: throwing power-ups from their pool, the gun's
 // bullet template, the ball powers and the pooled bursts.
+#include <algorithm>
 #include <string>
 
 #include "platform/Engine.h"
@@ -29,7 +30,9 @@ void LevelPlayController::CreatePowers() {
     if (count == 0) return;
     const int gun = GunIndex();
     const Vec3 spawn = ballSpawnPos != nullptr ? ballSpawnPos->Position() : Vec3{};
-    for (int n = 0; n < powerupsCount; ++n) {
+    // More than the bound in one release would only break the first of them at once.
+    const int throws = std::min(powerupsCount, kMaxPowerUpsInPlay);
+    for (int n = 0; n < throws; ++n) {
         int i = Random::Range(0, count);
         if (i == gun && bulletPowerCounter >= kMaxGunLevel) {
             // The gun is at its top level: draw among the templates after it instead.
@@ -38,6 +41,10 @@ void LevelPlayController::CreatePowers() {
         }
         const Template* power = powerupsPrefabs[static_cast<std::size_t>(i)];
         if (power == nullptr) continue;
+        // The one longest in play makes room, before the pool is asked, so it may be the copy
+        // thrown again.
+        if (curLevelPowerUps.size() >= static_cast<std::size_t>(kMaxPowerUpsInPlay))
+            BreakPowerUp(*curLevelPowerUps.front());
         GameObject* p = GetPowerUP(*power);
         p->SetPosition(spawn);
         p->SetActive(true);
@@ -137,6 +144,12 @@ void LevelPlayController::EndPowers(PowerEnds moment) {
                 break;
         }
     }
+}
+
+void LevelPlayController::BreakPowerUp(GameObject& thrown) {
+    RemoveBallFromLevelBallsAndPowerUps(&thrown);
+    CreatePowerBreakParticles(thrown.Position());
+    thrown.SetActive(false);
 }
 
 void LevelPlayController::CreatePowerBreakParticles(Vec3 pos) {

@@ -33,17 +33,15 @@ void PowerUp::Push() {
 }
 
 void PowerUp::OnCollisionEnter2D(const Collision2D& col) {
-    if (SoundManager::instance != nullptr)
-        SoundManager::instance->PlaySfxMusic(ClipNames::kPower, gameObject->Position().x);
+    if (SoundManager::instance != nullptr) SoundManager::instance->PlaySfxMusic(ClipNames::kPower);
     const std::string& tag = col.tag();
     if (tag == Tags::kBox || tag == Tags::kBoundary || tag == Tags::kBrick) return;  // bounces on
     if (tag == Tags::kPaddle || tag == Tags::kHelperPaddle) GivePowerToPAddle(col);
-    LevelPlayController* level = LevelPlayController::instance;
-    if (level != nullptr) {
-        level->RemoveBallFromLevelBallsAndPowerUps(gameObject);
-        level->CreatePowerBreakParticles(gameObject->Position());
+    if (LevelPlayController* level = LevelPlayController::instance) {
+        level->BreakPowerUp(*gameObject);
+    } else {
+        gameObject->SetActive(false);
     }
-    gameObject->SetActive(false);
 }
 
 void PowerUp::GivePowerToPAddle(const Collision2D& col) {

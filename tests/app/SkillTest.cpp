@@ -149,7 +149,8 @@ TEST(Skill, ALowerSkillNeverPlaysBetterOnAverageOverTheSameSeeds) {
     // Every game stops at level 30, which only the perfect player reaches every time.
     constexpr int kSeeds = 8;
     constexpr int kStop = 30;
-    const std::vector<double> skills = {0.0, 0.25, 0.5, 0.75, 1.0};
+    // The best players' games last longest: started first, they no longer end the test alone.
+    const std::vector<double> skills = {1.0, 0.75, 0.5, 0.25, 0.0};
     std::vector<Game> games;
     for (double skill : skills) {
         for (unsigned long long seed = 1; seed <= kSeeds; ++seed) games.push_back({skill, seed});

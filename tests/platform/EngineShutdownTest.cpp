@@ -18,17 +18,23 @@ struct Collector final : TraceSink {
     void OnTraceEvent(const TraceEvent& e) override { names.push_back(e.Name()); }
 };
 
-/// Notes its own destruction and whether the systems added before it were still there.
+/// Notes its own destruction and whether the systems added before it were still there; one
+/// that `waits` says so when its end begins, as a device closed on a thread of its own does.
 struct Witness final : EngineSystem {
-    Witness(std::vector<std::string>& log, std::string name, Engine& engine)
-        : log(log), name(std::move(name)), engine(engine) {}
+    Witness(std::vector<std::string>& log, std::string name, Engine& engine, bool waits = false)
+        : log(log), name(std::move(name)), engine(engine), waits(waits) {}
     ~Witness() override {
         log.push_back(name +
                       (engine.FindSystem<Witness>() != nullptr ? " sees an older one" : " is the last"));
     }
+    bool BeginShutdown() override {
+        log.push_back(name + " begins");
+        return waits;
+    }
     std::vector<std::string>& log;
     std::string name;
     Engine& engine;
+    bool waits;
 };
 }  // namespace
 
@@ -39,7 +45,21 @@ TEST(EngineShutdown, SystemsGoTheLastAddedFirstWhileTheOlderOnesAreStillWhole) {
         engine.AddSystem(std::make_unique<Witness>(log, "first", engine));
         engine.AddSystem(std::make_unique<Witness>(log, "second", engine));
     }
-    EXPECT_EQ(log, (std::vector<std::string>{"second sees an older one", "first is the last"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"first begins", "second begins", "second sees an older one",
+                                             "first is the last"}));
+}
+
+TEST(EngineShutdown, ASystemThatWaitsForItsEndGoesAfterTheOthersSoTheWaitsOverlap) {
+    std::vector<std::string> log;
+    {
+        Engine engine;
+        engine.AddSystem(std::make_unique<Witness>(log, "video", engine));
+        engine.AddSystem(std::make_unique<Witness>(log, "audio", engine, true));
+        engine.AddSystem(std::make_unique<Witness>(log, "input", engine));
+    }
+    EXPECT_EQ(
+        log, (std::vector<std::string>{"video begins", "audio begins", "input begins",
+                                       "input sees an older one", "video is the last", "audio is the last"}));
 }
 
 namespace {

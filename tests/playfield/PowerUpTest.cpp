@@ -1,6 +1,6 @@
 // Power-ups on the real scene: what each power gives when a paddle catches it, what breaks a
-// power-up, how many each release throws, the gun levels, the ball powers within a level and
-// the pooled bursts.
+// power-up, how many each release throws and how many may be in play at once, the gun levels,
+// the ball powers within a level and the pooled bursts.
 #include <algorithm>
 #include <functional>
 #include <set>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../content/GameSceneFixture.h"
+#include "core/PlayFreeze.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"
 #include "platform/TraceEvents.h"
@@ -168,11 +169,53 @@ TEST_F(PowerUps, ReleasesThrowTwoFromTheSpawnPointAndOneMoreAtEveryReleaseOnATwe
         std::size_t thrown;
     } releases[] = {{20, 3}, {20, 4}, {21, 4}, {40, 5}};
     for (const auto& r : releases) {
+        // Each release on a clear field, so the bound on what is in play takes no part.
+        while (!level->curLevelPowerUps.empty()) level->BreakPowerUp(*level->curLevelPowerUps.back());
         level->level = r.level;
-        const std::size_t before = level->curLevelPowerUps.size();
         level->CreatePowers();
-        EXPECT_EQ(level->curLevelPowerUps.size() - before, r.thrown) << "level " << r.level;
+        EXPECT_EQ(level->curLevelPowerUps.size(), r.thrown) << "level " << r.level;
     }
+}
+
+TEST_F(PowerUps, AThrowPastTheBoundBreaksWhatHasBeenInPlayLongestAndAReleaseThrowsNoMoreThanIt) {
+    constexpr auto kBound = static_cast<std::size_t>(LevelPlayController::kMaxPowerUpsInPlay);
+    level->levelBalls.clear();  // only thrown objects in play: a wrong removal would lose the level
+    level->level = 20;
+    while (level->curLevelPowerUps.size() < kBound) level->CreatePowers();
+    // Fill exactly to the bound, then note who came first.
+    while (level->curLevelPowerUps.size() > kBound) level->BreakPowerUp(*level->curLevelPowerUps.back());
+    const std::vector<GameObject*> before = level->curLevelPowerUps;
+    const Vec3 oldestAt{-1.5f, 2.0f, 0.0f};
+    before[0]->SetPosition(oldestAt);
+    level->level = 21;
+    trace.Clear();
+    const int thrown = level->PowerupsCount();
+    level->CreatePowers();
+    ASSERT_EQ(level->curLevelPowerUps.size(), kBound);
+    // The oldest left, in order, as many as came in; the rest are still in play.
+    const auto left = static_cast<std::size_t>(thrown);
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        const bool kept = std::find(level->curLevelPowerUps.begin(), level->curLevelPowerUps.end(),
+                                    before[i]) != level->curLevelPowerUps.end();
+        EXPECT_EQ(kept, i >= left) << "the " << i << "th thrown";
+    }
+    EXPECT_EQ(trace.Of(TraceEvents::kLost).size(), left);
+    bool burstAtOldest = false;
+    for (const ParticleSystem* ps : level->PowerBreakParticles()) {
+        burstAtOldest |= ps->IsPlaying() && ps->gameObject->Position().XY() == oldestAt.XY();
+    }
+    EXPECT_TRUE(burstAtOldest) << "it bursts where it was, as a broken power-up does";
+    EXPECT_FALSE(game->isGameOver);
+    EXPECT_FALSE(PlayFreeze::Holds(Freeze::SecondChance)) << "making room never loses the level";
+
+    // However many a release would throw, at most the bound come in.
+    level->level = 40;
+    for (int n = 0; n < 30; ++n) level->CreatePowers();
+    EXPECT_GT(level->PowerupsCount(), LevelPlayController::kMaxPowerUpsInPlay);
+    trace.Clear();
+    level->CreatePowers();
+    EXPECT_EQ(level->curLevelPowerUps.size(), kBound);
+    EXPECT_EQ(trace.Of(TraceEvents::kLost).size(), kBound) << "each of the last release's made room for one";
 }
 
 TEST_F(PowerUps, APooledPowerUpIsThrownAgainInsteadOfANewCopy) {

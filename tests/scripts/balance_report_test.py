@@ -9,9 +9,9 @@ import tempfile
 import unittest
 
 SCRIPT = sys.argv.pop(1)
-spec = importlib.util.spec_from_file_location("balance", SCRIPT)
-balance = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(balance)
+loader_entry = importlib.util.spec_from_file_location("balance", SCRIPT)
+balance = importlib.util.module_from_spec(loader_entry)
+loader_entry.loader.exec_module(balance)
 
 
 def game(skill, seed, level, seconds, reason="gameover"):

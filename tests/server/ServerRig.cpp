@@ -60,9 +60,11 @@ ServerRig::ServerRig(DatabaseKind kind, ServerConfig tweaks, std::vector<std::st
     }
     ProcessBounds bounds;
     // The stand-in spins or eats memory at once; the game's sanitizer build needs room.
-    bounds.cpuSeconds = games.empty() ? 2 : 30;
+    bounds.cpuSeconds = games.empty() ? 1 : 30;
     bounds.memoryBytes = (games.empty() ? 384LL : 2048LL) << 20;
-    bounds.wallSeconds = 20;
+    // The stand-in's games take a fraction of a second; on a crowded machine the spinning one,
+    // run at a lower priority, meets this bound before its CPU bound.
+    bounds.wallSeconds = games.empty() ? 6 : 20;
     if (games.empty()) {
         games = {folder + "/corvella-a", folder + "/corvella-b"};
     }

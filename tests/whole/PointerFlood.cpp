@@ -12,6 +12,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -105,16 +106,63 @@ void FloodClient(const std::string& display, int client, Shared& shared) {
     XCloseDisplay(d);
 }
 
-bool PressBack(const std::string& display) {
-    Display* d = XOpenDisplay(display.c_str());
-    if (d == nullptr) return false;
-    const KeyCode escape = XKeysymToKeycode(d, XK_Escape);
-    XTestFakeKeyEvent(d, escape, True, CurrentTime);
-    XTestFakeKeyEvent(d, escape, False, CurrentTime);
-    XSync(d, False);
-    XCloseDisplay(d);
-    return true;
+/// The game's window: with no window manager on the server, a mapped child of the root whose
+/// name starts with "Corvella". None when there is none.
+Window GameWindow(Display* d) {
+    Window root = DefaultRootWindow(d);
+    Window parent = None;
+    Window* children = nullptr;
+    unsigned count = 0;
+    Window found = None;
+    if (XQueryTree(d, root, &root, &parent, &children, &count) == 0) return None;
+    for (unsigned i = 0; i < count && found == None; ++i) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(d, children[i], &attributes) == 0 || attributes.map_state != IsViewable)
+            continue;
+        char* name = nullptr;
+        if (XFetchName(d, children[i], &name) != 0 && name != nullptr) {
+            if (std::string_view(name).starts_with("Corvella")) found = children[i];
+            XFree(name);
+        }
+    }
+    if (children != nullptr) XFree(children);
+    return found;
 }
+
+/// The connection the back key goes in by, opened before the flood: a connection made during
+/// it waits behind the flood's requests, which is the server's time, not the game's. It gives
+/// the game's window the keyboard focus first; without it, keys go to whatever window the
+/// flood has just moved the pointer over.
+class Keyboard {
+public:
+    explicit Keyboard(const std::string& display) : d(XOpenDisplay(display.c_str())) {
+        if (d == nullptr) return;
+        window = GameWindow(d);
+        if (window == None) return;
+        XSetInputFocus(d, window, RevertToParent, CurrentTime);
+        escape = XKeysymToKeycode(d, XK_Escape);
+        XSync(d, False);
+    }
+    ~Keyboard() {
+        if (d != nullptr) XCloseDisplay(d);
+    }
+    Keyboard(const Keyboard&) = delete;
+    Keyboard& operator=(const Keyboard&) = delete;
+
+    bool Ready() const { return d != nullptr && window != None; }
+    /// Presses and releases Escape and returns once the server has made the key's events
+    /// (it has answered a request sent after them).
+    void PressBack() {
+        XTestFakeKeyEvent(d, escape, True, CurrentTime);
+        XTestFakeKeyEvent(d, escape, False, CurrentTime);
+        XSync(d, False);
+    }
+
+private:
+    Display* d;
+    Window window = None;
+    KeyCode escape = 0;
+};
 }  // namespace
 
 Result Run(const std::string& game, const fs::path& scratch, const Flood& flood) {
@@ -145,7 +193,9 @@ Result Run(const std::string& game, const fs::path& scratch, const Flood& flood)
     }
     const ChildProcess::Options env{.env = {{"DISPLAY", display}, {"SDL_AUDIODRIVER", std::string("dummy")}}};
     ChildProcess play(game, {"--seed", "1", "--trace", "-", "--data-dir", (scratch / "data").string()}, env);
+    bool backSent = false;
     if (play.ReadUntil("\"ev\":\"screen\",\"name\":\"MenuScreen\"")) {
+        Keyboard keyboard(display);
         Shared shared;
         std::vector<std::thread> clients;
         const Clock::time_point start = Clock::now();
@@ -178,7 +228,10 @@ Result Run(const std::string& game, const fs::path& scratch, const Flood& flood)
         });
         shared.AwaitSent(flood.backAfterMotions);
         const Clock::time_point back = Clock::now();
-        if (PressBack(display)) {
+        backSent = keyboard.Ready();
+        if (backSent) {
+            keyboard.PressBack();
+            r.backKeyServerMs = Ms(Clock::now() - back);
             r.quitScreenShown = play.ReadUntil("\"ev\":\"screen\",\"name\":\"QuitScreen\"");
             if (r.quitScreenShown) r.backKeyMs = Ms(Clock::now() - back);
         }
@@ -205,7 +258,8 @@ Result Run(const std::string& game, const fs::path& scratch, const Flood& flood)
         r.status = play.Wait();
     }
     r.trace = play.Output();
-    r.errors = play.Errors();
+    r.errors =
+        (backSent ? std::string() : "no mapped window named Corvella took the back key\n") + play.Errors();
     const std::size_t end = r.trace.find("\"ev\":\"end\"");
     if (end != std::string::npos) {
         const std::string line = r.trace.substr(end, r.trace.find('\n', end) - end);

@@ -24,6 +24,9 @@ struct Result {
     bool quitScreenShown = false;
     /// From the back key sent to the quit screen's `screen` line read, in milliseconds.
     double backKeyMs = -1.0;
+    /// Of that, how long the X server took to take the key in (to answer the request sent
+    /// after it): the flood's clients are served before it; the game sees nothing until then.
+    double backKeyServerMs = -1.0;
     /// The SIGTERM went out while the clients were still sending.
     bool signalledDuringFlood = false;
     /// From the SIGTERM to the game's end, in milliseconds.

@@ -45,9 +45,9 @@ TEST(PointerDrag, ARealDragLeavesThePaddleWhereThePointerStopped) {
     const std::string display = ":" + server.Output().substr(0, server.Output().find('\n'));
     const ChildProcess::Options env{.env = {{"DISPLAY", display}, {"SDL_AUDIODRIVER", std::string("dummy")}}};
     wholegame::TempFolder scratch("xdrag");
-    ChildProcess game(
-        {"--seed", "1", "--script", "-", "--trace", "-", "--data-dir", (scratch.path / "data").string()},
-        env);
+    ChildProcess game({"--seed", "1", "--dt", "0.1", "--script", "-", "--trace", "-", "--data-dir",
+                       (scratch.path / "data").string()},
+                      env);
     game.Send(
         "store Tut 1\nuntil screen name=MenuScreen\nclick OnPlayButtonClicked\nuntil level level=1\ndump\n");
     ASSERT_TRUE(game.ReadUntil("\"ev\":\"dump\"")) << game.Errors();
@@ -68,8 +68,8 @@ TEST(PointerDrag, ARealDragLeavesThePaddleWhereThePointerStopped) {
         }
         ChildProcess drag("xdotool", args, env);
         EXPECT_EQ(drag.Wait(), 0) << drag.Errors();
-        // A second of frames: the paddle follows at its own speed.
-        game.Send("frames 120\ndump\n");
+        // Two game seconds of frames (--dt): the paddle follows at its own speed.
+        game.Send("frames 20\ndump\n");
         ASSERT_TRUE(game.ReadUntil("\"ev\":\"dump\"")) << game.Errors();
         const double x = PaddleX(game.Output());
         if (to > 270) {

@@ -116,14 +116,16 @@ TEST(WindowFocus, RealKeysAndFocusChangesOfAnXWindowDriveTheScreensAndPause) {
 }
 
 namespace {
+// The run steps the game 0.1 s a frame (--dt): a game nobody plays ends in some 120 frames
+// with this seed. The limits count those steps, 6 of them a real second at 60 Hz.
 constexpr const char* kShareScript = R"(store Tut 1
 ads ready no
-until focus name=OnPlayButtonClicked within 30
-until screen name=GameOverScreen within 120
-until focus name=OnRestart within 5
-until focus name=ShareButton within 30
-until share within 30
-wait 60
+until focus name=OnPlayButtonClicked within 600
+until screen name=GameOverScreen within 1200
+until focus name=OnRestart within 50
+until focus name=ShareButton within 600
+until share within 600
+wait 6000
 quit
 )";
 }  // namespace
@@ -147,8 +149,10 @@ TEST(WindowFocus, AShareInAWindowPutsThePictureInThePicturesFolderAndTheMessageO
                                         (home.path / "script.txt").string(),
                                         "--trace",
                                         "-",
+                                        "--dt",
+                                        "0.1",
                                         "--seed",
-                                        "3",
+                                        "1",
                                         "--data-dir",
                                         (home.path / "data").string(),
                                         "--window",
@@ -197,18 +201,13 @@ TEST(WindowFocus, AShareInAWindowPutsThePictureInThePicturesFolderAndTheMessageO
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }
 
-// With no link handler on the desktop the rate button puts the game's page on the clipboard.
-TEST(WindowFocus, RateWithoutALinkHandlerPutsTheLinkOnTheClipboardAndSaysSo) {
-    if (std::string(CORVELLA_HOMEPAGE).empty()) {
-        GTEST_SKIP() << "built without a homepage (CORVELLA_HOMEPAGE): no link to copy; "
-                        "ScreenNavigation.RateOpensTheGamesHomepage… tests what Rate says then";
-    }
+// With no link handler on the desktop the rate button says where the store page is.
+TEST(WindowFocus, RateWithoutALinkHandlerShowsTheStoreLinkInANotice) {
     bench::Xvfb xvfb("540x960x24");
     ASSERT_TRUE(xvfb.Running());
     const std::string& display = xvfb.Display();
     wholegame::TempFolder scratch("xrate");
-    std::ofstream(scratch.path / "script.txt") << "until openurl within 30\nuntil notice within 1\n"
-                                                  "until focus name=showLeaderBoard within 30\nquit\n";
+    std::ofstream(scratch.path / "script.txt") << "until openurl within 30\nuntil notice within 1\nquit\n";
     const std::vector<std::string> args{CORVELLA_BINARY,
                                         "--script",
                                         (scratch.path / "script.txt").string(),
@@ -242,16 +241,11 @@ TEST(WindowFocus, RateWithoutALinkHandlerPutsTheLinkOnTheClipboardAndSaysSo) {
         trace.Until("\"ev\":\"openurl\"", &opened) && trace.Until("\"ev\":\"notice\"", &notice);
     ASSERT_TRUE(ok) << trace.All();
     EXPECT_NE(opened.find("\"opened\":false"), std::string::npos) << opened;
-    EXPECT_NE(notice.find(std::string("\"text\":\"Link copied\\n") + CORVELLA_HOMEPAGE + "\""),
-              std::string::npos)
+    EXPECT_NE(
+        notice.find(
+            "Rate Corvella in the store:\\nhttps://play.google.com/store/apps/details?id=com.corvella.game"),
+        std::string::npos)
         << notice;
-    std::string clipboard;
-    EXPECT_TRUE(bench::RunToEnd({"/usr/bin/xclip", "-o", "-selection", "clipboard"},
-                                bench::Environment({"DISPLAY=" + display}), &clipboard));
-    EXPECT_EQ(clipboard, CORVELLA_HOMEPAGE);
-    // The focus goes back one button, and the script ends the run.
-    EXPECT_TRUE(
-        bench::XDoTool(display, {"windowfocus", "--sync", window, "key", "--clearmodifiers", "shift+Tab"}));
     trace.Until("\"ev\":\"end\"");
     ::close(game->out);
     int status = 0;

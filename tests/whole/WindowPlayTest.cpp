@@ -30,19 +30,24 @@ TEST(WindowPlay, KeysStopThePaddleAtTheWallAndPauseThenMainMenuEndsTheGame) {
     const std::filesystem::path folder = testrun::FreshFolder("window-play");
     const std::filesystem::path script = folder / "play.script";
     // The script only marks the moments the test acts on; the input comes from the X server.
+    // The game steps 0.1 s a frame (--dt), some 6 game seconds a real one: the 10 s with Right
+    // held leave the key's way through xdotool more than a real second.
     std::ofstream(script) << "store Tut 1\n"
-                             "until level level=1 within 30\n"
-                             "wait 4\n"
-                             "dump\n"
-                             "until screen name=PauseScreen within 30\n"
+                             "until screen name=MenuScreen within 300\n"
                              "wait 1\n"
                              "dump\n"
-                             "until screen name=MenuScreen within 30\n"
+                             "until level level=1 within 300\n"
+                             "wait 10\n"
+                             "dump\n"
+                             "until screen name=PauseScreen within 300\n"
+                             "wait 1\n"
+                             "dump\n"
+                             "until screen name=MenuScreen within 300\n"
                              "wait 5\n"
                              "dump\n"
                              "quit\n";
     std::optional<bench::Child> game =
-        bench::Spawn({CORVELLA_BINARY, "--window", "540x960", "--seed", "7", "--data-dir",
+        bench::Spawn({CORVELLA_BINARY, "--window", "540x960", "--dt", "0.1", "--seed", "7", "--data-dir",
                       (folder / "data").string(), "--script", script.string(), "--trace", "-"},
                      bench::Environment({"DISPLAY=" + xvfb.Display(), "SDL_AUDIODRIVER=dummy"}),
                      (folder / "stderr").string());
@@ -57,9 +62,10 @@ TEST(WindowPlay, KeysStopThePaddleAtTheWallAndPauseThenMainMenuEndsTheGame) {
     std::string window;
     std::istringstream(ids) >> window;
     ASSERT_FALSE(window.empty());
-    // Play, in the window's own pixels.
+    // Play, in the window's own pixels, once the menu has opened and stands still.
+    ASSERT_TRUE(trace.UntilEvent(TraceEvents::kDump)) << trace.All();
     ASSERT_TRUE(xdo({"mousemove", "--window", window, "270", "670", "click", "1"}));
-    ASSERT_TRUE(trace.UntilEvent(TraceEvents::kLevel));
+    ASSERT_TRUE(trace.UntilEvent(TraceEvents::kLevel)) << "the click on Play was lost\n" << trace.All();
     // Right held: the paddle runs to the right wall and catches the first ball on its way.
     ASSERT_TRUE(xdo({"keydown", "--window", window, "Right"}));
     ASSERT_TRUE(trace.UntilEvent(TraceEvents::kDump));
@@ -80,6 +86,8 @@ TEST(WindowPlay, KeysStopThePaddleAtTheWallAndPauseThenMainMenuEndsTheGame) {
     err << std::ifstream(folder / "stderr").rdbuf();
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << "\n" << err.str();
 
+    // Every frame so far stepped the game by --dt, however long it took.
+    EXPECT_NEAR(std::stod(Field(held, "t")), 0.1 * std::stod(Field(held, "f")), 1e-3) << held;
     const std::string paddle = Field(held, "paddle");
     const float halfWidth = 0.5f * PlayFieldLayout::kPaddleSize.x * std::stof(Field(paddle, "scaleX"));
     EXPECT_NEAR(std::stof(Field(paddle, "x")), 2.7125f - halfWidth, 1e-3f) << held;

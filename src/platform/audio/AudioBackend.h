@@ -20,15 +20,6 @@ constexpr const char* ToString(AudioRequestKind kind) {
     return "stop";
 }
 
-/// Where a one-shot sounds: its place between the speakers and whether its pitch is varied.
-struct SoundPlacement {
-    /// -1 full left, 0 the middle, 1 full right.
-    float pan = 0.0f;
-    /// A little higher or lower than written, a new amount each time (hits that come by the
-    /// hundred do not sound as one buzzing clip).
-    bool varyPitch = false;
-};
-
 struct AudioRequest {
     AudioRequestKind kind = AudioRequestKind::Play;
     /// The source's id (see `AudioSystem::AddSource`).
@@ -38,8 +29,6 @@ struct AudioRequest {
     /// Effective volume 0..1 (source volume times the one-shot's scale).
     float volume = 1.0f;
     bool loop = false;
-    /// A one-shot's place and pitch.
-    SoundPlacement placement;
     /// Real seconds since start when the request was made.
     double realTime = 0.0;
 };
@@ -62,4 +51,7 @@ public:
     virtual void Stop(const AudioRequest& request) = 0;
     /// The source is gone; forget it.
     virtual void RemoveSource(int /*source*/) {}
+    /// Nothing more will be played: a backend whose closing waits starts closing now, and
+    /// its destructor finishes it; true when it did.
+    virtual bool BeginClose() { return false; }
 };

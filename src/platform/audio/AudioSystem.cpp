@@ -15,6 +15,10 @@ AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> b, bool isSilent)
 
 AudioSystem::~AudioSystem() = default;
 
+bool AudioSystem::BeginShutdown() {
+    return backend && backend->BeginClose();
+}
+
 AudioSystem& AudioSystem::Of(Engine& engine) {
     if (AudioSystem* found = engine.FindSystem<AudioSystem>()) return *found;
     return engine.AddSystem(CreateAudio(true));
@@ -61,7 +65,7 @@ void AudioSystem::Apply(const Deferred& d) {
             Play(d.source, d.clip, d.loop, d.volume);
             break;
         case AudioRequestKind::PlayOneShot:
-            PlayOneShot(d.source, *d.clip, d.volume, d.where);
+            PlayOneShot(d.source, *d.clip, d.volume);
             break;
         case AudioRequestKind::Stop:
             Stop(d.source);
@@ -71,7 +75,7 @@ void AudioSystem::Apply(const Deferred& d) {
 
 void AudioSystem::Play(int source, const AudioClip* clip, bool loop, float volume) {
     if (deferring) {
-        deferred.push_back({AudioRequestKind::Play, source, clip, loop, volume, {}});
+        deferred.push_back({AudioRequestKind::Play, source, clip, loop, volume});
         return;
     }
     auto it = sources.find(source);
@@ -89,9 +93,9 @@ void AudioSystem::Play(int source, const AudioClip* clip, bool loop, float volum
     s.ownEnd = r.realTime + (clip != nullptr ? clip->Length() : 0.0);
 }
 
-void AudioSystem::PlayOneShot(int source, const AudioClip& clip, float volume, SoundPlacement where) {
+void AudioSystem::PlayOneShot(int source, const AudioClip& clip, float volume) {
     if (deferring) {
-        deferred.push_back({AudioRequestKind::PlayOneShot, source, &clip, false, volume, where});
+        deferred.push_back({AudioRequestKind::PlayOneShot, source, &clip, false, volume});
         return;
     }
     auto it = sources.find(source);
@@ -100,14 +104,13 @@ void AudioSystem::PlayOneShot(int source, const AudioClip& clip, float volume, S
     AudioRequest r = Request(AudioRequestKind::PlayOneShot, source);
     r.volume = volume;
     r.clip = clip.name;
-    r.placement = where;
     backend->PlayOneShot(r, clip);
     it->second.oneShotsEnd = std::max(it->second.oneShotsEnd, r.realTime + clip.Length());
 }
 
 void AudioSystem::Stop(int source) {
     if (deferring) {
-        deferred.push_back({AudioRequestKind::Stop, source, nullptr, false, 0.0f, {}});
+        deferred.push_back({AudioRequestKind::Stop, source, nullptr, false, 0.0f});
         return;
     }
     auto it = sources.find(source);

@@ -103,8 +103,20 @@ std::unique_ptr<MixerAudio> MixerAudio::Open(std::string* error) {
 MixerAudio::MixerAudio(int deviceRate) : mixer(deviceRate) {}
 
 MixerAudio::~MixerAudio() {
-    if (device != 0) SDL_CloseAudioDevice(device);  // returns once the callback is not running
+    if (closing.joinable()) {
+        closing.join();
+    } else if (device != 0) {
+        SDL_CloseAudioDevice(device);  // returns once the callback is not running
+    }
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool MixerAudio::BeginClose() {
+    if (device == 0 || closing.joinable()) return false;
+    const std::uint32_t open = device;
+    device = 0;
+    closing = std::thread([open] { SDL_CloseAudioDevice(open); });
+    return true;
 }
 
 void MixerAudio::Fill(void* self, std::uint8_t* stream, int bytes) {
@@ -137,7 +149,7 @@ void MixerAudio::PlayOneShot(const AudioRequest& request, const AudioClip& clip)
     const VoiceMixer::Pcm* pcm = PcmFor(clip);
     if (pcm == nullptr) return;
     const std::lock_guard<std::mutex> held(lock);
-    mixer.Start(request.source, false, *pcm, false, request.volume, request.placement);
+    mixer.Start(request.source, false, *pcm, false, request.volume);
 }
 
 void MixerAudio::Stop(const AudioRequest& request) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/AudioBackend.h"
@@ -28,6 +29,9 @@ public:
     void PlayOneShot(const AudioRequest& request, const AudioClip& clip) override;
     void Stop(const AudioRequest& request) override;
     void RemoveSource(int source) override;
+    /// Closes the device on a thread of its own: SDL's close waits for the device's thread
+    /// to play out twice its buffer (some 70 ms), which the rest of the game's end need not.
+    bool BeginClose() override;
 
     /// Voices sounding right now (for tests with the dummy driver).
     int PlayingChannels() const;
@@ -40,4 +44,5 @@ private:
     mutable std::mutex lock;  // the device's thread mixes while the game starts and stops voices
     VoiceMixer mixer;
     std::uint32_t device = 0;  // SDL's id of the open device; 0 until it is open
+    std::thread closing;       // BeginClose's, joined by the destructor
 };

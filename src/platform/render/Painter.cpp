@@ -58,12 +58,16 @@ bool Painter::DrawsInSoftware(SDL_Renderer* renderer) {
     return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
-Painter::Painter(SDL_Renderer* r) : renderer(r), texts(r) {
+Painter::Painter(SDL_Renderer* r) : renderer(r), texts(r), glyphs(r) {
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     software = DrawsInSoftware(renderer);
     // SDL's software renderer copies rectangles faster than it draws triangles; the others
     // draw a list of triangles of one texture in one call instead of a call per copy.
     batching = !software && SDL_getenv("CORVELLA_NO_BATCHING") == nullptr;
+    // Where copies batch, text is copies of glyphs from one atlas: a new string (a count going
+    // down) then writes nothing into a texture, and its letters join the batch.
+    textFromGlyphs = batching && texts.Available();
+    texts.DrawsFromGlyphs(textFromGlyphs);
     batchVertices.reserve(4096);
     batchIndices.reserve(6144);
     softwareTurning = software && SDL_RenderTargetSupported(renderer) == SDL_TRUE;
@@ -93,6 +97,9 @@ PaintCounts Painter::Counts() const {
     c.texturesCreated += t.texturesCreated;
     c.texturesDestroyed += t.texturesDestroyed;
     c.uploads += t.uploads;
+    const GlyphAtlas::Counts g = glyphs.Made();
+    c.texturesCreated += g.texturesCreated;
+    c.uploads += g.uploads;
     return c;
 }
 
@@ -125,25 +132,30 @@ void Painter::RenderCopy(SDL_Texture* texture, const SDL_Rect* src, const SDL_Re
         return;
     }
     // Copies of one texture in a row go to the renderer as one list of triangles.
+    if (calls != nullptr) calls->push_back({PaintCall::Kind::Copy, dst, 0xFFFFFFu, alpha, texture});
+    const float x0 = static_cast<float>(dst.x), y0 = static_cast<float>(dst.y);
+    const float x1 = static_cast<float>(dst.x + dst.w), y1 = static_cast<float>(dst.y + dst.h);
+    const SDL_FPoint corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    AddQuad(texture, src, corners, SDL_Color{255, 255, 255, alpha});
+}
+
+void Painter::AddQuad(SDL_Texture* texture, const SDL_Rect* src, const SDL_FPoint (&corners)[4],
+                      SDL_Color color) {
     if (texture != batchTexture) {
         FlushBatch();
         batchTexture = texture;
         SDL_QueryTexture(texture, nullptr, nullptr, &batchW, &batchH);
     }
-    if (calls != nullptr) calls->push_back({PaintCall::Kind::Copy, dst, 0xFFFFFFu, alpha, texture});
     const SDL_Rect s = src != nullptr ? *src : SDL_Rect{0, 0, batchW, batchH};
     const float u0 = static_cast<float>(s.x) / static_cast<float>(batchW);
     const float v0 = static_cast<float>(s.y) / static_cast<float>(batchH);
     const float u1 = static_cast<float>(s.x + s.w) / static_cast<float>(batchW);
     const float v1 = static_cast<float>(s.y + s.h) / static_cast<float>(batchH);
-    const float x0 = static_cast<float>(dst.x), y0 = static_cast<float>(dst.y);
-    const float x1 = static_cast<float>(dst.x + dst.w), y1 = static_cast<float>(dst.y + dst.h);
-    const SDL_Color c{255, 255, 255, alpha};
     const int first = static_cast<int>(batchVertices.size());
-    batchVertices.push_back({{x0, y0}, c, {u0, v0}});
-    batchVertices.push_back({{x1, y0}, c, {u1, v0}});
-    batchVertices.push_back({{x1, y1}, c, {u1, v1}});
-    batchVertices.push_back({{x0, y1}, c, {u0, v1}});
+    batchVertices.push_back({corners[0], color, {u0, v0}});
+    batchVertices.push_back({corners[1], color, {u1, v0}});
+    batchVertices.push_back({corners[2], color, {u1, v1}});
+    batchVertices.push_back({corners[3], color, {u0, v1}});
     for (const int k : {0, 1, 2, 0, 2, 3}) batchIndices.push_back(first + k);
 }
 
@@ -721,6 +733,24 @@ void Painter::CopyTurnedFree(ShapeTexture& shape, std::uint8_t alpha, const SDL_
 void Painter::DrawText(const TextBlock& block, int fontPx, Vec2 origin, float scale, float alpha, float angle,
                        Vec2 pivot, int outlinePx, Color outlineColor) {
     if (alpha <= 0.0f || block.lines.empty()) return;
+    if (textFromGlyphs) {
+        FlushBackground();
+        auto tint = [](Color c, float a) { return SDL_Color{Byte(c.r), Byte(c.g), Byte(c.b), Byte(a)}; };
+        for (std::size_t i = 0; i < block.lines.size(); ++i) {
+            const float y = static_cast<float>(i) * block.lineHeight;
+            for (const TextPiece& piece : block.lines[i].pieces) {
+                if (outlinePx > 0) {
+                    const float o = static_cast<float>(outlinePx);
+                    DrawGlyphs(piece.text, fontPx, piece.bold, outlinePx, {piece.x - o, y - o},
+                               tint(outlineColor, outlineColor.a * piece.color.a * alpha), origin, scale,
+                               angle, pivot);
+                }
+                DrawGlyphs(piece.text, fontPx, piece.bold, 0, {piece.x, y},
+                           tint(piece.color, piece.color.a * alpha), origin, scale, angle, pivot);
+            }
+        }
+        return;
+    }
     const float rad = angle * kPi / 180.0f;
     const float c = std::cos(rad), sn = std::sin(rad);
     const bool turned = std::fabs(angle) >= 0.01f;
@@ -774,5 +804,140 @@ void Painter::CopyText(TextCache::Rendered& text, std::uint8_t alpha, const SDL_
         Note(PaintCall::Kind::Turned, dst, 0xFFFFFFu, alpha, texture);
         SDL_RenderCopyEx(renderer, texture, &text.source, &dst, -static_cast<double>(angle), nullptr,
                          SDL_FLIP_NONE);
+    }
+}
+
+namespace {
+/// The code points of UTF-8 text, as SDL_ttf reads it; a byte that starts no well-formed
+/// sequence stands for U+FFFD.
+void DecodeUtf8(const std::string& text, std::vector<std::uint32_t>& out) {
+    out.clear();
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n;) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        const std::size_t more = b < 0x80             ? 0
+                                 : (b & 0xE0) == 0xC0 ? 1
+                                 : (b & 0xF0) == 0xE0 ? 2
+                                 : (b & 0xF8) == 0xF0 ? 3
+                                                      : 4;
+        std::uint32_t cp = more == 0 ? b : b & (0x3Fu >> more);
+        bool ok = more < 4;
+        for (std::size_t k = 1; ok && k <= more; ++k) {
+            const std::size_t at = i + k;
+            ok = at < n && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80;
+            if (ok) cp = (cp << 6) | (static_cast<unsigned char>(text[at]) & 0x3Fu);
+        }
+        out.push_back(ok ? cp : 0xFFFDu);
+        i += ok ? more + 1 : 1;
+    }
+}
+}  // namespace
+
+void Painter::DrawGlyphs(const std::string& text, int fontPx, bool bold, int outlinePx, Vec2 at,
+                         SDL_Color color, Vec2 origin, float scale, float angle, Vec2 pivot) {
+    if (color.a == 0 || text.empty()) return;
+    const int px = std::clamp(fontPx, TextCache::kMinPx, TextCache::kMaxPx);
+    const int outline = std::clamp(outlinePx, 0, 64);
+    DecodeUtf8(text, codepoints);
+    TTF_Font* font = texts.Font(px, bold, outline);
+    if (font == nullptr) return;
+    // The glyphs first: drawing one into the atlas may empty it, voiding those found before.
+    std::vector<const GlyphAtlas::Glyph*>& found = glyphRow;
+    bool settled = false;
+    for (int attempt = 0; attempt < 2 && !settled; ++attempt) {
+        found.clear();
+        const std::size_t resets = glyphs.Made().resets;
+        for (const std::uint32_t cp : codepoints) {
+            const GlyphAtlas::Glyph* g = glyphs.Find(cp, px, bold, outline);
+            if (g == nullptr) {
+                FlushBatch();  // the batch's copies of the atlas go before it changes
+                g = glyphs.Make(font, cp, px, bold, outline);
+            }
+            found.push_back(g);
+        }
+        settled = glyphs.Made().resets == resets;
+    }
+    if (!settled) return;  // a line with more glyphs than the atlas holds
+    // Pens as SDL_ttf's line layout moves them: advances and kerning; the line starts far
+    // enough right that no glyph reaches left of it.
+    pens.clear();
+    int pen = 0, leftmost = 0;
+    std::uint32_t previous = 0;
+    for (std::size_t i = 0; i < codepoints.size(); ++i) {
+        if (i > 0) pen += TTF_GetFontKerningSizeGlyphs32(font, previous, codepoints[i]);
+        pens.push_back(pen);
+        if (found[i] != nullptr) {
+            leftmost = std::min(leftmost, pen + found[i]->left);
+            pen += found[i]->advance;
+        }
+        previous = codepoints[i];
+    }
+    // The line's picture as SDL_ttf would draw it: from the leftmost glyph's edge to the
+    // rightmost's, one font high. SDL_ttf shapes a line with fractional advances, which the
+    // whole-pixel ones of its glyph metrics only approach, so the pens are spread to give the
+    // line the width SDL_ttf measures for it. The picture is placed, scaled and turned as one
+    // picture of that size would be, and each glyph takes its part of it.
+    const auto rightOf = [&](std::size_t i) {
+        return pens[i] + std::min(0, found[i]->left) - leftmost + found[i]->source.w;
+    };
+    int right = 0, height = 0;
+    std::size_t last = found.size();
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        const GlyphAtlas::Glyph* g = found[i];
+        if (g == nullptr || g->page == nullptr) continue;
+        if (last == found.size() || rightOf(i) >= right) last = i;
+        right = std::max(right, rightOf(i));
+        height = std::max(height, g->source.h);
+    }
+    if (right <= 0 || height <= 0) return;
+    const int measured = texts.MeasureLine(text, px, bold, outline);
+    if (measured > 0 && measured != right && pens[last] > 0) {
+        const float spread = std::clamp(
+            static_cast<float>(pens[last] + measured - right) / static_cast<float>(pens[last]), 0.8f, 1.25f);
+        for (int& p : pens) p = static_cast<int>(std::lround(static_cast<float>(p) * spread));
+        right = 0;
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            if (found[i] != nullptr && found[i]->page != nullptr) right = std::max(right, rightOf(i));
+        }
+    }
+    const float w = static_cast<float>(right) * scale, h = static_cast<float>(height) * scale;
+    Vec2 centre{origin.x + at.x * scale + w * 0.5f, origin.y + at.y * scale + h * 0.5f};
+    const float rad = angle * kPi / 180.0f;
+    const float c = std::cos(rad), sn = std::sin(rad);
+    const bool turned = std::fabs(angle) >= 0.01f;
+    if (turned) {
+        const Vec2 d = centre - pivot;  // screen y grows downwards
+        centre = pivot + Vec2{d.x * c + d.y * sn, -d.x * sn + d.y * c};
+    }
+    const Vec2 out = ToOutput(centre);
+    const int dw = std::max(1, static_cast<int>(std::lround(w * transform.scale)));
+    const int dh = std::max(1, static_cast<int>(std::lround(h * transform.scale)));
+    const float x0 = static_cast<float>(std::lround(out.x - static_cast<float>(dw) * 0.5f));
+    const float y0 = static_cast<float>(std::lround(out.y - static_cast<float>(dh) * 0.5f));
+    const float cx = x0 + static_cast<float>(dw) * 0.5f, cy = y0 + static_cast<float>(dh) * 0.5f;
+    const float perX = static_cast<float>(dw) / static_cast<float>(right);
+    const float perY = static_cast<float>(dh) / static_cast<float>(height);
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        const GlyphAtlas::Glyph* g = found[i];
+        if (g == nullptr || g->page == nullptr) continue;
+        // A glyph's picture starts at its left bearing, or at the pen when that is positive.
+        const float gx = static_cast<float>(pens[i] + std::min(0, g->left) - leftmost) * perX;
+        const float gw = static_cast<float>(g->source.w) * perX, gh = static_cast<float>(g->source.h) * perY;
+        SDL_FPoint corners[4] = {
+            {x0 + gx, y0}, {x0 + gx + gw, y0}, {x0 + gx + gw, y0 + gh}, {x0 + gx, y0 + gh}};
+        if (turned) {
+            for (SDL_FPoint& p : corners) {
+                const float dx = p.x - cx, dy = p.y - cy;
+                p = {cx + dx * c + dy * sn, cy - dx * sn + dy * c};
+            }
+        }
+        if (calls != nullptr) {
+            const SDL_Rect dst{static_cast<int>(x0 + gx), static_cast<int>(y0),
+                               static_cast<int>(std::lround(gw)), static_cast<int>(std::lround(gh))};
+            calls->push_back({PaintCall::Kind::Copy, dst,
+                              (std::uint32_t{color.r} << 16) | (std::uint32_t{color.g} << 8) | color.b,
+                              color.a, g->page});
+        }
+        AddQuad(g->page, &g->source, corners, color);
     }
 }

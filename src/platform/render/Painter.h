@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Math.h"
+#include "platform/render/GlyphAtlas.h"
 #include "platform/render/ShapeMemo.h"
 #include "platform/render/SpriteShape.h"
 #include "platform/render/TextCache.h"
@@ -84,6 +85,11 @@ public:
                   Vec2 pivot, int outlinePx = 0, Color outlineColor = {0, 0, 0, 1});
 
     TextCache& Texts() { return texts; }
+    /// Whether text is drawn as copies of glyphs from one atlas (the renderers that batch),
+    /// rather than from a texture per string (SDL's software renderer, whose blits of a whole
+    /// string beat a copy per letter).
+    bool TextFromGlyphs() const { return textFromGlyphs; }
+    const GlyphAtlas& Glyphs() const { return glyphs; }
     /// Picture pixels to output pixels.
     float OutputScale() const { return transform.scale; }
     /// Shape pictures kept (nine-slice sources included) and their bytes, under kShapeBudget.
@@ -204,6 +210,13 @@ private:
               const SDL_Texture* texture);
     /// Gives the renderer the copies held in the batch, as one list of triangles.
     void FlushBatch();
+    /// Adds to the batch the part `src` of `texture` drawn onto the output quad `corners`
+    /// (top left, top right, bottom right, bottom left), modulated by `color`.
+    void AddQuad(SDL_Texture* texture, const SDL_Rect* src, const SDL_FPoint (&corners)[4], SDL_Color color);
+    /// One pass of a piece of text (its outline, or its letters) as copies of glyphs: the line's
+    /// top left at `at` font pixels from the block's origin, laid out as SDL_ttf lays out a line.
+    void DrawGlyphs(const std::string& text, int fontPx, bool bold, int outlinePx, Vec2 at, SDL_Color color,
+                    Vec2 origin, float scale, float angle, Vec2 pivot);
     /// Writes out the held background (see Clear).
     void FlushBackground();
     /// Whether an output rectangle reaches past the output's edges.
@@ -219,6 +232,11 @@ private:
 
     SDL_Renderer* renderer;
     TextCache texts;
+    GlyphAtlas glyphs;
+    bool textFromGlyphs = false;
+    std::vector<std::uint32_t> codepoints;  // of the piece of text being drawn, its glyphs and pens
+    std::vector<const GlyphAtlas::Glyph*> glyphRow;
+    std::vector<int> pens;
     OutputTransform transform;
     int pictureWidth = 0;
     int pictureHeight = 0;

@@ -99,12 +99,13 @@ public:
         return font;
     }
 
-    int Width(std::string_view text, int px, bool bold) {
+    int Width(std::string_view text, int px, bool bold, int outlinePx = 0) {
         key.assign(text);
         key.push_back('\x1f');
         key.append(std::to_string(px)).push_back(bold ? 'b' : 'r');
+        if (outlinePx > 0) key.append(std::to_string(outlinePx));
         if (auto it = widths.find(key); it != widths.end()) return it->second;
-        TTF_Font* font = Font(px, bold, 0);
+        TTF_Font* font = Font(px, bold, outlinePx);
         if (font == nullptr) return 0;
         line.assign(text);
         int w = 0, h = 0;
@@ -171,8 +172,13 @@ TextCache::TextCache(SDL_Renderer* target) : renderer(target) {
     spares.reserve(kMaxSpares);
 }
 
+TTF_Font* TextCache::Font(int px, bool bold, int outlinePx) {
+    if (!fontsOk) return nullptr;
+    return fonts->Font(std::clamp(px, kMinPx, kMaxPx), bold, std::clamp(outlinePx, 0, 64));
+}
+
 void TextCache::Prepare(int pictureHeight) {
-    if (!fontsOk || pictureHeight <= 0 || pictureHeight == preparedHeight) return;
+    if (!fontsOk || fromGlyphs || pictureHeight <= 0 || pictureHeight == preparedHeight) return;
     preparedHeight = pictureHeight;
     // Those made for another height stay as ordinary textures, under the budgets.
     const auto ordinary = [&](Kept& k) {
@@ -243,6 +249,11 @@ int TextCache::SizeClass(int n) {
 int TextCache::Measure(std::string_view text, int px, bool bold) {
     if (!fontsOk || text.empty()) return 0;
     return fonts->Width(text, std::clamp(px, kMinPx, kMaxPx), bold);
+}
+
+int TextCache::MeasureLine(std::string_view text, int px, bool bold, int outlinePx) {
+    if (!fontsOk || text.empty()) return 0;
+    return fonts->Width(text, std::clamp(px, kMinPx, kMaxPx), bold, std::clamp(outlinePx, 0, 64));
 }
 
 int TextCache::LineSkip(int px, bool bold) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <SDL.h>
+#include <SDL_ttf.h>
 
 #include <cstdint>
 #include <memory>
@@ -56,6 +57,9 @@ public:
     bool Available() const { return fontsOk; }
     /// Width in pixels of one line of text.
     int Measure(std::string_view text, int px, bool bold);
+    /// Width in pixels of the picture SDL_ttf draws of one line, with an outline of
+    /// `outlinePx` (kept, as Measure).
+    int MeasureLine(std::string_view text, int px, bool bold, int outlinePx);
     /// Distance in pixels from one line to the next.
     int LineSkip(int px, bool bold);
     /// The texture of one line of text in colour `rgb` (0xRRGGBB), drawn with an outline of
@@ -74,6 +78,13 @@ public:
 
     /// The texture to draw `r` with, scaled or not, faded or not (made when first needed).
     Kept& TextureToDraw(Rendered& r, bool scaled, bool faded);
+
+    /// SDL_ttf's font at a size (clamped as for Get), weight and outline (0 to 64 pixels);
+    /// null when the fonts are missing. Valid until the next call that opens a font.
+    TTF_Font* Font(int px, bool bold, int outlinePx);
+    /// Whether text is drawn from a glyph atlas instead of these strings' textures (see
+    /// Painter): Prepare then makes nothing.
+    void DrawsFromGlyphs(bool on) { fromGlyphs = on; }
 
     /// Makes ahead the textures that new strings take, for a picture `pictureHeight` output
     /// pixels high: for each way of drawing, textures for lines of large text (a greeting
@@ -162,6 +173,7 @@ private:
     std::size_t prepared = 0;
     std::size_t bytes = 0;
     std::size_t preparedBytes = 0;
-    int preparedHeight = 0;        // the picture height the textures made ahead are for
+    int preparedHeight = 0;  // the picture height the textures made ahead are for
+    bool fromGlyphs = false;
     unsigned long long frame = 1;  // the frame being drawn
 };

@@ -70,6 +70,11 @@ bool CoalescePointerMotion(SDL_Window* window) {
     if (!X11Of(window, info)) return false;
     Display* display = info.info.x11.display;
     XSetIOErrorHandler(OnIoError);
+    // SDL grabs the pointer while a button is held (so a drag past the window's edge still
+    // comes), and its grab asks for every motion, unhinted, past the window's own event mask
+    // and past PausePointer. The button's own implicit grab already brings those motions, as
+    // hints, to the window.
+    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
     unsigned char none[XIMaskLen(XI_LASTEVENT)] = {};
     XIEventMask raw;
     raw.deviceid = XIAllMasterDevices;
@@ -93,7 +98,11 @@ bool CoalescePointerMotion(SDL_Window* window) {
     asked.sdlWindow = SDL_GetWindowID(window);
     asked.display = display;
     asked.window = info.info.x11.window;
-    asked.coreMask = (attributes.your_event_mask | PointerMotionHintMask) & ~KeymapStateMask;
+    // No crossing events either: SDL answers each enter with a pointer ungrab and a round trip
+    // to the server (XSync), and a pointer swept in and out of the window sends them as fast as
+    // it moves. SDL learns the pointer is over the window from its motion and its buttons.
+    asked.coreMask = (attributes.your_event_mask | PointerMotionHintMask) &
+                     ~(KeymapStateMask | EnterWindowMask | LeaveWindowMask);
     if (!asked.xiMask.empty()) SelectXi(asked.xiMask);
     XSelectInput(display, asked.window, asked.coreMask);
     hints = true;

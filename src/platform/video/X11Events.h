@@ -14,7 +14,8 @@ namespace X11Events {
 /// with: no screen-wide raw pointer events (SDL 2.26 asks for them; it needs them only for a
 /// relative mouse, which the game never uses), no XInput 2 motion on the window (SDL asks for
 /// it beside the touch events; every motion would come, uncoalesced), no keymap notices (SDL
-/// answers each with two round trips to the server), and motion hints on the window: after
+/// answers each with two round trips to the server), no crossing notices (one round trip
+/// each), no pointer grab of SDL's own while a button is held, and motion hints on the window: after
 /// one motion event the server sends no more until it is asked where the pointer is
 /// (QueryPointer) or a button changes. Returns whether the window's moves come as hints.
 bool CoalescePointerMotion(SDL_Window* window);

@@ -293,7 +293,8 @@ TEST(Painter, ShapePicturesStayUnderTheirByteBudget) {
     Canvas canvas(kW, kH);
     Painter painter(canvas.renderer);
     std::size_t most = 0;
-    for (int frame = 0; frame < 400; ++frame) {
+    // Six new sizes a frame reach the budget within some 30 frames; the rest give back.
+    for (int frame = 0; frame < 80; ++frame) {
         Frame(painter);
         painter.Clear(Color::Rgb8(30, 30, 36));
         for (int i = 0; i < 6; ++i) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -161,4 +162,62 @@ TEST(WindowDrawing, SoftwareAndOpenGlShowTheSamePictureBeforeAndAfterAResize) {
         EXPECT_FALSE(Compare(software[i].pixels, blank).Within(0.02, 3.0)) << what;
     }
     EXPECT_EQ(software[1].w, 300);
+}
+
+namespace {
+/// On OpenGL in a real window: a count drawn from 999 down to 0 in two sizes, with and without
+/// an outline, turned and not, then once more. Gives the textures made and the pictures
+/// written during the first pass and during the second.
+std::optional<std::vector<std::uint32_t>> CountsInWindow(const bench::Xvfb&) {
+    return testing_support::InChild<std::uint32_t>([&] {
+        const ScopedVariable chosen("SDL_RENDER_DRIVER", "opengl");
+        Engine engine;
+        std::string error;
+        std::unique_ptr<VideoSystem> made =
+            CreateVideo({.headless = false, .width = 120, .height = 200}, &error);
+        std::vector<std::uint32_t> out;
+        if (!made) return out;
+        Painter& painter = engine.AddSystem(std::move(made)).GetPainter();
+        out.push_back(painter.TextFromGlyphs() ? 1u : 0u);
+        auto pass = [&] {
+            const PaintCounts before = painter.Counts();
+            for (int n = 999; n >= 0; --n) {
+                painter.BeginFrame(OutputTransform::Letterbox(120, 200, 120, 200), 120, 200);
+                painter.Clear(Color::Rgb8(20, 30, 40));
+                for (const int px : {24, 40}) {
+                    const TextBlock block = TextLayout::LayOut({{std::to_string(n), true, Color::White()}},
+                                                               px, 0.0f, 1.0f, 0.0f, 0.0f, painter.Texts());
+                    painter.DrawText(block, px, {10, 20}, 1.0f, 1.0f, 0.0f, {0, 0}, 3, Color::Rgb8(0, 0, 0));
+                    painter.DrawText(block, px, {10, 120}, 1.0f, 0.8f, 15.0f, {40, 130});
+                }
+                painter.EndFrame();
+            }
+            const PaintCounts after = painter.Counts();
+            out.push_back(static_cast<std::uint32_t>(after.texturesCreated - before.texturesCreated));
+            out.push_back(static_cast<std::uint32_t>(after.uploads - before.uploads));
+        };
+        pass();
+        pass();
+        return out;
+    });
+}
+}  // namespace
+
+// Where copies batch, text comes from a glyph atlas: once the digits of each size and outline
+// are in it, a changing count makes no texture and writes no picture.
+TEST(WindowDrawing, OnOpenGlAChangingCountMakesAndWritesNothingOnceItsDigitsAreIn) {
+    if (!std::filesystem::exists("/usr/bin/Xvfb")) GTEST_SKIP() << "needs xvfb (scripts/install-deps)";
+    bench::Xvfb xvfb;
+    ASSERT_TRUE(xvfb.Running());
+    const ScopedVariable display("DISPLAY", xvfb.Display());
+    const ScopedVariable mesa("LIBGL_ALWAYS_SOFTWARE", "1");
+    const auto counts = CountsInWindow(xvfb);
+    ASSERT_TRUE(counts.has_value());
+    ASSERT_EQ(counts->size(), 5u);
+    if ((*counts)[0] == 0) GTEST_SKIP() << "no OpenGL under this X server (Mesa's libgl1-mesa-dri)";
+    // The first pass writes each digit once per size and outline: ten digits, four ways.
+    EXPECT_GT((*counts)[2], 0u);
+    EXPECT_LE((*counts)[2], 40u) << "one picture per glyph, not one per string";
+    EXPECT_EQ((*counts)[3], 0u) << "textures made in the second pass";
+    EXPECT_EQ((*counts)[4], 0u) << "pictures written in the second pass";
 }
