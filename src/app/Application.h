@@ -66,7 +66,8 @@ public:
     /// Frames run so far.
     unsigned long long Frames() const;
 
-    /// The summary line: `level=L score=S game_s=G real_s=R`.
+    /// The summary line: `level=L score=S game_s=G real_s=R`; the one-game run adds
+    /// `ephemeral=yes|no data_dir=DIR` (yes: a folder of its own, removed at the run's end).
     static std::string SummaryLine(const GameSummary& game);
 
 private:
@@ -124,6 +125,11 @@ private:
     double realElapsed = 0.0;                   // the frame deltas summed: the run's real seconds
     double longestFrame = 0.0;                  // the longest real frame delta after the first frame, seconds
 
+    /// Where this run keeps its values.
+    std::filesystem::path dataFolder;
+    /// The data folder when the run made it for itself (headless without --data-dir); removed
+    /// when the run ends.
+    std::filesystem::path temporaryFolder;
     std::unique_ptr<StopSignals> stopSignals;
     FolderLock lock;
     std::unique_ptr<KeyValueStore> store;

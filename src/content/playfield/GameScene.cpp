@@ -187,6 +187,8 @@ GameObject* PlaceGamePlayScreen(GameObject& uiCanvas, GameManager& manager, Leve
     return &screen;
 }
 
+constexpr float kEffectsVolume = 0.8f;
+
 void BuildSound(Scene& scene) {
     GameObject& audio = SceneKit::Root(scene, "AudioManager");
     audio.AddComponent<AudioManager>();
@@ -195,6 +197,9 @@ void BuildSound(Scene& scene) {
     manager->bgMusicSource = SceneKit::Child(sound, "BgMusicSource").AddComponent<AudioSource>();
     manager->bgMusicSource->loop = true;
     manager->sfxMusicSource = SceneKit::Child(sound, "SfxMusicSource").AddComponent<AudioSource>();
+    // A little below full: a hundred hits spread over the field stay off the mixer's limiter.
+    manager->sfxMusicSource->volume = kEffectsVolume;
+    manager->panHalfWidth = L::kEdgeSize.x * 0.5f;
     // The clips are synthesised when the first sound is asked for, not while the scene is
     // built (with a sound device, that is after the first picture; see AudioSystem).
     Clips::Assign(Clips::Named(), *manager, nullptr);
