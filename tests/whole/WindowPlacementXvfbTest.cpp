@@ -58,20 +58,20 @@ std::string Describe(const Geometry& g) {
 
 /// A window manager on the display, until the object goes.
 class WindowManager {
+    static constexpr const char* kReady = "window-manager-started";
+
 public:
     /// `home`: where it keeps its cache and log.
     WindowManager(const std::string& display, const fs::path& home) {
         const auto env = bench::Environment({"DISPLAY=" + display, "HOME=" + home.string(),
                                              "XDG_CACHE_HOME=" + (home / ".cache").string(),
                                              "XDG_CONFIG_HOME=" + (home / ".config").string()});
-        child = bench::Spawn({"/usr/bin/openbox"}, env, "/dev/null");
-        // It has taken the screen once it names itself on the root window.
-        for (int tries = 0; child && tries < 20000 && !ready; ++tries) {
-            std::string root;
-            ready = bench::RunToEnd({"/usr/bin/xprop", "-root", "_NET_SUPPORTING_WM_CHECK"},
-                                    bench::Environment({"DISPLAY=" + display}), &root) &&
-                    root.find("window id") != std::string::npos;
-        }
+        // Openbox names itself on the root window before it has finished starting, and a window
+        // mapped in between is never framed (nor mapped: SDL then waits for it forever). The
+        // command it runs once started says when it takes windows.
+        child = bench::Spawn({"/usr/bin/openbox", "--startup", "/bin/echo " + std::string(kReady)}, env,
+                             "/dev/null");
+        if (child) ready = TracePipe(child->out).Until(kReady);
     }
     ~WindowManager() {
         if (!child) return;
@@ -109,6 +109,17 @@ void StartOnce(const std::string& display, const fs::path& home, const std::stri
         bench::Environment({"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy", "HOME=" + home.string()});
     std::optional<bench::Child> game = bench::Spawn(args, env, (home / ("stderr-" + label)).string());
     ASSERT_TRUE(game.has_value());
+    // A start that fails half-way leaves no game behind for the next one to meet.
+    struct Reaper {
+        bench::Child& child;
+        bool reaped = false;
+        ~Reaper() {
+            if (reaped) return;
+            ::close(child.out);
+            ::kill(child.pid, SIGKILL);
+            ::waitpid(child.pid, nullptr, 0);
+        }
+    } reaper{*game};
     TracePipe trace(game->out);
     std::string window;
     ASSERT_TRUE(bench::XDoTool(display, {"search", "--sync", "--name", "^Corvella"}, &window));
@@ -120,6 +131,7 @@ void StartOnce(const std::string& display, const fs::path& home, const std::stri
     ::close(game->out);
     int status = 0;
     ::waitpid(game->pid, &status, 0);
+    reaper.reaped = true;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }
 }  // namespace
@@ -136,7 +148,7 @@ TEST(WindowPlacement, OnALaptopScreenTheFrameFitsTheIconIsTheGamesAndTheNextStar
     ASSERT_TRUE(wm.ready) << "openbox did not take the screen";
 
     Geometry first;
-    StartOnce(display, home.path, "first", [&](const std::string& window) {
+    ASSERT_NO_FATAL_FAILURE(StartOnce(display, home.path, "first", [&](const std::string& window) {
         ASSERT_TRUE(Measure(display, window, first));
         // The frame, title bar included, inside the screen; the picture's shape, as large as fits.
         EXPECT_GE(first.x - first.left, 0) << Describe(first);
@@ -154,11 +166,11 @@ TEST(WindowPlacement, OnALaptopScreenTheFrameFitsTheIconIsTheGamesAndTheNextStar
         // The player moves it and makes it smaller.
         EXPECT_TRUE(bench::XDoTool(display, {"windowsize", "--sync", window, "300", "533"}));
         EXPECT_TRUE(bench::XDoTool(display, {"windowmove", "--sync", window, "100", "120"}));
-    });
+    }));
     Geometry moved;
     {
         // Where the window manager put it after the move (the frame's corner is what moved).
-        StartOnce(display, home.path, "second", [&](const std::string& window) {
+        ASSERT_NO_FATAL_FAILURE(StartOnce(display, home.path, "second", [&](const std::string& window) {
             ASSERT_TRUE(Measure(display, window, moved));
             EXPECT_EQ(moved.w, 300) << Describe(moved);
             EXPECT_EQ(moved.h, 533) << Describe(moved);
@@ -166,7 +178,7 @@ TEST(WindowPlacement, OnALaptopScreenTheFrameFitsTheIconIsTheGamesAndTheNextStar
             EXPECT_LE(moved.x - moved.left, 105) << Describe(moved);
             EXPECT_GE(moved.y - moved.top, 115) << Describe(moved);
             EXPECT_LE(moved.y - moved.top, 125) << Describe(moved);
-        });
+        }));
     }
     const std::string kept = wholegame::Contents(home.path / "data" / "window.txt");
     EXPECT_NE(kept.find("width 300\nheight 533\nfullscreen 0\nend\n"), std::string::npos) << kept;
