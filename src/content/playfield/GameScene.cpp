@@ -187,7 +187,7 @@ GameObject* PlaceGamePlayScreen(GameObject& uiCanvas, GameManager& manager, Leve
     return &screen;
 }
 
-constexpr float kEffectsVolume = 0.8f;
+constexpr float kEffectsVolume = 0.65f;
 
 void BuildSound(Scene& scene) {
     GameObject& audio = SceneKit::Root(scene, "AudioManager");
@@ -197,7 +197,8 @@ void BuildSound(Scene& scene) {
     manager->bgMusicSource = SceneKit::Child(sound, "BgMusicSource").AddComponent<AudioSource>();
     manager->bgMusicSource->loop = true;
     manager->sfxMusicSource = SceneKit::Child(sound, "SfxMusicSource").AddComponent<AudioSource>();
-    // A little below full: a hundred hits spread over the field stay off the mixer's limiter.
+    // Below full (about -4 dB): the hits of a dense late level, summed, seldom reach the
+    // mixer's limiter (bench/mix).
     manager->sfxMusicSource->volume = kEffectsVolume;
     manager->panHalfWidth = L::kEdgeSize.x * 0.5f;
     // The clips are synthesised when the first sound is asked for, not while the scene is
