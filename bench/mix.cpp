@@ -1,12 +1,14 @@
 // The sound of a seeded 10-minute autopilot game, rendered off-line through the game's own
-// mixer (`VoiceMixer`, as the device backend runs it: voice cap per clip, limiter) at
-// 44.1 kHz: every request the game's sources make is applied at its moment of the game's
-// clock, and the frames in between are mixed. Prints
-//   clips=… clipped_pct=… peak_dbfs=… max_same_clip_voices=… clipped_pct_unlimited=… peak_dbfs_unlimited=…
-//   max_same_clip_voices_uncapped=…
+// mixer (`VoiceMixer`, as the device backend runs it: pan and pitch, folding of starts of one
+// clip, voice cap per clip, limiter) at 44.1 kHz: every request the game's sources make is
+// applied at its moment of the game's clock, and the frames in between are mixed. Prints
+//   clips=… clipped_pct=… limited_pct=… stereo=yes|no folded=… peak_dbfs=… max_same_clip_voices=…
+//   clipped_pct_unlimited=… peak_dbfs_unlimited=… max_same_clip_voices_uncapped=… level=…
 // clips: clips started; clipped_pct: per cent of output samples at full scale (where a plain
-// sum would have clipped); the *_unlimited and *_uncapped figures are the same game mixed
-// with neither the limiter nor the cap.
+// sum would have clipped); limited_pct: per cent of output frames the limiter turned down;
+// stereo: whether the two sides differ anywhere; folded: starts folded into one of the same clip
+// just before; the *_unlimited and *_uncapped figures are the same game mixed with none of the
+// limiter, the folding and the cap.
 //   bench_mix [SEED] [MINUTES]
 #include <algorithm>
 #include <cmath>
@@ -39,6 +41,7 @@ public:
                 const int s = std::abs(static_cast<int>(block[i]));
                 peak = std::max(peak, s);
                 clipped += s >= 32767 ? 1 : 0;
+                if (i % 2 == 1 && block[i] != block[i - 1]) stereo = true;
             }
             frames += static_cast<long long>(n);
         }
@@ -52,7 +55,7 @@ public:
                 if (pcm != nullptr) mixer.Start(r.source, true, *pcm, r.loop, r.volume);
                 break;
             case AudioRequestKind::PlayOneShot:
-                if (pcm != nullptr) mixer.Start(r.source, false, *pcm, false, r.volume);
+                if (pcm != nullptr) mixer.Start(r.source, false, *pcm, false, r.volume, r.placement);
                 break;
             case AudioRequestKind::Stop:
                 mixer.Stop(r.source, false);
@@ -66,12 +69,19 @@ public:
         return peak > 0 ? 20.0 * std::log10(static_cast<double>(peak) / 32768.0) : -120.0;
     }
     int MostOfOneClip() const { return mixer.MostVoicesOfOneClip(); }
+    double LimitedPct() const {
+        return frames > 0 ? 100.0 * static_cast<double>(mixer.LimitedFrames()) / static_cast<double>(frames)
+                          : 0.0;
+    }
+    bool Stereo() const { return stereo; }
+    long long Folded() const { return mixer.Folded(); }
 
 private:
     VoiceMixer mixer;
     long long frames = 0;
     long long clipped = 0;
     int peak = 0;
+    bool stereo = false;
 };
 
 /// The audio backend of the benchmark's game: hands every request to both mixers.
@@ -100,7 +110,7 @@ public:
 
     long long clips = 0;
     Rendered game{VoiceMixer::Options{}};
-    Rendered plain{VoiceMixer::Options{.maxVoicesPerClip = 0, .limit = false}};
+    Rendered plain{VoiceMixer::Options{.maxVoicesPerClip = 0, .limit = false, .foldSeconds = 0.0f}};
 
 private:
     void Both(const AudioRequest& r, const AudioClip* clip) {
@@ -127,9 +137,11 @@ int main(int argc, char** argv) {
     for (long i = 0; i < frames; ++i) rig.Frame();
     mix.Finish(rig.GetEngine().GetClock().RealTime());
     std::printf(
-        "clips=%lld clipped_pct=%.4f peak_dbfs=%.2f max_same_clip_voices=%d clipped_pct_unlimited=%.4f "
-        "peak_dbfs_unlimited=%.2f max_same_clip_voices_uncapped=%d level=%d\n",
-        mix.clips, mix.game.ClippedPct(), mix.game.PeakDbfs(), mix.game.MostOfOneClip(),
-        mix.plain.ClippedPct(), mix.plain.PeakDbfs(), mix.plain.MostOfOneClip(), bench::GameRig::Level());
+        "clips=%lld clipped_pct=%.4f limited_pct=%.3f stereo=%s folded=%lld peak_dbfs=%.2f "
+        "max_same_clip_voices=%d clipped_pct_unlimited=%.4f peak_dbfs_unlimited=%.2f "
+        "max_same_clip_voices_uncapped=%d level=%d\n",
+        mix.clips, mix.game.ClippedPct(), mix.game.LimitedPct(), mix.game.Stereo() ? "yes" : "no",
+        mix.game.Folded(), mix.game.PeakDbfs(), mix.game.MostOfOneClip(), mix.plain.ClippedPct(),
+        mix.plain.PeakDbfs(), mix.plain.MostOfOneClip(), bench::GameRig::Level());
     return 0;
 }

@@ -5,7 +5,8 @@
 #include <fstream>
 #include <string>
 
-#include "GameIcon.h"
+#include "content/GameIcon.h"
+#include "platform/render/ShapeIcon.h"
 #include "platform/video/Png.h"
 
 int main(int argc, char** argv) {
@@ -33,7 +34,7 @@ int main(int argc, char** argv) {
         std::error_code ec;
         std::filesystem::create_directories(folder, ec);
         std::string png;
-        const auto rgba = GameIcon::ToRgba(GameIcon::Draw(size));
+        const auto rgba = ShapeIcon::ToRgba(GameIcon::Draw(size));
         if (!Png::EncodeRgba(rgba.data(), size, size, png)) {
             std::fprintf(stderr, "corvella_icon: could not encode the %s icon\n", pixels.c_str());
             return 1;

@@ -13,8 +13,9 @@ sanitizers' allocator keeps freed memory aside, so its resident size is no measu
 
 Prints per run: games played, highest level, sanitizer reports, resident memory after warm-up and
 at the end, non-finite values refused by the physics, and a hash of the trace (its `rt` fields,
-the wall clock, left out). Exits 1 when a goal is missed: a sanitizer report, a non-finite value,
-memory growth of 1 MB or more after warm-up, different hashes, or a run that did not end normally.
+the wall clock, and the `start` event's `dataDir`, each run's own folder, left out). Exits 1 when
+a goal is missed: a sanitizer report, a non-finite value, memory growth of 1 MB or more after
+warm-up, different hashes, or a run that did not end normally.
 
 The game reads its script from a pipe and writes its trace to another; each chunk of play ends
 with a `dump`, and the game then waits for the next script line, so the soak reads the trace
@@ -36,6 +37,8 @@ CHUNK_SECONDS = 30
 LAPSE_SECONDS = 30
 RESTART_AFTER_SECONDS = 1800
 RT_FIELD = re.compile(r'"rt":[^,]*,')
+# The start event names the run's data folder, which differs between the runs.
+DATA_DIR_FIELD = re.compile(r'"dataDir":"(?:[^"\\]|\\.)*",?')
 SANITIZER_REPORT = re.compile(r"ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:")
 
 
@@ -209,11 +212,19 @@ class Run:
             stderr = err.read().splitlines()
         reports = sum(bool(SANITIZER_REPORT.search(line)) for line in stderr)
         non_finite = sum(line.startswith("physics: non-finite") for line in stderr)
-        digest = hashlib.sha256("".join(RT_FIELD.sub("", line, count=1) for line in self.lines).encode())
+        digest = hashlib.sha256("".join(comparable(line) for line in self.lines).encode())
         if reports or self.status:
             sys.stderr.write(f"soak: run {self.name} stderr (first lines):\n" + "\n".join(stderr[:20]) + "\n")
         return dict(games=games, game_overs=game_overs, chances=chances, level=level, reports=reports,
                     non_finite=non_finite, hash=digest.hexdigest()[:16])
+
+
+def comparable(line):
+    """The trace line as the runs must agree on it: without the wall clock and the data folder."""
+    line = RT_FIELD.sub("", line, count=1)
+    if '"ev":"start"' in line:
+        line = DATA_DIR_FIELD.sub("", line, count=1)
+    return line
 
 
 def report(run, label):

@@ -19,6 +19,7 @@
 #include "app/Shortened.h"
 #include "app/StopSignals.h"
 #include "app/TraceWriter.h"
+#include "content/GameIcon.h"
 #include "content/services/GamesRegistration.h"
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
@@ -77,6 +78,10 @@ Application::~Application() {
     // What the script set on the stand-ins does not outlive the run.
     ServiceControls::ResetSettings();
     WriteGuard::Clear();
+    // A folder the run made for itself goes with it (the lock's file too: an open file can be
+    // unlinked, and the lock is dropped as the process lets go of it).
+    store.reset();
+    if (!temporaryFolder.empty()) DataFolder::Remove(temporaryFolder);
 }
 
 void Application::SetOneGameLimits(int level, double gameSeconds) {
@@ -137,8 +142,17 @@ std::uint64_t Application::SeedTheRun() {
 
 int Application::OpenFiles(std::filesystem::path& folder) {
     std::string error;
-    folder =
-        options.dataDir.empty() ? DataFolder::Default(&error) : DataFolder::Prepare(options.dataDir, &error);
+    if (!options.dataDir.empty()) {
+        folder = DataFolder::Prepare(options.dataDir, &error);
+    } else if (options.headless) {
+        // A run with no window is a script, a benchmark or the autopilot, never the player's
+        // own game: it keeps its values in a folder of its own, removed at its end, so it can
+        // neither raise the player's best nor mark the tutorial as seen.
+        folder = DataFolder::MakeTemporary(&error);
+        temporaryFolder = folder;
+    } else {
+        folder = DataFolder::Default(&error);
+    }
     if (folder.empty()) {
         Say(error);
         return 1;
@@ -158,6 +172,7 @@ int Application::OpenFiles(std::filesystem::path& folder) {
             return 2;
         }
     }
+    dataFolder = folder;
     // Every file of the data folder is the game's, and the script is the player's: no writer
     // given a path from outside may replace them.
     WriteGuard::ProtectFolder(folder);
@@ -193,6 +208,7 @@ int Application::StartEngine(std::uint64_t seed) {
     Trace::Write(TraceEvents::kStart, [&](TraceEvent& e) {
         e.Field("version", CORVELLA_VERSION).Field("seed", static_cast<unsigned long long>(seed));
         e.Field("headless", options.headless).Field("dt", options.dt);
+        e.Field("dataDir", dataFolder.string()).Field("ephemeral", !temporaryFolder.empty());
         // What was stored changes the run, so a trace tells it: these values in a fresh data
         // folder replay the run.
         e.RawField("stored", DumpEvent::StoredValues(store.get()));
@@ -208,6 +224,14 @@ int Application::AddBackends() {
     video.headless = options.headless;
     video.width = options.windowWidth;
     video.height = options.windowHeight;
+    video.sizeGiven = options.windowSizeGiven;
+    if (!options.headless) {
+        // The window's place is kept with the player's other values, by the run that holds them.
+        video.placementFile = dataFolder / VideoConfig::kPlacementFileName;
+        video.savePlacement = lock.Held();
+        video.drawIcon = GameIcon::Draw;
+        video.appId = CORVELLA_APP_ID;
+    }
     std::string error;
     std::unique_ptr<VideoSystem> videoSystem = CreateVideo(video, &error);
     if (!videoSystem) {
@@ -470,7 +494,10 @@ bool Application::OneGameOver() {
     lastGame.secondChance = play.secondChanceUsed;
     lastGame.reason = over ? "gameover" : "limit";
     End(lastGame.reason);
-    if (printSummary) std::cout << SummaryLine(lastGame) << std::endl;
+    if (printSummary) {
+        std::cout << SummaryLine(lastGame) << " ephemeral=" << (temporaryFolder.empty() ? "no" : "yes")
+                  << " data_dir=" << dataFolder.string() << std::endl;
+    }
     return true;
 }
 

@@ -68,7 +68,8 @@ public:
     /// Frames run so far.
     unsigned long long Frames() const;
 
-    /// The summary line: `level=L score=S game_s=G real_s=R`.
+    /// The summary line: `level=L score=S game_s=G real_s=R`; the one-game run adds
+    /// `ephemeral=yes|no data_dir=DIR` (yes: a folder of its own, removed at the run's end).
     static std::string SummaryLine(const GameSummary& game);
 
 private:
@@ -134,9 +135,12 @@ private:
     double windowRealSum = 0.0;                 // a window's real frame times summed
     std::int64_t windowTicks = 0;               // the ticks handed to the engine so far
 
-    std::unique_ptr<StopSignals> stopSignals;
-    /// Where this run keeps its values (and its games' replays).
+    /// Where this run keeps its values.
     std::filesystem::path dataFolder;
+    /// The data folder when the run made it for itself (headless without --data-dir); removed
+    /// when the run ends.
+    std::filesystem::path temporaryFolder;
+    std::unique_ptr<StopSignals> stopSignals;
     FolderLock lock;
     std::unique_ptr<KeyValueStore> store;
     /// Loaded before the trace starts, handed to the engine with the other systems.

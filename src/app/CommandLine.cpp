@@ -133,6 +133,7 @@ const std::vector<Flag>& Flags() {
              }
              o.windowWidth = w;
              o.windowHeight = h;
+             o.windowSizeGiven = true;
              return std::string();
          }},
     };
@@ -145,6 +146,10 @@ CommandLineResult Parse(const std::vector<std::string>& args) {
     CommandLineResult result;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
+        if (arg == "-h") {
+            result.options.showHelp = true;
+            continue;
+        }
         if (arg.size() < 2 || arg.substr(0, 2) != "--") {
             result.error = "unexpected argument " + Quoted(arg) + "; see --help";
             return result;
@@ -218,7 +223,9 @@ std::string HelpText() {
            "  --script FILE    run the commands of FILE in order ('-': standard input)\n"
            "  --trace FILE     write one JSON object per line for each event ('-': standard output)\n"
            "  --seed N         seed every random draw; the same seed, script and build repeat a run\n"
-           "  --data-dir DIR   keep the stored values in DIR instead of the per-user data folder\n"
+           "  --data-dir DIR   keep the stored values in DIR; without it a window keeps them in the\n"
+           "                   per-user data folder, a headless run in a temporary folder of its\n"
+           "                   own that is removed at its end\n"
            "  --dt SECONDS     real time of one headless frame, 0.0001 to 0.1 (default 1/60);\n"
            "                   in a window, the game time of every frame\n"
            "  --seconds S      stop after S seconds of real time\n"
@@ -226,9 +233,10 @@ std::string HelpText() {
            "  --skill S        how well the autopilot plays: 0 never touches the paddle, 1 (default)\n"
            "                   is perfect, between them a person of that skill plays\n"
            "  --no-ads         the rewarded video is never ready, so no second chance is offered\n"
-           "  --window WxH     window size in pixels (default 540x960)\n"
+           "  --window WxH     picture and window size in pixels (default: a 540x960 picture in the\n"
+           "                   largest window of its shape that fits the screen, then as last left)\n"
            "  --version        print the version and exit\n"
-           "  --help           print this help and exit\n"
+           "  --help           print this help and exit (also -h)\n"
            "  --replay FILE    watch a recorded game at real speed (Space pauses, Right doubles the\n"
            "                   speed, Left halves it, Escape leaves); every game is recorded into\n"
            "                   the data folder's replays/ (see docs/replay.md)\n"

@@ -17,7 +17,7 @@ struct RunOptions {
     /// Trace file; "-" writes standard output. Empty: no trace.
     std::string tracePath;
     std::optional<std::uint64_t> seed;
-    /// Empty: the per-user data folder.
+    /// Empty: the per-user data folder in a window, a temporary folder of the run's own headless.
     std::string dataDir;
     /// Real seconds each headless frame stands for.
     double dt = kDefaultDt;
@@ -31,6 +31,8 @@ struct RunOptions {
     bool noAds = false;
     int windowWidth = kDefaultWindowWidth;
     int windowHeight = kDefaultWindowHeight;
+    /// `--window` was given: the window opens at that size, whatever was remembered.
+    bool windowSizeGiven = false;
     bool showVersion = false;
     bool showHelp = false;
     /// A replay to watch (in a window), verify (`--verify`) or describe (`--info`).
@@ -52,7 +54,7 @@ struct CommandLineResult {
 /// [--dt SECONDS] [--seconds S] [--autoplay] [--skill S] [--no-ads] [--window WxH] [--version]
 /// [--help]`, and the replay's `--replay FILE [--verify|--info]` and `--build-id`.
 /// A value may follow its flag as the next argument or after '='; a next argument that starts
-/// with "--" is taken for a value only after '='.
+/// with "--" is taken for a value only after '='. `-h` is `--help`.
 namespace CommandLine {
 CommandLineResult Parse(const std::vector<std::string>& args);
 /// The text `--help` prints.

@@ -1,5 +1,7 @@
 #include "audio/SoundManager.h"
 
+#include <algorithm>
+
 #include "audio/AudioManager.h"
 #include "audio/ClipNames.h"
 #include "audio/MusicTrace.h"
@@ -12,6 +14,8 @@ SoundManager* SoundManager::instance = nullptr;
 
 namespace {
 constexpr float kSfxVolumeScale = 1.0f;
+/// An effect at the field's edge: the far speaker still plays it at 1 - kEdgePan.
+constexpr float kEdgePan = 0.7f;
 
 const AudioClip* FindByName(const std::vector<const AudioClip*>& clips, std::string_view name) {
     for (const AudioClip* clip : clips) {
@@ -57,11 +61,21 @@ const AudioClip* SoundManager::GetBgAudioClipByName(std::string_view name) const
 }
 
 void SoundManager::PlaySfxMusic(std::string_view name) {
+    Play(name, {});
+}
+
+void SoundManager::PlaySfxMusic(std::string_view name, float worldX) {
+    const float half = panHalfWidth > 0.0f ? panHalfWidth : 1.0f;
+    const float side = worldX == worldX ? std::clamp(worldX / half, -1.0f, 1.0f) : 0.0f;  // NaN: the middle
+    Play(name, {side * kEdgePan, true});
+}
+
+void SoundManager::Play(std::string_view name, SoundPlacement where) {
     bool played = false;
     if (SoundOn()) {
         const AudioClip* clip = GetSfxAudioClipByName(name);
         if (clip != nullptr && sfxMusicSource != nullptr) {
-            sfxMusicSource->PlayOneShot(*clip, kSfxVolumeScale);
+            sfxMusicSource->PlayOneShot(*clip, kSfxVolumeScale, where);
             played = true;
         }
     }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/audio/AudioBackend.h"
 
 class AudioClip;
 class AudioSource;
@@ -24,6 +25,13 @@ public:
 
     /// Plays the effect called `name` once over whatever is sounding, if sound is on.
     void PlaySfxMusic(std::string_view name);
+    /// The same for an effect made by something at `worldX` in the field: it sounds from that
+    /// side, its pitch varied a little.
+    void PlaySfxMusic(std::string_view name, float worldX);
+
+    /// World units from the middle of the field to where an effect sounds from one side as
+    /// far as it goes (the field's half width); set by the scene.
+    float panHalfWidth = 2.8f;
     /// Makes the track called `name` the music source's clip and starts it from its beginning,
     /// if music is on; a name with no track leaves the source silent. With music off the
     /// source keeps doing what it did.
@@ -44,4 +52,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
+
+private:
+    void Play(std::string_view name, SoundPlacement where);
 };

@@ -77,7 +77,7 @@ void Ball::OnCollisionEnter2D(const Collision2D& col) {
 
     const std::string& own = gameObject->tag;
     if (!Is(own, Tags::kBomb) && SoundManager::instance != nullptr) {
-        SoundManager::instance->PlaySfxMusic(ClipNames::kSuccessHit);
+        SoundManager::instance->PlaySfxMusic(ClipNames::kSuccessHit, gameObject->Position().x);
     }
 
     if (Is(other, Tags::kPaddle) || Is(other, Tags::kHelperPaddle)) {
@@ -91,7 +91,8 @@ void Ball::OnCollisionEnter2D(const Collision2D& col) {
     if (Box* box = col.gameObject->GetComponentInParent<Box>()) box->Hit(dmg, own);
     if (Is(own, Tags::kBoostBall)) BoostBallCollideWithBox();
     if (Is(own, Tags::kBomb)) {
-        if (SoundManager* sound = SoundManager::instance) sound->PlaySfxMusic(ClipNames::kBomb);
+        if (SoundManager* sound = SoundManager::instance)
+            sound->PlaySfxMusic(ClipNames::kBomb, gameObject->Position().x);
         if (LevelPlayController* flow = LevelPlayController::instance) {
             flow->BreakPowerUp(*gameObject);
         } else {

@@ -84,7 +84,8 @@ void Box::OnCollisionEnter2D(const Collision2D& col) {
     const std::string& tag = col.tag();
     GameObject* other = col.gameObject;
     if (tag == Tags::kMissile) {
-        if (SoundManager* sound = SoundManager::instance) sound->PlaySfxMusic(ClipNames::kBomb);
+        if (SoundManager* sound = SoundManager::instance)
+            sound->PlaySfxMusic(ClipNames::kBomb, other->Position().x);
         LevelPlayController* flow = LevelPlayController::instance;
         const int target = flow != nullptr ? flow->levelTarget : 0;
         Hit(target / kMissileDivisor, tag);

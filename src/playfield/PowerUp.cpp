@@ -33,7 +33,8 @@ void PowerUp::Push() {
 }
 
 void PowerUp::OnCollisionEnter2D(const Collision2D& col) {
-    if (SoundManager::instance != nullptr) SoundManager::instance->PlaySfxMusic(ClipNames::kPower);
+    if (SoundManager::instance != nullptr)
+        SoundManager::instance->PlaySfxMusic(ClipNames::kPower, gameObject->Position().x);
     const std::string& tag = col.tag();
     if (tag == Tags::kBox || tag == Tags::kBoundary || tag == Tags::kBrick) return;  // bounces on
     if (tag == Tags::kPaddle || tag == Tags::kHelperPaddle) GivePowerToPAddle(col);

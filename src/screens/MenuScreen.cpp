@@ -2,10 +2,13 @@
 
 #include "audio/ClipNames.h"
 #include "audio/SoundManager.h"
+#include "core/Prefs.h"
+#include "core/StoredKeys.h"
 #include "platform/GameObject.h"
 #include "platform/anim/Animator.h"
 #include "platform/device/Device.h"
 #include "platform/ui/Notice.h"
+#include "platform/ui/Text.h"
 #include "screens/GameManager.h"
 #include "services/googlePlayScript.h"
 
@@ -17,6 +20,12 @@ void Click() {
 
 void MenuScreen::OnEnable() {
     if (SoundManager::instance != nullptr) SoundManager::instance->PlayBgMusic(ClipNames::kGameMenu);
+    // The best as the game-over screen shows it, with the same default.
+    if (bestTxt != nullptr) {
+        bestTxt->SetText(
+            std::string(kBestCaption) +
+            std::to_string(Prefs::GetInt(StoredKeys::kHighScore, StoredKeys::kHighScoreDefault)));
+    }
     if (anim != nullptr) anim->SetBool(kMenuParameter, true);
 }
 
@@ -56,15 +65,16 @@ void MenuScreen::showLeaderBoard() {
 
 void MenuScreen::RateUS() {
     Click();
-    const std::string link = RateLink();
+    if (rateLink.empty()) {
+        Notice::Show(kNoPageNotice);
+        return;
+    }
     bool opened = false;
-    Device::OpenUrl(link, &opened);
-    // No browser took the link: the player can still open it by hand.
-    if (!opened) Notice::Show(std::string(kRateNotice) + "\n" + link);
-}
-
-std::string MenuScreen::RateLink() const {
-    return storeLink + "?id=" + packageId;
+    Device::OpenUrl(rateLink, &opened);
+    if (opened) return;
+    // No browser took the link: the player can paste it into one, or at least read it.
+    const bool copied = Device::CopyText(rateLink);
+    Notice::Show(std::string(copied ? kLinkCopiedNotice : kRateNotice) + "\n" + rateLink);
 }
 
 void MenuScreen::ResetAnimation() {

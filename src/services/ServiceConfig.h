@@ -35,7 +35,7 @@ inline constexpr ServiceEntry kLeaderboards[] = {
 /// The game's store page, at the end of the message of the share-sheet share.
 inline constexpr const char* kShareSheetStoreUrl =
     "https://play.google.com/store/apps/details?id=com.corvella.game";
-/// The store page of the game named in the send-intent share's first line.
-inline constexpr const char* kShareIntentStoreUrl =
-    "https://play.google.com/store/apps/details?id=com.corvella.game";
+/// The page of the game named in the send-intent share's first line: the game's homepage, the
+/// page the menu's rate button opens (CORVELLA_HOMEPAGE, a setting of the build).
+inline constexpr const char* kShareIntentStoreUrl = CORVELLA_HOMEPAGE;
 }  // namespace ServiceConfig

@@ -94,6 +94,11 @@ TEST(CommandLine, HelpAndVersion) {
     EXPECT_TRUE(r.options.showVersion);
     EXPECT_NE(CommandLine::HelpText().find("--no-ads"), std::string::npos);
     EXPECT_EQ(CommandLine::VersionText(), std::string("corvella ") + CORVELLA_VERSION);
+    // The short form every program takes; other single-dash words stay refused.
+    EXPECT_TRUE(ParseArgs({"-h"}).options.showHelp);
+    EXPECT_NE(CommandLine::HelpText().find("--help           print this help and exit (also -h)"),
+              std::string::npos);
+    EXPECT_EQ(ParseArgs({"-x"}).error, "unexpected argument '-x'; see --help");
 }
 
 TEST(CommandLine, TakesAValueThatStartsWithDashesAfterEqualsAndTheSmallestStep) {

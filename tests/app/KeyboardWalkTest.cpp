@@ -101,7 +101,7 @@ until replay which=last within 0
 key left
 until focus name=RateUS within 0
 key enter
-until openurl within 0
+until notice within 0
 key left
 until focus name=showLeaderBoard within 0
 key enter

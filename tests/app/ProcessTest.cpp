@@ -15,15 +15,17 @@ struct Outcome {
 };
 
 /// Runs the game with `args` (shell words), `input` on its standard input.
-Outcome RunGameProgram(const std::string& args, const std::string& input = "") {
+/// `prefix` goes before the program (an `env …` that changes its environment).
+Outcome RunGameProgram(const std::string& args, const std::string& input = "",
+                       const std::string& prefix = "") {
     const std::string folder = testrun::FreshFolder("process").string();
     const std::string inputFile = folder + "/stdin.txt";
     if (std::FILE* f = std::fopen(inputFile.c_str(), "w")) {
         std::fputs(input.c_str(), f);
         std::fclose(f);
     }
-    const std::string command = std::string(CORVELLA_BINARY) + " " + args + " --data-dir " + folder +
-                                "/data < " + inputFile + " 2>&1";
+    const std::string command = prefix + " " + std::string(CORVELLA_BINARY) + " " + args + " --data-dir " +
+                                folder + "/data < " + inputFile + " 2>&1";
     Outcome o;
     std::FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return o;
@@ -51,6 +53,20 @@ TEST(Program, HelpAndVersionExitNormally) {
     o = RunGameProgram("--version");
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.output, std::string("corvella ") + CORVELLA_VERSION + "\n");
+    o = RunGameProgram("-h");
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.output.rfind("usage: corvella [--headless]", 0), 0u) << o.output;
+}
+
+TEST(Program, WithNoDisplayTheGamesOwnLineIsTheOnlyOne) {
+    // No X11 display, no Wayland session: the Wayland client library has a line of its own
+    // to say about the missing runtime folder, which the game says inside its line.
+    const Outcome o =
+        RunGameProgram("--seconds 1", "", "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR");
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.output.rfind("corvella: no display available (", 0), 0u) << o.output;
+    EXPECT_EQ(o.output.find('\n'), o.output.size() - 1) << o.output;
+    EXPECT_NE(o.output.find("; to play without a display, run with --headless"), std::string::npos);
 }
 
 TEST(Program, ScriptOnStandardInputTraceOnStandardOutputAndAScriptError) {

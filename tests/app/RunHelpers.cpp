@@ -129,11 +129,15 @@ std::vector<std::string> Events(const Result& r, const std::string& ev) {
 }
 
 std::string WithoutRealTime(const std::string& line) {
-    std::size_t begin = 0;
-    std::size_t end = 0;
-    if (!FindField(line, "rt", begin, end)) return line;
-    const std::size_t keyStart = line.rfind("\"rt\":", begin);
-    return line.substr(0, keyStart) + line.substr(end + 1);
+    std::string out = line;
+    for (const std::string key : {"rt", "dataDir"}) {
+        std::size_t begin = 0;
+        std::size_t end = 0;
+        if (!FindField(out, key, begin, end)) continue;
+        const std::size_t keyStart = out.rfind("\"" + key + "\":", begin);
+        out = out.substr(0, keyStart) + out.substr(end + 1);
+    }
+    return out;
 }
 
 std::string Field(const std::string& line, const std::string& key) {

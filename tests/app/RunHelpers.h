@@ -40,7 +40,8 @@ inline const std::string kStartGame =
 
 /// The trace lines whose `ev` is `ev`.
 std::vector<std::string> Events(const Result& r, const std::string& ev);
-/// A line without its `rt` field (the only reading of the wall clock).
+/// A line without what differs between two runs of one seed and script: its `rt` field (the
+/// only reading of the wall clock) and the `dataDir` of the start (each run's own folder).
 std::string WithoutRealTime(const std::string& line);
 /// The JSON text of one top-level field of a trace line, or "" when absent.
 std::string Field(const std::string& line, const std::string& key);

@@ -129,7 +129,9 @@ TEST(Scenario, HeadlessWithoutScriptTheAutopilotPlaysOneGameFromTheMenuAndOneLin
     EXPECT_EQ(app.LastGame().score, 30);
     EXPECT_EQ(app.LastGame().reason, "limit");
     EXPECT_TRUE(std::regex_match(
-        out, std::regex("level=3 score=30 game_s=[0-9]+\\.[0-9]{2} real_s=[0-9]+\\.[0-9]{3}\n")))
+        out, std::regex(
+                 "level=3 score=30 game_s=[0-9]+\\.[0-9]{2} real_s=[0-9]+\\.[0-9]{3} ephemeral=no data_dir=" +
+                 o.dataDir + "\n")))
         << out;
 }
 

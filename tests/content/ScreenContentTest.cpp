@@ -5,6 +5,7 @@
 #include <string>
 
 #include "GameSceneFixture.h"
+#include "content/screens/ControlTexts.h"
 #include "content/screens/ScreenParts.h"
 #include "content/screens/ScreenRecipes.h"
 #include "platform/Template.h"
@@ -103,6 +104,11 @@ TEST_F(PhoneGameScene, BallsAndPowerUpsEnterBelowTheLabelsAndPauseButtonAndTheHu
     const Canvas* canvas = game->GamePlayScreen->GetComponentInParent<Canvas>();
     ASSERT_NE(canvas, nullptr);
     EXPECT_GE(canvas->sortingOrder, 0);
+    // The band is opaque: nothing of the field shows through it between the labels, whatever
+    // flies up there (the field itself reaches the top; only the picture is covered).
+    GameObject* band = game->GamePlayScreen->FindInSubtree("HudBar");
+    ASSERT_NE(band, nullptr);
+    EXPECT_EQ(band->GetComponent<Image>()->color.a, 1.0f);
     const std::vector<UiNode>& nodes = ui.BuildLayout();
     for (std::size_t i = 0; i < ui.BehindWorldCount(); ++i) {
         for (const GameObject* o = nodes[i].object; o != nullptr; o = o->Parent()) {
@@ -146,4 +152,49 @@ TEST(ScreenRecipes, EveryRowOfTheScreenTableHasExactlyOneRecipeAndEveryRecipeARo
             << e.screen << " has a recipe but no row in screens/ScreenKinds.h";
         EXPECT_NE(e.recipe, nullptr) << e.screen;
     }
+}
+
+// The tutorial and help name every way to play, from the one table of controls: the mouse and
+// a finger, the arrow keys and A/D, a pad, and on the help screen Escape and F11 too.
+TEST_F(GameScene, TheTutorialAndHelpNameTheMouseTheKeysAndThePadFromOneTable) {
+    Scene& scene = engine.CurrentScene();
+    const struct {
+        const char* screen;
+        const char* label;
+        std::string text;
+        std::vector<const char*> names;
+    } cases[] = {
+        {ScreenNames::kTutorial,
+         "Steps",
+         ControlTexts::TutorialSteps(),
+         {"mouse", "finger", "arrow keys", "A/D", "pad"}},
+        {ScreenNames::kHelpScreen,
+         "Controls",
+         ControlTexts::HelpControls(),
+         {"mouse", "finger", "arrow keys", "A/D", "pad", "Escape", "F11"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen);
+        GameObject& screen = scene.Instantiate(
+            *Resources::Load(std::string(ScreenNames::kTemplatePrefix) + c.screen), nullptr);
+        GameObject* label = screen.FindInSubtree(c.label);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->GetComponent<Text>()->GetText(), c.text);
+        for (const char* name : c.names) EXPECT_NE(c.text.find(name), std::string::npos) << name;
+        EXPECT_EQ(c.text.find("Put a finger"), std::string::npos);
+    }
+}
+
+// The menu shows the best score as the game-over screen does, with the same default, anew
+// each time it is shown.
+TEST_F(GameScene, TheMenuShowsTheStoredBestEachTimeItIsShown) {
+    GameObject* menu = engine.CurrentScene().Find(ScreenNames::kMenuScreen);
+    ASSERT_NE(menu, nullptr);
+    GameObject* best = menu->FindInSubtree(ScreenParts::kMenuBestTxt);
+    ASSERT_NE(best, nullptr);
+    EXPECT_EQ(best->GetComponent<Text>()->GetText(), "BEST 10") << "nothing stored yet";
+    store.SetInt(StoredKeys::kHighScore, 320);
+    menu->SetActive(false);
+    menu->SetActive(true);
+    EXPECT_EQ(best->GetComponent<Text>()->GetText(), "BEST 320");
 }

@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <set>
 
-#include "icon/GameIcon.h"
+#include "content/GameIcon.h"
+#include "platform/render/ShapeIcon.h"
 
 namespace {
 std::uint32_t At(const std::vector<std::uint32_t>& pixels, int size, float x, float y) {
@@ -42,7 +43,7 @@ TEST(GameIcon, ShowsTheBoxTheBallAndThePaddleOnAnOpaqueTileAtEverySize) {
 }
 
 TEST(GameIcon, RgbaBytesKeepEachChannel) {
-    const auto bytes = GameIcon::ToRgba({0x80112233u, 0xFFFFFFFFu});
+    const auto bytes = ShapeIcon::ToRgba({0x80112233u, 0xFFFFFFFFu});
     EXPECT_EQ(bytes, (std::vector<unsigned char>{0x11, 0x22, 0x33, 0x80, 0xFF, 0xFF, 0xFF, 0xFF}));
     EXPECT_TRUE(GameIcon::Draw(0).empty());
 }

@@ -7,7 +7,9 @@
 #include "core/Prefs.h"
 #include "platform/TraceEvents.h"
 #include "platform/anim/Animator.h"
+#include "platform/share/HeadlessShareSheet.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Notice.h"
 #include "screens/MenuScreen.h"
 #include "screens/ScreenKinds.h"
 
@@ -161,21 +163,38 @@ TEST_F(ScreenNavigation, ScreensAreMadeOnceAndTracedAsTheyChange) {
     EXPECT_EQ(activity, (std::vector<std::string>{"Setting on", "Setting off", "Setting on", "Setting off"}));
 }
 
-TEST_F(ScreenNavigation, RateOpensTheStorePageOfTheGameOrShowsItsLinkWhenNothingOpensIt) {
+TEST_F(ScreenNavigation, RateOpensTheGamesHomepageOrCopiesItsLinkWhenNothingOpensIt) {
+    // The homepage is a setting of the build; the test's menu is given one.
+    auto* menu = engine.CurrentScene().Find(ScreenNames::kMenuScreen)->GetComponent<MenuScreen>();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->rateLink, CORVELLA_HOMEPAGE);
+    const std::string link = "https://example.org/corvella";
+    menu->rateLink = link;
     log.Clear();
     ASSERT_TRUE(Click(ButtonNames::kRate));
     ASSERT_EQ(log.Names(TraceEvents::kOpenUrl).size(), 1u);
-    const std::string link = "https://play.google.com/store/apps/details?id=com.corvella.game";
     for (const TraceEvent& e : log.events) {
         if (e.Name() == TraceEvents::kOpenUrl) {
             EXPECT_EQ(*e.Find("url"), TraceEvent::Quote(link));
             EXPECT_EQ(*e.Find("opened"), "false") << "no link handler in a test";
         }
         if (e.Name() == TraceEvents::kNotice) {
-            EXPECT_EQ(*e.Find("text"), TraceEvent::Quote("Rate Corvella in the store:\n" + link));
+            EXPECT_EQ(*e.Find("text"), TraceEvent::Quote("Link copied\n" + link));
         }
     }
     EXPECT_TRUE(log.Has(TraceEvents::kNotice));
+    auto* sheet = dynamic_cast<HeadlessShareSheet*>(&ShareFacility::Of(engine));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->Clipboard(), link);
+
+    // A build without a homepage opens nothing and says so.
+    menu->rateLink.clear();
+    Run(kSettle);
+    log.Clear();
+    ASSERT_TRUE(Click(ButtonNames::kRate));
+    EXPECT_TRUE(log.Names(TraceEvents::kOpenUrl).empty());
+    ASSERT_TRUE(Notice::Current() != nullptr);
+    EXPECT_EQ(Notice::Current()->Text(), MenuScreen::kNoPageNotice);
 }
 
 TEST_F(ScreenNavigation, BackKeyDuringTheSecondBeforeGameOverDoesNothing) {

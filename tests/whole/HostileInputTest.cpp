@@ -13,9 +13,11 @@
 #include "../app/ChildProcess.h"
 #include "../app/JsonCheck.h"
 #include "../app/RunHelpers.h"
+#include "../platform/ScopedVariable.h"
 #include "WholeGameRun.h"
 #include "platform/KeyValueStore.h"
 #include "platform/TraceEvents.h"
+#include "platform/automation/DataFolder.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -116,26 +118,59 @@ TEST(DataHome, AnEmptyOrRelativeXdgDataHomeMeansTheHomesLocalShare) {
     };
     for (const Case& c : cases) {
         fs::remove_all(home.path / ".local");
-        ChildProcess game({"--headless", "--script", "-"},
-                          {.env = {{"HOME", home.path.string()}, {"XDG_DATA_HOME", c.xdg}}});
-        game.Send("store HighScore 70\nquit\n");
-        EXPECT_EQ(game.Wait(), 0) << game.Errors();
-        const fs::path folder = c.under.is_absolute() ? c.under : home.path / c.under;
-        EXPECT_EQ(KeyValueStore(folder).GetInt("HighScore", 0), 70)
-            << "XDG_DATA_HOME=" << c.xdg.value_or("(unset)");
+        const ScopedVariable homeVariable("HOME", home.path.string());
+        const ScopedVariable xdgVariable("XDG_DATA_HOME", c.xdg ? c.xdg->c_str() : nullptr);
+        std::string error;
+        const fs::path expected = c.under.is_absolute() ? c.under : home.path / c.under;
+        EXPECT_EQ(DataFolder::Default(&error), expected) << "XDG_DATA_HOME=" << c.xdg.value_or("(unset)");
+        EXPECT_TRUE(fs::is_directory(expected)) << error;
     }
-    EXPECT_FALSE(fs::exists("/corvella/store.txt.tmp-")) << "nothing is made at the root";
+    EXPECT_FALSE(fs::exists("/corvella")) << "nothing is made at the root";
 
     // A relative HOME names no folder of the user's: nothing is made under the current one.
     const std::string relative = "relative-home-" + std::to_string(::getpid());
-    ChildProcess game({"--headless", "--script", "-"},
-                      {.env = {{"HOME", relative}, {"XDG_DATA_HOME", std::nullopt}}});
-    game.Send("quit\n");
-    EXPECT_EQ(game.Wait(), 1);
-    const std::vector<std::string> said = OurLines(game.Errors());
-    ASSERT_EQ(said.size(), 1u) << game.Errors();
-    EXPECT_NE(said[0].find("HOME is not an absolute path"), std::string::npos) << said[0];
+    const ScopedVariable homeVariable("HOME", relative.c_str());
+    const ScopedVariable xdgVariable("XDG_DATA_HOME", nullptr);
+    std::string error;
+    EXPECT_TRUE(DataFolder::Default(&error).empty());
+    EXPECT_NE(error.find("HOME is not an absolute path"), std::string::npos) << error;
     EXPECT_FALSE(fs::exists(relative));
+}
+
+TEST(DataHome, AHeadlessRunWithoutDataDirLeavesThePlayersFolderAloneAndRemovesItsOwn) {
+    TempFolder home("headlesshome");
+    const fs::path players = home.path / ".local" / "share" / "corvella";
+    const fs::path tmp = home.path / "tmp";
+    fs::create_directories(tmp);
+    ChildProcess game(
+        {"--headless", "--script", "-", "--trace", "-", "--seed", "3"},
+        {.env = {{"HOME", home.path.string()}, {"XDG_DATA_HOME", std::nullopt}, {"TMPDIR", tmp.string()}}});
+    // What once reached the player's folder: a best, the tutorial seen, a shared picture.
+    game.Send("store HighScore 510\nstore Tut 1\nframes 2\nquit\n");
+    ASSERT_EQ(game.Wait(), 0) << game.Errors();
+    EXPECT_FALSE(fs::exists(players)) << "the player's folder was made or written";
+    const std::vector<std::string> lines = wholegame::Lines(game.Output());
+    ASSERT_FALSE(lines.empty());
+    const std::string start = lines.front();
+    EXPECT_EQ(testrun::Field(start, "ev"), "\"start\"");
+    EXPECT_EQ(testrun::Field(start, "ephemeral"), "true");
+    const std::string dataDir = testrun::Field(start, "dataDir");
+    ASSERT_GE(dataDir.size(), 2u);
+    const fs::path used = dataDir.substr(1, dataDir.size() - 2);
+    EXPECT_EQ(used.parent_path(), tmp) << start;
+    EXPECT_FALSE(fs::exists(used)) << "the run's own folder outlived it";
+    EXPECT_TRUE(fs::is_empty(tmp));
+
+    // With --data-dir the folder given is the run's, and it stays.
+    const fs::path given = home.path / "given";
+    ChildProcess kept({"--headless", "--script", "-", "--trace", "-", "--data-dir", given.string()},
+                      {.env = {{"HOME", home.path.string()}}});
+    kept.Send("store HighScore 70\nquit\n");
+    ASSERT_EQ(kept.Wait(), 0) << kept.Errors();
+    const std::string keptStart = wholegame::Lines(kept.Output()).at(0);
+    EXPECT_EQ(testrun::Field(keptStart, "ephemeral"), "false");
+    EXPECT_EQ(KeyValueStore(given).GetInt("HighScore", 0), 70);
+    EXPECT_FALSE(fs::exists(players));
 }
 
 TEST(HeadlessSignals, SigtermAndSigintEndTheRunWithItsEndEvent) {

@@ -67,7 +67,10 @@ TEST_P(ReplayWindow, AGamePlayedInAWindowVerifiesHeadlessWithTheSameTrace) {
     constexpr int kPaces = 50;
     {
         std::ofstream marks(script);
-        marks << "store Tut 1\nuntil level level=1 within 60\n";
+        // The first dump marks the menu standing for a second: a click while its window is
+        // still opening can be lost.
+        marks << "store Tut 1\nuntil screen name=MenuScreen within 300\nwait 1\ndump\n"
+                 "until level level=1 within 60\n";
         for (int i = 0; i < kPaces; ++i) marks << "wait 0.1\ndump\n";
         marks << "until screen name=MenuScreen within 300\nwait 1\nquit\n";
     }
@@ -104,8 +107,9 @@ TEST_P(ReplayWindow, AGamePlayedInAWindowVerifiesHeadlessWithTheSameTrace) {
     std::string window;
     std::istringstream(ids) >> window;
     ASSERT_FALSE(window.empty());
+    ASSERT_TRUE(trace.UntilEvent(TraceEvents::kDump)) << trace.All();
     ASSERT_TRUE(xdo({"mousemove", "--window", window, "270", "670", "click", "1"}));
-    ASSERT_TRUE(trace.UntilEvent(TraceEvents::kLevel));
+    ASSERT_TRUE(trace.UntilEvent(TraceEvents::kLevel)) << "the click on Play was lost\n" << trace.All();
     auto paced = [&](int dumps) {
         for (int i = 0; i < dumps; ++i) ASSERT_TRUE(trace.UntilEvent(TraceEvents::kDump)) << trace.All();
     };
@@ -137,7 +141,7 @@ TEST_P(ReplayWindow, AGamePlayedInAWindowVerifiesHeadlessWithTheSameTrace) {
     };
     // The way back to the menu is taken once the script waits for it.
     auto pacesOver = [&] {
-        int seen = 0;
+        int seen = -1;  // the menu's mark is no pace
         for (const std::string& l : trace.lines) seen += testrun::Field(l, "ev") == "\"dump\"" ? 1 : 0;
         for (; seen < kPaces; ++seen) ASSERT_TRUE(trace.UntilEvent(TraceEvents::kDump)) << trace.All();
     };

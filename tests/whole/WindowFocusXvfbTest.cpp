@@ -201,13 +201,18 @@ TEST(WindowFocus, AShareInAWindowPutsThePictureInThePicturesFolderAndTheMessageO
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }
 
-// With no link handler on the desktop the rate button says where the store page is.
-TEST(WindowFocus, RateWithoutALinkHandlerShowsTheStoreLinkInANotice) {
+// With no link handler on the desktop the rate button puts the game's page on the clipboard.
+TEST(WindowFocus, RateWithoutALinkHandlerPutsTheLinkOnTheClipboardAndSaysSo) {
+    if (std::string(CORVELLA_HOMEPAGE).empty()) {
+        GTEST_SKIP() << "built without a homepage (CORVELLA_HOMEPAGE): no link to copy; "
+                        "ScreenNavigation.RateOpensTheGamesHomepage… tests what Rate says then";
+    }
     bench::Xvfb xvfb("540x960x24");
     ASSERT_TRUE(xvfb.Running());
     const std::string& display = xvfb.Display();
     wholegame::TempFolder scratch("xrate");
-    std::ofstream(scratch.path / "script.txt") << "until openurl within 30\nuntil notice within 1\nquit\n";
+    std::ofstream(scratch.path / "script.txt") << "until openurl within 30\nuntil notice within 1\n"
+                                                  "until focus name=showLeaderBoard within 30\nquit\n";
     const std::vector<std::string> args{CORVELLA_BINARY,
                                         "--script",
                                         (scratch.path / "script.txt").string(),
@@ -241,11 +246,16 @@ TEST(WindowFocus, RateWithoutALinkHandlerShowsTheStoreLinkInANotice) {
         trace.Until("\"ev\":\"openurl\"", &opened) && trace.Until("\"ev\":\"notice\"", &notice);
     ASSERT_TRUE(ok) << trace.All();
     EXPECT_NE(opened.find("\"opened\":false"), std::string::npos) << opened;
-    EXPECT_NE(
-        notice.find(
-            "Rate Corvella in the store:\\nhttps://play.google.com/store/apps/details?id=com.corvella.game"),
-        std::string::npos)
+    EXPECT_NE(notice.find(std::string("\"text\":\"Link copied\\n") + CORVELLA_HOMEPAGE + "\""),
+              std::string::npos)
         << notice;
+    std::string clipboard;
+    EXPECT_TRUE(bench::RunToEnd({"/usr/bin/xclip", "-o", "-selection", "clipboard"},
+                                bench::Environment({"DISPLAY=" + display}), &clipboard));
+    EXPECT_EQ(clipboard, CORVELLA_HOMEPAGE);
+    // The focus goes back one button, and the script ends the run.
+    EXPECT_TRUE(
+        bench::XDoTool(display, {"windowfocus", "--sync", window, "key", "--clearmodifiers", "shift+Tab"}));
     trace.Until("\"ev\":\"end\"");
     ::close(game->out);
     int status = 0;

@@ -187,6 +187,8 @@ GameObject* PlaceGamePlayScreen(GameObject& uiCanvas, GameManager& manager, Leve
     return &screen;
 }
 
+constexpr float kEffectsVolume = 0.65f;
+
 void BuildSound(Scene& scene) {
     GameObject& audio = SceneKit::Root(scene, "AudioManager");
     audio.AddComponent<AudioManager>();
@@ -195,6 +197,10 @@ void BuildSound(Scene& scene) {
     manager->bgMusicSource = SceneKit::Child(sound, "BgMusicSource").AddComponent<AudioSource>();
     manager->bgMusicSource->loop = true;
     manager->sfxMusicSource = SceneKit::Child(sound, "SfxMusicSource").AddComponent<AudioSource>();
+    // Below full (about -4 dB): the hits of a dense late level, summed, seldom reach the
+    // mixer's limiter (bench/mix).
+    manager->sfxMusicSource->volume = kEffectsVolume;
+    manager->panHalfWidth = L::kEdgeSize.x * 0.5f;
     // The clips are synthesised when the first sound is asked for, not while the scene is
     // built (with a sound device, that is after the first picture; see AudioSystem).
     Clips::Assign(Clips::Named(), *manager, nullptr);

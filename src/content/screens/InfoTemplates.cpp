@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "content/screens/ControlTexts.h"
 #include "content/screens/PaddleLooks.h"
 #include "content/screens/ScreenRecipes.h"
 #include "content/screens/ScreenStyle.h"
@@ -21,8 +22,8 @@ using namespace ScreenWidgets;
 namespace {
 constexpr Vec2 kHelpPanel{1000.0f, 1800.0f};
 constexpr float kRuleTop = 670.0f;   // panel-centre y of the top of the rules, under the title
-constexpr float kPowerTop = 250.0f;  // … and of the first pickup row
-constexpr float kPowerRow = 96.0f;
+constexpr float kPowerTop = 160.0f;  // … and of the first pickup row
+constexpr float kPowerRow = 88.0f;
 constexpr float kPickupSize = 72.0f;  // a power-up's disk; balls and the missile in proportion
 constexpr float kLookRow = 196.0f;
 constexpr float kLookTop = 400.0f;
@@ -65,13 +66,15 @@ void HelpScreen(GameObject& root) {
     CloseButton(*w.panel, ButtonNames::kClose, [help] { help->OnClose(); });
     GameObject& panel = *w.panel;
 
-    Label(panel, "Rules",
-          "Drag anywhere to slide the paddle and keep the balls in play. Each hit takes the ball's damage "
-          "off the "
-          "box's number; at 0 the next level begins, and your paddle shrinks a little. Lose every ball and "
-          "power-up and the game is over.",
-          {{0.5f, 0.5f}, {900.0f, 280.0f}, {0.0f, kRuleTop - 140.0f}}, ScreenStyle::kSmallSize + 2,
-          ScreenStyle::kBody, false, TextAnchor::UpperLeft);
+    Label(
+        panel, "Rules",
+        "Keep the balls in play: each hit takes the ball's damage off the box's number; at 0 the next "
+        "level begins, and your paddle shrinks a little. Lose every ball and power-up and the game is over.",
+        {{0.5f, 0.5f}, {900.0f, 200.0f}, {0.0f, kRuleTop - 100.0f}}, ScreenStyle::kSmallSize,
+        ScreenStyle::kBody, false, TextAnchor::UpperLeft);
+    Label(panel, "Controls", ControlTexts::HelpControls(),
+          {{0.5f, 0.5f}, {900.0f, 190.0f}, {0.0f, kRuleTop - 300.0f}}, ScreenStyle::kSmallSize - 4,
+          ScreenStyle::kTitle, false, TextAnchor::UpperLeft);
     Label(panel, "PowerUpsTitle", "Power-ups and special balls",
           {{0.5f, 0.5f}, {900.0f, 70.0f}, {0.0f, kPowerTop + 85.0f}}, ScreenStyle::kBodySize,
           ScreenStyle::kAccent, true, TextAnchor::MiddleLeft);

@@ -4,6 +4,7 @@
 #include "audio/SoundButton.h"
 #include "content/screens/PaddleLooks.h"
 #include "content/screens/ScreenConfig.h"
+#include "content/screens/ScreenParts.h"
 #include "content/screens/ScreenRecipes.h"
 #include "content/screens/ScreenStyle.h"
 #include "content/screens/ScreenWidgets.h"
@@ -68,10 +69,14 @@ namespace {
 void MenuScreen(GameObject& root) {
     ScreenRoot(root, ScreenStyle::kMenuBackground);
     auto* menu = root.AddComponent<::MenuScreen>();
-    menu->storeLink = ScreenConfig::kStoreLink;
-    menu->packageId = ScreenConfig::kPackageId;
+    menu->rateLink = ScreenConfig::kRateLink;
     AddMenuAnimator(root);
 
+    // The best score above the title, where nothing else stands (the rows under Play keep their
+    // room for more buttons).
+    menu->bestTxt =
+        &Label(root, ScreenParts::kMenuBestTxt, "", {{0.5f, 1.0f}, {800.0f, 80.0f}, {0.0f, -90.0f}},
+               ScreenStyle::kBodySize, ScreenStyle::kTitle, true);
     Label(root, "Title", "Corvella", {{0.5f, 1.0f}, {1000.0f, 200.0f}, {0.0f, -290.0f}}, 170,
           ScreenStyle::kAccent, true);
     Label(root, "Tagline", "Bounce the balls. Break the box.",

@@ -1,6 +1,7 @@
 // The screens of a game: the game-play screen, pause, the first-game tutorial, the
 // second-chance offer and game over.
 
+#include "content/screens/ControlTexts.h"
 #include "content/screens/PaddleDragHint.h"
 #include "content/screens/PaddleLooks.h"
 #include "content/screens/ScreenParts.h"
@@ -29,7 +30,9 @@ constexpr const char* kMarkShownState = "Shown";
 constexpr const char* kGreetingState = "Greeting";
 /// Canvas units from the top: the spawn point of the play field lies below it.
 constexpr float kHudBarHeight = 230.0f;
-constexpr Color kHudBar{0.02f, 0.03f, 0.08f, 0.45f};
+/// Opaque: balls, power-ups and bullets fly up under it and are hidden there, so the labels and
+/// the pause button always stand on the same dark ground.
+constexpr Color kHudBar{0.04f, 0.05f, 0.11f, 1.0f};
 /// The greeting's whole showing in game seconds: pop, hold, fade.
 constexpr float kGreetingSeconds = 2.2f;
 
@@ -82,8 +85,10 @@ namespace ScreenRecipes {
 namespace {
 void GamePlayScreen(GameObject& root) {
     OpenScreenRoot(root);
-    // A dim band behind the level and best labels and the pause button: balls fly up there,
-    // and the HUD stays readable over them.
+    // An opaque band behind the level and best labels and the pause button. Balls fly up
+    // there: the field is not cut short (its walls, and so the play and the seeded games, stay
+    // as they are), the picture of it is. The greeting, on this screen too, is drawn over the
+    // field as well.
     Shape(root, "HudBar", {{0.5f, 1.0f}, {1080.0f, kHudBarHeight}, {0.0f, -kHudBarHeight * 0.5f}}, kHudBar,
           SpriteShape::Rect)
         .raycastTarget = false;
@@ -150,9 +155,8 @@ void Tutorial(GameObject& root) {
     auto* tutorial = root.AddComponent<::Tutorial>();
     GameObject& panel = *w.panel;
 
-    Label(panel, "Steps",
-          "Put a finger anywhere on the screen and slide it left or right: the paddle follows it.",
-          {{0.5f, 0.5f}, {800.0f, 200.0f}, {0.0f, 300.0f}}, ScreenStyle::kBodySize, ScreenStyle::kBody);
+    Label(panel, "Steps", ControlTexts::TutorialSteps(), {{0.5f, 0.5f}, {820.0f, 220.0f}, {0.0f, 300.0f}},
+          ScreenStyle::kBodySize - 4, ScreenStyle::kBody);
 
     GameObject& stage = Node(panel, "Stage", {{0.5f, 0.5f}, {820.0f, 420.0f}, {0.0f, -20.0f}});
     auto* floor = stage.AddComponent<Image>();

@@ -5,8 +5,7 @@
 namespace ScreenConfig {
 /// The advertising service's identifier for this game.
 inline constexpr const char* kAdsGameId = "5830417";
-/// The store's details page for a game; the rate button adds "?id=" and `kPackageId`.
-inline constexpr const char* kStoreLink = "https://play.google.com/store/apps/details";
-/// The game's package identifier in the store.
-inline constexpr const char* kPackageId = "com.corvella.game";
+/// The page the rate button opens: on the desktop the game's homepage, the one its metadata
+/// names (CORVELLA_HOMEPAGE, a setting of the build; empty while the game has none).
+inline constexpr const char* kRateLink = CORVELLA_HOMEPAGE;
 }  // namespace ScreenConfig

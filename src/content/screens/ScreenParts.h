@@ -12,6 +12,8 @@ inline constexpr const char* kBestTxt = "BestTxt";
 /// The game-play screen's greeting label (`LevelPlayController::greetingTxt`), inactive
 /// until a greeting shows.
 inline constexpr const char* kGreetingTxt = "GreetingTxt";
+/// The menu's label of the best score (`MenuScreen::bestTxt`).
+inline constexpr const char* kMenuBestTxt = "MenuBestTxt";
 /// The game-over screen's mark for a new best, shown by its animator.
 inline constexpr const char* kNewBest = "NewBest";
 }  // namespace ScreenParts

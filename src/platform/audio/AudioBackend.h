@@ -20,6 +20,15 @@ constexpr const char* ToString(AudioRequestKind kind) {
     return "stop";
 }
 
+/// Where a one-shot sounds: its place between the speakers and whether its pitch is varied.
+struct SoundPlacement {
+    /// -1 full left, 0 the middle, 1 full right.
+    float pan = 0.0f;
+    /// A little higher or lower than written, a new amount each time (hits that come by the
+    /// hundred do not sound as one buzzing clip).
+    bool varyPitch = false;
+};
+
 struct AudioRequest {
     AudioRequestKind kind = AudioRequestKind::Play;
     /// The source's id (see `AudioSystem::AddSource`).
@@ -29,6 +38,8 @@ struct AudioRequest {
     /// Effective volume 0..1 (source volume times the one-shot's scale).
     float volume = 1.0f;
     bool loop = false;
+    /// A one-shot's place and pitch.
+    SoundPlacement placement;
     /// Real seconds since start when the request was made.
     double realTime = 0.0;
 };

@@ -23,9 +23,9 @@ void AudioSource::Play() {
     if (AudioSystem* s = System()) s->Play(id, clip, loop, volume);
 }
 
-void AudioSource::PlayOneShot(const AudioClip& oneShot, float volumeScale) {
+void AudioSource::PlayOneShot(const AudioClip& oneShot, float volumeScale, SoundPlacement where) {
     if (!IsActiveAndEnabled()) return;
-    if (AudioSystem* s = System()) s->PlayOneShot(id, oneShot, volume * volumeScale);
+    if (AudioSystem* s = System()) s->PlayOneShot(id, oneShot, volume * volumeScale, where);
 }
 
 void AudioSource::Stop() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Component.h"
+#include "platform/audio/AudioBackend.h"
 
 class AudioClip;
 class AudioSystem;
@@ -22,8 +23,9 @@ public:
     /// Starts the own clip from its beginning, even when it is already playing; with no clip
     /// the source's own sound stops. Does nothing while the source is not active and enabled.
     void Play();
-    /// Plays `oneShot` once at `volume` × `volumeScale`, over whatever the source is playing.
-    void PlayOneShot(const AudioClip& oneShot, float volumeScale = 1.0f);
+    /// Plays `oneShot` once at `volume` × `volumeScale`, over whatever the source is playing,
+    /// placed as `where` says.
+    void PlayOneShot(const AudioClip& oneShot, float volumeScale = 1.0f, SoundPlacement where = {});
     /// Stops the own clip and every one-shot of this source.
     void Stop();
     /// True while the own clip or a one-shot is sounding.

@@ -65,7 +65,7 @@ void AudioSystem::Apply(const Deferred& d) {
             Play(d.source, d.clip, d.loop, d.volume);
             break;
         case AudioRequestKind::PlayOneShot:
-            PlayOneShot(d.source, *d.clip, d.volume);
+            PlayOneShot(d.source, *d.clip, d.volume, d.where);
             break;
         case AudioRequestKind::Stop:
             Stop(d.source);
@@ -75,7 +75,7 @@ void AudioSystem::Apply(const Deferred& d) {
 
 void AudioSystem::Play(int source, const AudioClip* clip, bool loop, float volume) {
     if (deferring) {
-        deferred.push_back({AudioRequestKind::Play, source, clip, loop, volume});
+        deferred.push_back({AudioRequestKind::Play, source, clip, loop, volume, {}});
         return;
     }
     auto it = sources.find(source);
@@ -93,9 +93,9 @@ void AudioSystem::Play(int source, const AudioClip* clip, bool loop, float volum
     s.ownEnd = r.realTime + (clip != nullptr ? clip->Length() : 0.0);
 }
 
-void AudioSystem::PlayOneShot(int source, const AudioClip& clip, float volume) {
+void AudioSystem::PlayOneShot(int source, const AudioClip& clip, float volume, SoundPlacement where) {
     if (deferring) {
-        deferred.push_back({AudioRequestKind::PlayOneShot, source, &clip, false, volume});
+        deferred.push_back({AudioRequestKind::PlayOneShot, source, &clip, false, volume, where});
         return;
     }
     auto it = sources.find(source);
@@ -104,13 +104,14 @@ void AudioSystem::PlayOneShot(int source, const AudioClip& clip, float volume) {
     AudioRequest r = Request(AudioRequestKind::PlayOneShot, source);
     r.volume = volume;
     r.clip = clip.name;
+    r.placement = where;
     backend->PlayOneShot(r, clip);
     it->second.oneShotsEnd = std::max(it->second.oneShotsEnd, r.realTime + clip.Length());
 }
 
 void AudioSystem::Stop(int source) {
     if (deferring) {
-        deferred.push_back({AudioRequestKind::Stop, source, nullptr, false, 0.0f});
+        deferred.push_back({AudioRequestKind::Stop, source, nullptr, false, 0.0f, {}});
         return;
     }
     auto it = sources.find(source);

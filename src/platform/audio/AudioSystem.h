@@ -30,8 +30,8 @@ public:
 
     /// Starts `clip` from its beginning as the source's own sound; null only stops that sound.
     void Play(int source, const AudioClip* clip, bool loop, float volume);
-    /// Plays `clip` once on top of whatever the source is playing.
-    void PlayOneShot(int source, const AudioClip& clip, float volume);
+    /// Plays `clip` once on top of whatever the source is playing, placed as `where` says.
+    void PlayOneShot(int source, const AudioClip& clip, float volume, SoundPlacement where = {});
     /// Stops the source's own sound and its one-shots.
     void Stop(int source);
     /// True while the source's own sound or one of its one-shots is sounding.
@@ -68,6 +68,7 @@ private:
         const AudioClip* clip;
         bool loop;
         float volume;
+        SoundPlacement where;
     };
 
     static double Now();

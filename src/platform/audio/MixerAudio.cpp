@@ -149,7 +149,7 @@ void MixerAudio::PlayOneShot(const AudioRequest& request, const AudioClip& clip)
     const VoiceMixer::Pcm* pcm = PcmFor(clip);
     if (pcm == nullptr) return;
     const std::lock_guard<std::mutex> held(lock);
-    mixer.Start(request.source, false, *pcm, false, request.volume);
+    mixer.Start(request.source, false, *pcm, false, request.volume, request.placement);
 }
 
 void MixerAudio::Stop(const AudioRequest& request) {

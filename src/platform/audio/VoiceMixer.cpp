@@ -9,6 +9,13 @@
 namespace {
 constexpr std::size_t kBlockFrames = 512;
 constexpr float kFromPcm16 = 1.0f / 32768.0f;
+constexpr float kFromFraction = 1.0f / 4294967296.0f;
+/// Below this gain the limiter counts as turning the mix down (about 0.01 dB).
+constexpr float kLimiting = 0.999f;
+
+float Finite(float v, float otherwise) {
+    return v == v ? v : otherwise;  // NaN
+}
 }  // namespace
 
 VoiceMixer::VoiceMixer(int sampleRate) : VoiceMixer(sampleRate, Options{}) {}
@@ -16,7 +23,10 @@ VoiceMixer::VoiceMixer(int sampleRate) : VoiceMixer(sampleRate, Options{}) {}
 VoiceMixer::VoiceMixer(int sampleRate, Options o)
     : rate(std::max(sampleRate, 1)),
       options(o),
-      release(1.0f - std::exp(-1.0f / (std::max(o.releaseSeconds, 1e-3f) * static_cast<float>(rate)))) {}
+      release(1.0f - std::exp(-1.0f / (std::max(o.releaseSeconds, 1e-3f) * static_cast<float>(rate)))),
+      foldFrames(
+          static_cast<std::uint64_t>(std::lround(std::max(o.foldSeconds, 0.0f) * static_cast<float>(rate)))) {
+}
 
 const VoiceMixer::Pcm* VoiceMixer::Find(const AudioClip& clip) const {
     auto it = converted.find(&clip);
@@ -57,7 +67,42 @@ int VoiceMixer::VoicesOf(std::uint64_t clipId, Voice** oldest) {
     return n;
 }
 
-void VoiceMixer::Start(int source, bool own, const Pcm& pcm, bool loop, float volume) {
+VoiceMixer::Voice* VoiceMixer::FoldsInto(int source, std::uint64_t clipId) {
+    Voice* newest = nullptr;
+    for (Voice& v : voices) {
+        if (v.pcm == nullptr || v.fade > 0 || v.own || v.source != source || v.pcm->clipId != clipId)
+            continue;
+        if (clock - v.started >= foldFrames) continue;
+        if (newest == nullptr || v.serial > newest->serial) newest = &v;
+    }
+    return newest;
+}
+
+std::uint64_t VoiceMixer::VariedStep() {
+    // xorshift32: a cheap generator of the mixer's own, the same sequence every run.
+    pitchState ^= pitchState << 13;
+    pitchState ^= pitchState >> 17;
+    pitchState ^= pitchState << 5;
+    const float u = static_cast<float>(pitchState) * kFromFraction;  // 0..1
+    const float factor = 1.0f + std::clamp(options.pitchSpread, 0.0f, 0.5f) * (2.0f * u - 1.0f);
+    return static_cast<std::uint64_t>(
+        std::llround(static_cast<double>(factor) * static_cast<double>(kUnitStep)));
+}
+
+void VoiceMixer::Start(int source, bool own, const Pcm& pcm, bool loop, float volume, Placement where) {
+    volume = volume > 0.0f ? std::min(volume, 1.0f) : 0.0f;  // NaN too
+    const float pan = std::clamp(Finite(where.pan, 0.0f), -1.0f, 1.0f);
+    if (!own && foldFrames > 0) {
+        if (Voice* playing = FoldsInto(source, pcm.clipId)) {
+            // Two starts this close are heard as one: the playing one takes the new one's power
+            // (a louder hit, not one twice as loud) and moves towards where it came from.
+            const float sum = playing->volume + volume;
+            if (sum > 0.0f) playing->pan = (playing->pan * playing->volume + pan * volume) / sum;
+            playing->volume = std::min(1.0f, std::sqrt(playing->volume * playing->volume + volume * volume));
+            ++folded;
+            return;
+        }
+    }
     Voice* oldest = nullptr;
     int same = VoicesOf(pcm.clipId, &oldest);
     if (options.maxVoicesPerClip > 0 && same >= options.maxVoicesPerClip && oldest != nullptr) {
@@ -81,8 +126,8 @@ void VoiceMixer::Start(int source, bool own, const Pcm& pcm, bool loop, float vo
         }
         if (slot->fade == 0 && slot->pcm != nullptr && slot->pcm->clipId == pcm.clipId) --same;
     }
-    *slot = Voice{&pcm, 0, std::clamp(volume, 0.0f, 1.0f), loop, own, source, nextSerial++, 0};
-    if (!(volume > 0.0f)) slot->volume = 0.0f;  // NaN too
+    const std::uint64_t step = where.varyPitch ? VariedStep() : kUnitStep;
+    *slot = Voice{&pcm, 0, step, volume, pan, loop, own, source, nextSerial++, clock, 0};
     mostOfOneClip = std::max(mostOfOneClip, same + 1);
 }
 
@@ -106,6 +151,9 @@ void VoiceMixer::Sum(float* out, std::size_t frames) {
         if (v.pcm == nullptr) continue;
         const std::int16_t* data = v.pcm->samples.data();
         const std::size_t length = v.pcm->samples.size();
+        // The side away from the pan is turned down; the middle plays both sides in full.
+        const float left = v.pan > 0.0f ? 1.0f - v.pan : 1.0f;
+        const float right = v.pan < 0.0f ? 1.0f + v.pan : 1.0f;
         for (std::size_t i = 0; i < frames; ++i) {
             float level = v.volume * kFromPcm16;
             if (v.fade > 0) {
@@ -115,15 +163,24 @@ void VoiceMixer::Sum(float* out, std::size_t frames) {
                     break;
                 }
             }
-            const float s = static_cast<float>(data[v.position]) * level;
-            out[2 * i] += s;
-            out[2 * i + 1] += s;
-            if (++v.position >= length) {
+            const auto at = static_cast<std::size_t>(v.position >> 32);
+            float sample = static_cast<float>(data[at]);
+            if (v.step != kUnitStep) {
+                // Another pitch: between two written samples, the straight line through them.
+                const std::size_t next = at + 1 < length ? at + 1 : (v.loop ? 0 : at);
+                const float frac = static_cast<float>(v.position & 0xFFFFFFFFu) * kFromFraction;
+                sample += (static_cast<float>(data[next]) - sample) * frac;
+            }
+            const float s = sample * level;
+            out[2 * i] += s * left;
+            out[2 * i + 1] += s * right;
+            v.position += v.step;
+            if ((v.position >> 32) >= length) {
                 if (!v.loop) {
                     v = Voice{};
                     break;
                 }
-                v.position = 0;
+                v.position -= static_cast<std::uint64_t>(length) << 32;
             }
         }
     }
@@ -142,6 +199,7 @@ void VoiceMixer::Mix(std::int16_t* out, std::size_t frames) {
                 gain = std::min(needed, gain + (1.0f - gain) * release);
                 l *= gain;
                 r *= gain;
+                limited += gain < kLimiting ? 1 : 0;
             }
             out[2 * (done + i)] =
                 static_cast<std::int16_t>(std::lround(std::clamp(l, -1.0f, 1.0f) * 32767.0f));
@@ -149,5 +207,6 @@ void VoiceMixer::Mix(std::int16_t* out, std::size_t frames) {
                 static_cast<std::int16_t>(std::lround(std::clamp(r, -1.0f, 1.0f) * 32767.0f));
         }
         done += n;
+        clock += n;
     }
 }

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <system_error>
 
 namespace {
@@ -59,6 +60,25 @@ std::filesystem::path Prepare(const std::filesystem::path& folder, std::string* 
         return {};
     }
     return folder;
+}
+
+std::filesystem::path MakeTemporary(std::string* error) {
+    std::error_code ec;
+    std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    if (ec) base = "/tmp";
+    std::string pattern = (base / (std::string(kAppName) + "-XXXXXX")).string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        if (error)
+            *error = "cannot make a temporary data folder in '" + base.string() +
+                     "': " + std::strerror(errno) + "; pass --data-dir DIR";
+        return {};
+    }
+    return pattern;
+}
+
+void Remove(const std::filesystem::path& folder) {
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
 }
 
 bool CanSearch(const std::filesystem::path& folder, std::string* error) {

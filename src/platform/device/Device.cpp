@@ -12,6 +12,7 @@
 #include "platform/Engine.h"
 #include "platform/Trace.h"
 #include "platform/TraceEvents.h"
+#include "platform/share/ShareFacility.h"
 
 namespace {
 bool systemOpener = false;
@@ -76,6 +77,10 @@ bool OpenUrl(std::string_view url, bool* openedBySystem) {
     });
     if (openedBySystem != nullptr) *openedBySystem = opened;
     return openable;
+}
+
+bool CopyText(const std::string& text) {
+    return Engine::HasCurrent() && ShareFacility::Of(Engine::Current()).CopyText(text);
 }
 
 void Quit() {

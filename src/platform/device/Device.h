@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 /// Services of the device the game runs on: opening a link and ending the application.
@@ -11,6 +12,9 @@ namespace Device {
 /// traced. Returns false when the link is refused; `opened`, when given, says whether the
 /// system took the link.
 bool OpenUrl(std::string_view url, bool* opened = nullptr);
+/// Puts `text` on the clipboard the player pastes from (a headless run keeps one of its own);
+/// false when it could not, or when no engine runs.
+bool CopyText(const std::string& text);
 /// Ends the application: writes a `quit` event and asks the current engine to leave its frame
 /// loop after this frame. Everything the game keeps is already on disk.
 void Quit();

@@ -11,6 +11,10 @@ struct GamesCatalog {
         std::string id;
         std::string title;
         std::string description;
+        /// A leaderboard: what its numbers count ("level"), shown before each; none when empty.
+        std::string unit;
+        /// A leaderboard: the game's score for one of them (10 a level), shown after; 0: none.
+        long long pointsPerUnit = 0;
     };
 
     std::vector<Entry> achievements;

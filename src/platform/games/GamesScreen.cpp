@@ -99,7 +99,13 @@ void GamesScreen::Build(const LocalGamesService& from) {
             const auto& scores = record.Scores(board.id);
             if (scores.empty()) AddRow("No scores yet", "", false);
             for (std::size_t i = 0; i < scores.size(); ++i) {
-                AddRow(std::to_string(i + 1) + ".", std::to_string(scores[i]), i == 0);
+                // Said as the game says it: "level 32 · score 320", not a bare 32 beside a
+                // game whose screens show scores.
+                std::string value = std::to_string(scores[i]);
+                if (!board.unit.empty()) value = board.unit + " " + value;
+                if (board.pointsPerUnit > 0)
+                    value += " \u00b7 score " + std::to_string(scores[i] * board.pointsPerUnit);
+                AddRow(std::to_string(i + 1) + ".", value, i == 0);
             }
         }
     }

@@ -67,6 +67,7 @@ Painter::Painter(SDL_Renderer* r) : renderer(r), texts(r), glyphs(r) {
     // Where copies batch, text is copies of glyphs from one atlas: a new string (a count going
     // down) then writes nothing into a texture, and its letters join the batch.
     textFromGlyphs = batching && texts.Available();
+    tinting = batching;
     texts.DrawsFromGlyphs(textFromGlyphs);
     batchVertices.reserve(4096);
     batchIndices.reserve(6144);
@@ -125,18 +126,19 @@ void Painter::Note(PaintCall::Kind kind, const SDL_Rect& dst, std::uint32_t rgb,
     if (calls != nullptr) calls->push_back({kind, dst, rgb, alpha, texture});
 }
 
-void Painter::RenderCopy(SDL_Texture* texture, const SDL_Rect* src, const SDL_Rect& dst, std::uint8_t alpha) {
+void Painter::RenderCopy(SDL_Texture* texture, const SDL_Rect* src, const SDL_Rect& dst, std::uint8_t alpha,
+                         std::uint32_t tint) {
     if (!batching) {
         Note(PaintCall::Kind::Copy, dst, 0xFFFFFFu, alpha, texture);
         SDL_RenderCopy(renderer, texture, src, &dst);
         return;
     }
     // Copies of one texture in a row go to the renderer as one list of triangles.
-    if (calls != nullptr) calls->push_back({PaintCall::Kind::Copy, dst, 0xFFFFFFu, alpha, texture});
+    if (calls != nullptr) calls->push_back({PaintCall::Kind::Copy, dst, tint, alpha, texture});
     const float x0 = static_cast<float>(dst.x), y0 = static_cast<float>(dst.y);
     const float x1 = static_cast<float>(dst.x + dst.w), y1 = static_cast<float>(dst.y + dst.h);
     const SDL_FPoint corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-    AddQuad(texture, src, corners, SDL_Color{255, 255, 255, alpha});
+    AddQuad(texture, src, corners, Tint(tint, alpha));
 }
 
 void Painter::AddQuad(SDL_Texture* texture, const SDL_Rect* src, const SDL_FPoint (&corners)[4],
@@ -401,9 +403,11 @@ bool Painter::DrawSliced(const ShapeStyle& style, std::uint32_t rgb, std::uint8_
                       std::min(radius / (static_cast<float>(std::min(sw, sh)) * 0.5f), 1.0f),
                       style.ringThickness};
     const int radiusQ = std::clamp(Round(radius * 16.0f), 0, (1 << 20) - 1);
-    ShapeKey key = KeyOf(source, sliceX ? radiusQ : w, sliceY ? radiusQ : h, g, rgb, true);
+    const std::uint32_t drawn = tinting ? 0xFFFFFFu : rgb;  // the picture's colour; tinted to rgb
+    const std::uint32_t tint = tinting ? rgb : 0xFFFFFFu;
+    ShapeKey key = KeyOf(source, sliceX ? radiusQ : w, sliceY ? radiusQ : h, g, drawn, true);
     key.a = (key.a & ~std::uint64_t{0xFF00}) | (std::uint64_t{sliceX} << 8) | (std::uint64_t{sliceY} << 9);
-    ShapeTexture* tex = Shape(key, source, static_cast<float>(sw), static_cast<float>(sh), g, rgb, memo);
+    ShapeTexture* tex = Shape(key, source, static_cast<float>(sw), static_cast<float>(sh), g, drawn, memo);
     if (tex == nullptr) return false;
     if (tex->sliceX == 0 && tex->sliceY == 0) {
         SDL_SetTextureScaleMode(tex->texture, SDL_ScaleModeNearest);
@@ -453,13 +457,14 @@ bool Painter::DrawSliced(const ShapeStyle& style, std::uint32_t rgb, std::uint8_
                 continue;
             }
             const SDL_Rect src{cols[c].src, rows[r].src, cols[c].srcLen, rows[r].srcLen};
-            RenderCopy(tex->texture, &src, out, alpha);
+            RenderCopy(tex->texture, &src, out, alpha, tint);
         }
     }
     return true;
 }
 
-void Painter::Copy(ShapeTexture& shape, std::uint8_t alpha, const SDL_Rect& dst, float angle) {
+void Painter::Copy(ShapeTexture& shape, std::uint8_t alpha, const SDL_Rect& dst, float angle,
+                   std::uint32_t tint) {
     FlushBackground();
     // Turns pile up (a box turned by every hit): a whole turn more is the same picture and
     // the same kept copy.
@@ -486,7 +491,21 @@ void Painter::Copy(ShapeTexture& shape, std::uint8_t alpha, const SDL_Rect& dst,
         shape.alphaMod = alpha;
     }
     if (!turning) {
-        RenderCopy(shape.texture, nullptr, dst, alpha);
+        RenderCopy(shape.texture, nullptr, dst, alpha, tint);
+    } else if (batching) {
+        // Turned about its centre, counter-clockwise on the screen, in the batch.
+        if (calls != nullptr) calls->push_back({PaintCall::Kind::Turned, dst, tint, alpha, shape.texture});
+        const float rad = angle * kPi / 180.0f;
+        const float c = std::cos(rad), sn = std::sin(rad);
+        const float cx = static_cast<float>(dst.x) + static_cast<float>(dst.w) * 0.5f;
+        const float cy = static_cast<float>(dst.y) + static_cast<float>(dst.h) * 0.5f;
+        const float hx = static_cast<float>(dst.w) * 0.5f, hy = static_cast<float>(dst.h) * 0.5f;
+        const Vec2 offsets[4] = {{-hx, -hy}, {hx, -hy}, {hx, hy}, {-hx, hy}};
+        SDL_FPoint corners[4];
+        for (int k = 0; k < 4; ++k)
+            corners[k] = {cx + offsets[k].x * c + offsets[k].y * sn,
+                          cy - offsets[k].x * sn + offsets[k].y * c};
+        AddQuad(shape.texture, nullptr, corners, Tint(tint, alpha));
     } else {
         Note(PaintCall::Kind::Turned, dst, 0xFFFFFFu, alpha, shape.texture);
         SDL_RenderCopyEx(renderer, shape.texture, nullptr, &dst, -static_cast<double>(angle), nullptr,
@@ -691,8 +710,11 @@ void Painter::DrawShape(const ShapeStyle& style, Color color, Vec2 centre, Vec2 
     const float sx = std::max(std::fabs(stretch.x), 1e-3f), sy = std::max(std::fabs(stretch.y), 1e-3f);
     const int w = SizeStep(outSize.x / sx), h = SizeStep(outSize.y / sy);
     const float g = static_cast<float>(std::clamp(Round(outGrow / std::min(sx, sy) * 4.0f), 0, 65535)) / 4.0f;
-    ShapeTexture* tex = Shape(KeyOf(style, w, h, g, rgb, false), style, static_cast<float>(w),
-                              static_cast<float>(h), g, rgb, memo);
+    // Where copies are tinted as they are drawn, one white picture serves every colour.
+    const std::uint32_t drawn = tinting ? 0xFFFFFFu : rgb;
+    const std::uint32_t tint = tinting ? rgb : 0xFFFFFFu;
+    ShapeTexture* tex = Shape(KeyOf(style, w, h, g, drawn, false), style, static_cast<float>(w),
+                              static_cast<float>(h), g, drawn, memo);
     if (tex == nullptr) return;
     // Drawn at the texture's own size unless the wanted size differs by half a pixel or more.
     const float fx = outSize.x / static_cast<float>(w), fy = outSize.y / static_cast<float>(h);
@@ -704,7 +726,7 @@ void Painter::DrawShape(const ShapeStyle& style, Color color, Vec2 centre, Vec2 
         CopyTurnedFree(*tex, alpha, dst, angle);
         return;
     }
-    Copy(*tex, alpha, dst, angle);
+    Copy(*tex, alpha, dst, angle, tint);
 }
 
 void Painter::CopyTurnedFree(ShapeTexture& shape, std::uint8_t alpha, const SDL_Rect& dst, float angle) {
@@ -805,6 +827,11 @@ void Painter::CopyText(TextCache::Rendered& text, std::uint8_t alpha, const SDL_
         SDL_RenderCopyEx(renderer, texture, &text.source, &dst, -static_cast<double>(angle), nullptr,
                          SDL_FLIP_NONE);
     }
+}
+
+SDL_Color Painter::Tint(std::uint32_t rgb, std::uint8_t alpha) {
+    return SDL_Color{static_cast<Uint8>((rgb >> 16) & 0xFF), static_cast<Uint8>((rgb >> 8) & 0xFF),
+                     static_cast<Uint8>(rgb & 0xFF), alpha};
 }
 
 namespace {

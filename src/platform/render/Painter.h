@@ -175,7 +175,9 @@ private:
     ShapeTexture* Shape(const ShapeKey& key, const ShapeStyle& style, float w, float h, float grow,
                         std::uint32_t rgb, ShapeMemo* memo);
     ShapeKey KeyOf(const ShapeStyle& style, int w, int h, float grow, std::uint32_t rgb, bool sliced) const;
-    void Copy(ShapeTexture& shape, std::uint8_t alpha, const SDL_Rect& dst, float angle);
+    /// `tint`: the colour the copy is modulated by (white where shapes carry their colour).
+    void Copy(ShapeTexture& shape, std::uint8_t alpha, const SDL_Rect& dst, float angle,
+              std::uint32_t tint = 0xFFFFFFu);
     /// A rounded rectangle or capsule at rest drawn at its own size from nine slices; false
     /// when the shape is too small for slicing to gain.
     bool DrawSliced(const ShapeStyle& style, std::uint32_t rgb, std::uint8_t alpha, const SDL_Rect& dst,
@@ -205,7 +207,9 @@ private:
     SDL_Texture* NewTexture(int access, int w, int h);
     void DestroyTexture(SDL_Texture* t);
     /// Gives the renderer a copy of `texture` (or a part of it), noted for RecordCalls.
-    void RenderCopy(SDL_Texture* texture, const SDL_Rect* src, const SDL_Rect& dst, std::uint8_t alpha);
+    void RenderCopy(SDL_Texture* texture, const SDL_Rect* src, const SDL_Rect& dst, std::uint8_t alpha,
+                    std::uint32_t tint = 0xFFFFFFu);
+    static SDL_Color Tint(std::uint32_t rgb, std::uint8_t alpha);
     void Note(PaintCall::Kind kind, const SDL_Rect& dst, std::uint32_t rgb, std::uint8_t alpha,
               const SDL_Texture* texture);
     /// Gives the renderer the copies held in the batch, as one list of triangles.
@@ -234,6 +238,9 @@ private:
     TextCache texts;
     GlyphAtlas glyphs;
     bool textFromGlyphs = false;
+    // Shapes drawn white and tinted by the copy's colour (the renderers that batch, whose
+    // copies carry a colour), so one picture serves every colour of a shape.
+    bool tinting = false;
     std::vector<std::uint32_t> codepoints;  // of the piece of text being drawn, its glyphs and pens
     std::vector<const GlyphAtlas::Glyph*> glyphRow;
     std::vector<int> pens;

@@ -15,6 +15,7 @@ public:
     explicit DesktopShareSheet(std::filesystem::path picturesFolder);
 
     bool Share(const ShareRequest& request, std::string* error) override;
+    bool CopyText(const std::string& text) override;
 
 private:
     std::filesystem::path picturesFolder;

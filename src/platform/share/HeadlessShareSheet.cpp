@@ -10,11 +10,13 @@
 
 bool HeadlessShareSheet::Share(const ShareRequest& request, std::string* error) {
     shared.push_back(request);
-    const auto toClipboard = [this](const std::string& text) {
-        clipboard = text;
-        return true;
-    };
+    const auto toClipboard = [this](const std::string& text) { return CopyText(text); };
     return DesktopShare::HandOver(request, {}, toClipboard, nullptr, error);
+}
+
+bool HeadlessShareSheet::CopyText(const std::string& text) {
+    clipboard = text;
+    return true;
 }
 
 ShareFacility& ShareFacility::Of(Engine& engine) {

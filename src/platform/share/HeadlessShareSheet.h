@@ -13,6 +13,7 @@
 class HeadlessShareSheet final : public EngineSystem, public ShareFacility {
 public:
     bool Share(const ShareRequest& request, std::string* error) override;
+    bool CopyText(const std::string& text) override;
     /// Every request shared so far, oldest first.
     const std::vector<ShareRequest>& Shared() const { return shared; }
     /// The text last put on its clipboard.

@@ -20,4 +20,6 @@ public:
     /// Hands everything the request holds over; returns at once. False with `error` set when
     /// it could not be handed over.
     virtual bool Share(const ShareRequest& request, std::string* error) = 0;
+    /// Puts `text` on the clipboard the player pastes from; false when it could not.
+    virtual bool CopyText(const std::string& text) = 0;
 };

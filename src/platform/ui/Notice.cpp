@@ -9,6 +9,7 @@
 #include "platform/Trace.h"
 #include "platform/TraceEvents.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -17,8 +18,12 @@ namespace {
 constexpr float kWidth = 980.0f;
 constexpr float kLineHeight = 64.0f;
 constexpr float kPadding = 44.0f;
-// Near the top, below the game-play screen's pause button: the buttons of the screens sit low.
+// Near the top, below the game-play screen's pause button, unless that covers a text or a
+// button of the screens below: then the first place further down (or, failing that, above)
+// where it covers none, looked for in steps.
 constexpr float kTopMargin = 200.0f;
+constexpr float kPlaceStep = 20.0f;
+constexpr float kCanvasHeight = 1920.0f;
 constexpr int kFontSize = 40;
 /// Canvas units of an average character at kFontSize, for telling how a long line wraps.
 constexpr float kCharWidth = 22.0f;
@@ -47,6 +52,62 @@ Notice& Build(Scene& scene) {
     text->bestFit = true;
     text->raycastTarget = false;
     return *notice;
+}
+
+bool Overlaps(const ScreenRect& a, const ScreenRect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+/// What a notice leaves visible, below it: every text and button where it can (`all`), and
+/// at least the buttons and the screens' titles (`must`).
+struct KeptClear {
+    std::vector<ScreenRect> all;
+    std::vector<ScreenRect> must;
+};
+
+KeptClear FindKeptClear(Scene& scene, const GameObject& notice) {
+    KeptClear kept;
+    EventSystem* ui = scene.FindSystem<EventSystem>();
+    if (ui == nullptr) return kept;
+    for (const UiNode& node : ui->BuildLayout()) {
+        if (node.object == nullptr ||
+            (node.button == nullptr && dynamic_cast<const Text*>(node.graphic) == nullptr))
+            continue;
+        if (node.draw.rect.width <= 0.0f || node.draw.rect.height <= 0.0f) continue;
+        const Canvas* canvas = node.object->GetComponentInParent<Canvas>();
+        if (canvas != nullptr && canvas->sortingOrder >= Notice::kSortingOrder) continue;
+        bool own = false;
+        for (const GameObject* o = node.object; o != nullptr && !own; o = o->Parent()) own = o == &notice;
+        if (own) continue;
+        kept.all.push_back(node.draw.rect);
+        if (node.button != nullptr || node.object->name == Notice::kTitleName)
+            kept.must.push_back(node.draw.rect);
+    }
+    return kept;
+}
+
+/// Puts the box at the first place from the top margin down, then from the top, where it covers
+/// nothing `clear` holds; false when there is none.
+bool PlaceClearOf(RectTransform& box, Vec2 size, const std::vector<ScreenRect>& clear) {
+    const auto fits = [&](float top) {
+        box.Anchor({0.5f, 1.0f}, size, {0.0f, -top});
+        const ScreenRect at = box.GetScreenRect();
+        return std::none_of(clear.begin(), clear.end(), [&](const ScreenRect& r) { return Overlaps(at, r); });
+    };
+    for (float top = kTopMargin; top + size.y <= kCanvasHeight; top += kPlaceStep) {
+        if (fits(top)) return true;
+    }
+    for (float top = 0.0f; top < kTopMargin; top += kPlaceStep) {
+        if (fits(top)) return true;
+    }
+    return false;
+}
+
+/// Clear of every text and button where the notice fits so, else of the buttons and titles,
+/// else at the top margin.
+void Place(RectTransform& box, Vec2 size, const KeptClear& kept) {
+    if (PlaceClearOf(box, size, kept.all) || PlaceClearOf(box, size, kept.must)) return;
+    box.Anchor({0.5f, 1.0f}, size, {0.0f, -kTopMargin});
 }
 
 Notice* Find(Scene& scene) {
@@ -84,8 +145,8 @@ void Notice::Show(std::string_view text) {
         start = end + 1;
     }
     GameObject* box = notice->gameObject->FindChild("Box");
-    box->GetComponent<RectTransform>()->Anchor({0.5f, 1.0f}, {kWidth, lines * kLineHeight + kPadding},
-                                               {0.0f, -kTopMargin});
+    Place(*box->GetComponent<RectTransform>(), {kWidth, lines * kLineHeight + kPadding},
+          FindKeptClear(scene, *notice->gameObject));
     notice->text.assign(text);
     notice->gameObject->GetComponentInChildren<::Text>(true)->SetText(text);
     notice->gameObject->SetActive(true);

@@ -21,6 +21,9 @@ public:
     static constexpr float kShowSeconds = 4.0f;
     /// Above the game's canvases, below the games service's own screen.
     static constexpr int kSortingOrder = 9000;
+    /// The name of a screen's title: a notice never covers one (nor a button), and it covers
+    /// no other text either where it can stand elsewhere.
+    static constexpr const char* kTitleName = "Title";
 
     /// Shows `text` (lines split by '\n') in the current scene.
     static void Show(std::string_view text);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +16,9 @@ class VideoTarget;
 
 /// How the picture is shown.
 struct VideoConfig {
+    /// The name of the file, in the data folder, that keeps the window's place.
+    static constexpr const char* kPlacementFileName = "window.txt";
+
     bool headless = false;  ///< draw into an off-screen software surface instead of a window
     int width = 540;        ///< picture size in pixels (the window's size when it opens)
     int height = 960;
@@ -21,6 +26,17 @@ struct VideoConfig {
     /// Headless only: draw every frame. Off by default: a headless run draws when a picture
     /// is asked for (a screenshot), which shows the same as drawing every frame would.
     bool drawEveryFrame = false;
+    /// A window: its size was asked for; otherwise the window takes the largest size of the
+    /// picture's shape, up to the picture's, that fits the display with its frame.
+    bool sizeGiven = false;
+    /// A window: the file that keeps its size, place and full screen between runs (empty:
+    /// none), and whether this run may write it.
+    std::filesystem::path placementFile;
+    bool savePlacement = false;
+    /// A window: its icon, `size` × `size` pixels 0xAARRGGBB (none when empty).
+    std::function<std::vector<std::uint32_t>(int size)> drawIcon;
+    /// A window: the name of the game's desktop entry, its app id on Wayland.
+    std::string appId;
 };
 
 /// The engine-wide video: a window (or a headless surface), the drawing of the current scene

@@ -3,9 +3,12 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/video/HeldErrors.h"
 #include "platform/video/StartEnvironment.h"
 #include "platform/video/Video.h"
 #include "platform/video/VideoTarget.h"
+#include "platform/video/WindowIdentity.h"
+#include "platform/video/WindowPlacement.h"
 #include "platform/video/X11Events.h"
 
 namespace {
@@ -14,8 +17,10 @@ constexpr const char* kTitle = "Corvella";
 /// A desktop window; the picture is scaled uniformly into it and letterboxed.
 class WindowTarget final : public VideoTarget {
 public:
-    WindowTarget(SDL_Window* w, SDL_Renderer* r) : window(w), renderer(r) {}
+    WindowTarget(SDL_Window* w, SDL_Renderer* r, WindowPlacement where)
+        : window(w), renderer(r), placement(std::move(where)) {}
     ~WindowTarget() override {
+        placement.Save(window);
         SDL_DestroyRenderer(renderer);
         SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -26,7 +31,10 @@ public:
         SDL_GetRendererOutputSize(renderer, &w, &h);
         return OutputTransform::Letterbox(w, h, pictureWidth, pictureHeight);
     }
-    void Present() override { SDL_RenderPresent(renderer); }
+    void Present() override {
+        SDL_RenderPresent(renderer);
+        placement.Follow(window);
+    }
     bool Hidden() const override {
         return (SDL_GetWindowFlags(window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
     }
@@ -65,6 +73,7 @@ public:
 private:
     SDL_Window* window;
     SDL_Renderer* renderer;
+    WindowPlacement placement;
 };
 
 /// Whether the machine has a graphics device that OpenGL could draw with: a kernel render
@@ -93,33 +102,41 @@ std::unique_ptr<VideoTarget> VideoTarget::OpenWindow(const VideoConfig& config, 
     const bool software = DrawInSoftware();
     if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     bool started = false;
+    // What the drivers SDL tries say on stderr is held until the game has said its own line.
+    HeldErrors libraries;
     {
         const StartEnvironment start(StartEnvironment::SessionBusFindable());
+        const WindowIdentity::AppIdDuringStart appId(config.appId);
         started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    }
-    if (!started) {
-        if (error) *error = std::string("no display available (") + SDL_GetError() + ")";
-        return nullptr;
     }
     // With no display SDL falls back to drivers that show nothing; a window there would be
     // a game nobody sees. Only a driver asked for by name is taken as meant.
-    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* driver = started ? SDL_GetCurrentVideoDriver() : nullptr;
     const bool invisible =
         driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
-    if (invisible && SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
-        if (error) *error = "no display available (no X11 or Wayland display found)";
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (!started || (invisible && SDL_getenv("SDL_VIDEODRIVER") == nullptr)) {
+        const std::string said = HeldErrors::OneLine(libraries.Release());
+        if (error) {
+            *error = std::string("no display available (") +
+                     (started ? "no X11 or Wayland display found" : SDL_GetError()) +
+                     (said.empty() ? "" : "; the system said: " + said) + ")";
+        }
+        if (started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    SDL_Window* window =
-        SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width, config.height,
-                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    WindowPlacement placement(config.placementFile, config.savePlacement, config.width, config.height,
+                              config.sizeGiven);
+    const DesktopRect opening = placement.Opening();
+    SDL_Window* window = SDL_CreateWindow(kTitle, opening.x, opening.y, opening.w, opening.h,
+                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window == nullptr) {
         if (error) *error = std::string("cannot open a window (") + SDL_GetError() + ")";
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     X11Events::CoalescePointerMotion(window);
+    WindowIdentity::SetIcon(window, config);
+    placement.Opened(window);
     SDL_SetWindowMinimumSize(window, std::max(config.width / 4, 1), std::max(config.height / 4, 1));
     Uint32 flags = software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
     if (config.vsync && !software) flags |= SDL_RENDERER_PRESENTVSYNC;
@@ -131,5 +148,5 @@ std::unique_ptr<VideoTarget> VideoTarget::OpenWindow(const VideoConfig& config, 
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    return std::make_unique<WindowTarget>(window, renderer);
+    return std::make_unique<WindowTarget>(window, renderer, std::move(placement));
 }

@@ -42,40 +42,43 @@ TEST(MixerAudio, PlaysOneShotsOverTheOwnSoundAndStopsOnlyItsOwnSource) {
     mixer->Play(first, &track);  // replaces the own sound, not added to it
     EXPECT_EQ(mixer->PlayingChannels(), 1);
     mixer->PlayOneShot(first, blip);
-    mixer->PlayOneShot(first, blip);
+    mixer->PlayOneShot(first, blip);  // folded into the one just started
     mixer->PlayOneShot(second, blip);
-    EXPECT_EQ(mixer->PlayingChannels(), 4);
-    mixer->Play(first, nullptr);  // own sound off, one-shots on
     EXPECT_EQ(mixer->PlayingChannels(), 3);
+    mixer->Play(first, nullptr);  // own sound off, one-shots on
+    EXPECT_EQ(mixer->PlayingChannels(), 2);
     mixer->Stop(first);
     EXPECT_EQ(mixer->PlayingChannels(), 1);
     mixer->RemoveSource(2);
     EXPECT_EQ(mixer->PlayingChannels(), 0);
 }
 
-// Overlapping effects all sound, but one clip sounds at most a few times at once: a new one
-// takes over from the oldest.
-TEST(MixerAudio, ManyOverlappingEffectsSoundButOneClipIsCapped) {
+// Overlapping effects all sound, but one clip started many times at once sounds once: the
+// starts are folded into the first.
+TEST(MixerAudio, ManyOverlappingEffectsSoundButOneClipStartedAtOnceSoundsOnce) {
     const ScopedVariable dummy("SDL_AUDIODRIVER", "dummy");
     auto mixer = MixerAudio::Open(nullptr);
     ASSERT_NE(mixer, nullptr);
     AudioRequest r;
     r.source = 1;
-    // Every clip is made, and converted to the device's rate by a first play, before the ones
-    // counted start: on a slow build (ThreadSanitizer) making and converting them took longer
-    // than the first ones sound, and the count raced the device's clock.
+    // Every clip is made before any plays (on a slow build, ThreadSanitizer, making them took
+    // longer than the first ones sound), and converted to the device's rate on its first start;
+    // a start that has been stopped again leaves it converted, so that the starts below follow
+    // each other at once.
     AudioClip blip = Tone("blip", 22050, 5.0);
     std::vector<AudioClip> clips;
     for (int i = 0; i < 20; ++i) clips.push_back(Tone("blip" + std::to_string(i), 22050, 5.0));
+    mixer->PlayOneShot(r, blip);
     for (const AudioClip& c : clips) mixer->PlayOneShot(r, c);
     mixer->Stop(r);
+
     for (int i = 0; i < 40; ++i) mixer->PlayOneShot(r, blip);
-    EXPECT_EQ(mixer->PlayingChannels(), VoiceMixer::Options{}.maxVoicesPerClip);
+    EXPECT_EQ(mixer->PlayingChannels(), 1);
     mixer->Stop(r);
     for (int round = 0; round < 2; ++round) {
         for (const AudioClip& c : clips) mixer->PlayOneShot(r, c);
     }
-    EXPECT_EQ(mixer->PlayingChannels(), 40);
+    EXPECT_EQ(mixer->PlayingChannels(), 20);
 }
 
 // The mix reaches the device: SDL's disk driver writes what the device plays to a file, as

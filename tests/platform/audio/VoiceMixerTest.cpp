@@ -62,7 +62,7 @@ TEST(VoiceMixer, TheLimiterKeepsAPileOfEffectsBelowFullScale) {
 TEST(VoiceMixer, OneClipSoundsAtMostTheCapAndTheOldestMakesWay) {
     const AudioClip hit = Square("hit", 0.1f), music = Square("music", 0.1f, 5.0),
                     other = Square("other", 0.1f);
-    VoiceMixer mixer(kRate, {.maxVoicesPerClip = 3});
+    VoiceMixer mixer(kRate, {.maxVoicesPerClip = 3, .foldSeconds = 0.0f});
     mixer.Start(7, true, *mixer.Prepare(music), true, 1.0f);
     mixer.Start(1, false, *mixer.Prepare(other), false, 1.0f);
     for (int i = 0; i < 10; ++i) mixer.Start(1, false, *mixer.Prepare(hit), false, 1.0f);
@@ -80,4 +80,78 @@ TEST(VoiceMixer, OneClipSoundsAtMostTheCapAndTheOldestMakesWay) {
     EXPECT_EQ(mixer.Playing(), 0);
     EXPECT_EQ(Peak(std::vector<std::int16_t>(out.begin() + 2 * 300, out.begin() + 2 * 512)), 0)
         << "faded to silence";
+}
+
+// Starts of one clip closer than the fold's span are heard as one, louder but not doubled; a
+// start after the span is a voice of its own. Another clip is never folded in.
+TEST(VoiceMixer, StartsOfOneClipWithinThirtyMillisecondsFoldIntoThePlayingOne) {
+    const AudioClip hit = Square("hit", 0.2f), other = Square("other", 0.2f);
+    VoiceMixer mixer(kRate);
+    const VoiceMixer::Pcm& pcm = *mixer.Prepare(hit);
+    mixer.Start(1, false, pcm, false, 0.5f);
+    std::vector<std::int16_t> out(2 * 4096);
+    mixer.Mix(out.data(), static_cast<std::size_t>(kRate * 0.010));  // 10 ms later
+    mixer.Start(1, false, pcm, false, 0.5f);
+    mixer.Start(1, false, *mixer.Prepare(other), false, 0.5f);
+    EXPECT_EQ(mixer.Playing(), 2) << "the second hit folded, the other clip sounds";
+    EXPECT_EQ(mixer.Folded(), 1);
+    mixer.Stop(1, false);
+    mixer.Mix(out.data(), 1024);
+
+    // Alone, the hit at 0.5 peaks at a tenth of full scale; folded with a second one, at
+    // 0.5 × √2 of it; a start 40 ms on doubles the sum where both overlap.
+    VoiceMixer folding(kRate);
+    const VoiceMixer::Pcm& again = *folding.Prepare(hit);
+    folding.Start(1, false, again, false, 0.5f);
+    folding.Start(1, false, again, false, 0.5f);
+    folding.Mix(out.data(), 1000);
+    EXPECT_NEAR(Peak(out), std::lround(0.2f * 0.5f * std::sqrt(2.0f) * 32767.0f), 2);
+    folding.Mix(out.data(), static_cast<std::size_t>(kRate * 0.040));
+    folding.Start(1, false, again, false, 0.5f);
+    EXPECT_EQ(folding.Playing(), 2);
+    EXPECT_EQ(folding.Folded(), 1);
+}
+
+// The pan turns the far side down and leaves the near one whole; a varied pitch plays the
+// clip faster or slower than written, each start its own amount, while an unvaried start plays
+// the written samples.
+TEST(VoiceMixer, ThePanPlacesAStartAndAVariedPitchChangesHowLongItSounds) {
+    const AudioClip hit = Square("hit", 0.25f, 0.1);
+    struct Case {
+        float pan;
+        float left, right;  // the share of the sample each side plays
+    };
+    for (const Case c : {Case{0.0f, 1.0f, 1.0f}, Case{-1.0f, 1.0f, 0.0f}, Case{0.7f, 0.3f, 1.0f}}) {
+        VoiceMixer mixer(kRate);
+        mixer.Start(1, false, *mixer.Prepare(hit), false, 1.0f, {.pan = c.pan});
+        std::vector<std::int16_t> out(2 * 200);
+        mixer.Mix(out.data(), 200);
+        const float s = hit.samples[10] * 32767.0f;
+        EXPECT_NEAR(out[20], std::lround(s * c.left), 1) << "pan " << c.pan;
+        EXPECT_NEAR(out[21], std::lround(s * c.right), 1) << "pan " << c.pan;
+    }
+
+    // How many frames each start sounds for: the written length, or about it within the spread.
+    const auto framesSounding = [&](VoiceMixer& mixer) {
+        std::vector<std::int16_t> out(2);
+        int n = 0;
+        while (mixer.Playing() > 0 && n < kRate) {
+            mixer.Mix(out.data(), 1);
+            ++n;
+        }
+        return n;
+    };
+    VoiceMixer plain(kRate);
+    plain.Start(1, false, *plain.Prepare(hit), false, 1.0f);
+    EXPECT_EQ(framesSounding(plain), static_cast<int>(hit.samples.size()));
+    VoiceMixer varied(kRate, {.foldSeconds = 0.0f});
+    std::vector<int> lengths;
+    for (int i = 0; i < 6; ++i) {
+        varied.Start(1, false, *varied.Prepare(hit), false, 1.0f, {.varyPitch = true});
+        lengths.push_back(framesSounding(varied));
+        const double written = static_cast<double>(hit.samples.size());
+        EXPECT_NEAR(lengths.back(), written, written * (VoiceMixer::Options{}.pitchSpread + 0.01));
+    }
+    std::sort(lengths.begin(), lengths.end());
+    EXPECT_GT(lengths.back() - lengths.front(), 10) << "each start its own pitch";
 }

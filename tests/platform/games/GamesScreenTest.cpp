@@ -62,7 +62,8 @@ TEST(GamesScreen, ShowsTheBestSubmissionsHighestFirstAndClosesOnTheBackKey) {
     s.Frame();
     ASSERT_NE(s.service.OpenScreen(), nullptr);
     EXPECT_EQ(s.service.OpenScreen()->Rows(),
-              (std::vector<std::string>{"Leaderboard", "Best Level", "1.  37", "2.  12", "3.  3"}));
+              (std::vector<std::string>{"Leaderboard", "Best Level", "1.  level 37 \u00b7 score 370",
+                                        "2.  level 12 \u00b7 score 120", "3.  level 3 \u00b7 score 30"}));
     EXPECT_EQ(s.engine.CurrentScene().FindComponents<GamesScreen>().size(), 1u);
 
     s.input.InjectKeyDown(Key::Back);

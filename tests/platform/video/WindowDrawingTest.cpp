@@ -166,8 +166,9 @@ TEST(WindowDrawing, SoftwareAndOpenGlShowTheSamePictureBeforeAndAfterAResize) {
 
 namespace {
 /// On OpenGL in a real window: a count drawn from 999 down to 0 in two sizes, with and without
-/// an outline, turned and not, then once more. Gives the textures made and the pictures
-/// written during the first pass and during the second.
+/// an outline, turned and not, beside a disk and a turned panel whose colours change with it,
+/// then all once more. Gives the textures made and the pictures written during the first
+/// pass and during the second.
 std::optional<std::vector<std::uint32_t>> CountsInWindow(const bench::Xvfb&) {
     return testing_support::InChild<std::uint32_t>([&] {
         const ScopedVariable chosen("SDL_RENDER_DRIVER", "opengl");
@@ -190,6 +191,11 @@ std::optional<std::vector<std::uint32_t>> CountsInWindow(const bench::Xvfb&) {
                     painter.DrawText(block, px, {10, 20}, 1.0f, 1.0f, 0.0f, {0, 0}, 3, Color::Rgb8(0, 0, 0));
                     painter.DrawText(block, px, {10, 120}, 1.0f, 0.8f, 15.0f, {40, 130});
                 }
+                const auto shade = static_cast<std::uint8_t>(n % 256);
+                painter.DrawShape({SpriteShape::Circle, 0.5f, 0.2f}, Color::Rgb8(shade, 255 - shade, 80),
+                                  {60, 170}, {30, 30});
+                painter.DrawShape({SpriteShape::RoundedRect, 0.3f, 0.2f}, Color::Rgb8(80, shade, 200),
+                                  {60, 90}, {50, 40}, static_cast<float>(n % 45));
                 painter.EndFrame();
             }
             const PaintCounts after = painter.Counts();
@@ -203,9 +209,10 @@ std::optional<std::vector<std::uint32_t>> CountsInWindow(const bench::Xvfb&) {
 }
 }  // namespace
 
-// Where copies batch, text comes from a glyph atlas: once the digits of each size and outline
-// are in it, a changing count makes no texture and writes no picture.
-TEST(WindowDrawing, OnOpenGlAChangingCountMakesAndWritesNothingOnceItsDigitsAreIn) {
+// Where copies batch, text comes from a glyph atlas and shapes are white pictures tinted as
+// they are copied: once the digits of each size and outline are in the atlas, a changing
+// count, and shapes changing colour, make no texture and write no picture.
+TEST(WindowDrawing, OnOpenGlChangingCountsAndColoursMakeAndWriteNothingOnceSeen) {
     if (!std::filesystem::exists("/usr/bin/Xvfb")) GTEST_SKIP() << "needs xvfb (scripts/install-deps)";
     bench::Xvfb xvfb;
     ASSERT_TRUE(xvfb.Running());
@@ -215,9 +222,10 @@ TEST(WindowDrawing, OnOpenGlAChangingCountMakesAndWritesNothingOnceItsDigitsAreI
     ASSERT_TRUE(counts.has_value());
     ASSERT_EQ(counts->size(), 5u);
     if ((*counts)[0] == 0) GTEST_SKIP() << "no OpenGL under this X server (Mesa's libgl1-mesa-dri)";
-    // The first pass writes each digit once per size and outline: ten digits, four ways.
+    // The first pass writes each digit once per size and outline (ten digits, four ways) and
+    // each shape once per way it is drawn (the panel at rest is nine-sliced), whatever its colour.
     EXPECT_GT((*counts)[2], 0u);
-    EXPECT_LE((*counts)[2], 40u) << "one picture per glyph, not one per string";
+    EXPECT_LE((*counts)[2], 44u) << "one picture per glyph and per shape, not per string or colour";
     EXPECT_EQ((*counts)[3], 0u) << "textures made in the second pass";
     EXPECT_EQ((*counts)[4], 0u) << "pictures written in the second pass";
 }

@@ -1,42 +1,11 @@
-#include "GameIcon.h"
+#include "platform/render/ShapeIcon.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "content/playfield/PlayFieldLayout.h"
-#include "content/screens/PaddleLooks.h"
-#include "platform/Math.h"
 #include "platform/render/ShapeRaster.h"
 
 namespace {
-/// One shape of the icon, in units of the icon's size (0..1, y down from the top left).
-struct Layer {
-    ShapeStyle style;
-    float centreX, centreY;
-    float width, height;
-    float degrees;  ///< counter-clockwise
-    Color color;
-    /// Drawn grown by this fraction of the size: an outline is the shape grown behind it.
-    float grow = 0.0f;
-};
-
-// The first box look's blue and its lighter outline.
-constexpr Color kBoxBlue = Color::Rgb8(66, 133, 244);
-constexpr Color kBoxOutline = Color::Rgb8(180, 210, 255);
-constexpr float kMargin = 1.0f / 16.0f;
-
-std::vector<Layer> Layers() {
-    const float tile = 1.0f - 2.0f * kMargin;
-    const PaddleLook& paddle = kPaddleLooks[1];  // amber: it stands apart from the blue box
-    return {
-        {{SpriteShape::RoundedRect, 0.45f}, 0.5f, 0.5f, tile, tile, 0.0f, PlayFieldColors::kBackgrounds[0]},
-        {{SpriteShape::RoundedRect, 0.35f}, 0.5f, 0.4f, 0.34f, 0.34f, 20.0f, kBoxOutline, 0.025f},
-        {{SpriteShape::RoundedRect, 0.35f}, 0.5f, 0.4f, 0.34f, 0.34f, 20.0f, kBoxBlue},
-        {{SpriteShape::Circle}, 0.30f, 0.64f, 0.14f, 0.14f, 0.0f, PlayFieldColors::kBall},
-        {{paddle.shape, paddle.roundness}, 0.5f, 0.80f, 0.52f, 0.10f, 0.0f, paddle.color},
-    };
-}
-
 // Porter-Duff "over" of a straight-alpha colour onto a straight-alpha pixel.
 void Over(float (&dst)[4], const Color& c, float coverage) {
     const float a = c.a * coverage;
@@ -52,11 +21,10 @@ std::uint32_t Byte(float v) {
 }
 }  // namespace
 
-std::vector<std::uint32_t> GameIcon::Draw(int size) {
+std::vector<std::uint32_t> ShapeIcon::Draw(const std::vector<Layer>& layers, int size) {
     std::vector<std::uint32_t> pixels;
     if (size <= 0) return pixels;
     const auto s = static_cast<float>(size);
-    const std::vector<Layer> layers = Layers();
     pixels.resize(static_cast<std::size_t>(size) * static_cast<std::size_t>(size));
     for (int j = 0; j < size; ++j) {
         for (int i = 0; i < size; ++i) {
@@ -84,7 +52,7 @@ std::vector<std::uint32_t> GameIcon::Draw(int size) {
     return pixels;
 }
 
-std::vector<unsigned char> GameIcon::ToRgba(const std::vector<std::uint32_t>& argb) {
+std::vector<unsigned char> ShapeIcon::ToRgba(const std::vector<std::uint32_t>& argb) {
     std::vector<unsigned char> bytes;
     bytes.reserve(argb.size() * 4);
     for (const std::uint32_t p : argb) {
