@@ -29,6 +29,12 @@ constexpr int kSliceStrip = 4;
 constexpr int kMinSliceRadius = 2;
 // Shapes at most this large on both sides are drawn whole: slicing gains nothing there.
 constexpr int kMinSlicedSide = 48;
+// The shape atlas: a page's side for an output of 540 x 960 pixels (twice that for outputs
+// with four times the pixels, so that it holds the same shapes), at most this many pages, and
+// shapes up to an eighth of a page's side on both sides in it.
+constexpr int kAtlasSide = 1024;
+constexpr std::size_t kAtlasPages = 2;
+constexpr int kAtlasShare = 8;
 
 std::uint8_t Byte(float v) {
     return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
@@ -82,6 +88,7 @@ Painter::~Painter() {
         ReleaseShape(s);
     }
     DropSpareTurned();
+    for (const AtlasPage& page : atlas) DestroyTexture(page.texture);
 }
 
 void Painter::KeepTurnedCopies(bool on) {
@@ -170,7 +177,79 @@ void Painter::FlushBatch() {
     batchIndices.clear();
 }
 
+bool Painter::NewAtlasPage() {
+    if (atlas.size() >= kAtlasPages || atlasSide <= 0) return false;
+    SDL_Texture* t = NewTexture(SDL_TEXTUREACCESS_STATIC, atlasSide, atlasSide);
+    if (t == nullptr) return false;
+    // Clear, so that the filtering of a copy's edge finds nothing but clear pixels past its room.
+    scratch.assign(static_cast<std::size_t>(atlasSide) * static_cast<std::size_t>(atlasSide), 0u);
+    SDL_UpdateTexture(t, nullptr, scratch.data(), atlasSide * 4);
+    ++counts.uploads;
+    scratch.clear();
+    scratch.shrink_to_fit();
+    shapeBytes += Bytes(atlasSide, atlasSide);
+    atlas.push_back({t, {}, 0});
+    return true;
+}
+
+bool Painter::PlaceInAtlas(ShapeTexture& shape, int w, int h) {
+    if (!batching || atlasSide <= 0 || w > atlasSide / kAtlasShare || h > atlasSide / kAtlasShare)
+        return false;
+    // A clear pixel between rooms, on their right and bottom.
+    const int rw = w + 1, rh = h + 1;
+    auto place = [&](int page, SDL_Rect room) {
+        shape.texture = atlas[static_cast<std::size_t>(page)].texture;
+        shape.page = page;
+        shape.room = room;
+        return true;
+    };
+    // A room given back that is large enough and not much larger.
+    auto best = freeRooms.end();
+    for (auto it = freeRooms.begin(); it != freeRooms.end(); ++it) {
+        const SDL_Rect& r = it->second;
+        if (r.w < rw || r.h < rh || r.w * r.h > 2 * rw * rh) continue;
+        if (best == freeRooms.end() || r.w * r.h < best->second.w * best->second.h) best = it;
+    }
+    if (best != freeRooms.end()) {
+        const auto [page, room] = *best;
+        freeRooms.erase(best);
+        return place(page, room);
+    }
+    for (std::size_t p = 0;; ++p) {
+        if (p == atlas.size() && !NewAtlasPage()) return false;
+        AtlasPage& page = atlas[p];
+        // A shelf about as tall as the shape with room left on it, else a new shelf.
+        AtlasPage::Shelf* shelf = nullptr;
+        for (AtlasPage::Shelf& s : page.shelves) {
+            if (s.h >= rh && s.h <= rh + rh / 4 + 2 && s.x + rw <= atlasSide &&
+                (shelf == nullptr || s.h < shelf->h))
+                shelf = &s;
+        }
+        if (shelf == nullptr && page.nextY + rh <= atlasSide) {
+            page.shelves.push_back({page.nextY, rh, 0});
+            page.nextY += rh;
+            shelf = &page.shelves.back();
+        }
+        if (shelf == nullptr) continue;
+        const SDL_Rect room{shelf->x, shelf->y, rw, shelf->h};
+        shelf->x += rw;
+        return place(static_cast<int>(p), room);
+    }
+}
+
+const SDL_Rect* Painter::Area(const ShapeTexture& shape, SDL_Rect& area) {
+    if (shape.page < 0) return nullptr;
+    area = {shape.room.x, shape.room.y, shape.width, shape.height};
+    return &area;
+}
+
 void Painter::ReleaseShape(ShapeTexture& shape) {
+    if (shape.page >= 0) {
+        freeRooms.emplace_back(shape.page, shape.room);
+        shape.page = -1;
+        shape.texture = nullptr;
+        return;
+    }
     DestroyTexture(shape.texture);
     if (shape.texture != nullptr) shapeBytes -= Bytes(shape.width, shape.height);
     shape.texture = nullptr;
@@ -195,6 +274,17 @@ void Painter::BeginFrame(const OutputTransform& t, int w, int h) {
     texts.Prepare(std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * t.scale))));
     turnedBudget = ForOutput(kTurnedBudgetBytes, t);
     shapeBudget = ForOutput(kShapeBudget, t);
+    if (batching && atlasSide == 0) {
+        // Made with the first frame, at the output's scale.
+        const double pixels = static_cast<double>(t.outputWidth) * static_cast<double>(t.outputHeight);
+        const int times = std::clamp(static_cast<int>(std::lround(std::sqrt(pixels / kBudgetPixels))), 1, 2);
+        SDL_RendererInfo info{};
+        int most = kMaxTextureSide;
+        if (SDL_GetRendererInfo(renderer, &info) == 0 && info.max_texture_width > 0)
+            most = std::min(info.max_texture_width, info.max_texture_height);
+        atlasSide = std::min(kAtlasSide * times, most);
+        NewAtlasPage();
+    }
     const bool letterboxed = t.offsetX > 0.5f || t.offsetY > 0.5f;
     SDL_RenderSetClipRect(renderer, nullptr);
     if (letterboxed) {
@@ -220,7 +310,8 @@ void Painter::DropShapes(std::size_t room) {
     while (shapeBytes + room > shapeBudget) {
         auto oldest = shapes.end();
         for (auto it = shapes.begin(); it != shapes.end(); ++it) {
-            if (it->second.lastUsed == frame) continue;
+            // Rooms in the atlas hold no bytes of their own.
+            if (it->second.lastUsed == frame || it->second.page >= 0) continue;
             if (oldest == shapes.end() || it->second.lastUsed < oldest->second.lastUsed) oldest = it;
         }
         if (oldest == shapes.end()) return;
@@ -339,7 +430,8 @@ Painter::ShapeTexture* Painter::Shape(const ShapeKey& key, const ShapeStyle& sty
     const int texH = std::min(static_cast<int>(h) + 2 * margin, kMaxTextureSide);
     auto draw = [&](ShapeTexture& t) {
         ShapeRaster::Rasterize(style, w, h, g, texW, texH, rgb, scratch);
-        SDL_UpdateTexture(t.texture, nullptr, scratch.data(), texW * 4);
+        SDL_Rect area;
+        SDL_UpdateTexture(t.texture, Area(t, area), scratch.data(), texW * 4);
         ++counts.uploads;
     };
     // A texture of the same size that has not been drawn for a while takes the new picture:
@@ -363,6 +455,17 @@ Painter::ShapeTexture* Painter::Shape(const ShapeKey& key, const ShapeStyle& sty
         entry.lastUsed = frame;
         entry.sliceX = entry.sliceY = 0;
         ++generation;
+        return remember(&entry);
+    }
+    const bool sliced = (key.b >> 48) != 0;  // nine-slice sources are sampled without filtering
+    ShapeTexture placed;
+    if (!sliced && PlaceInAtlas(placed, texW, texH)) {
+        ShapeTexture& entry = shapes[key];
+        entry = placed;
+        entry.width = texW;
+        entry.height = texH;
+        entry.lastUsed = frame;
+        draw(entry);
         return remember(&entry);
     }
     const std::size_t bytes = Bytes(texW, texH);
@@ -486,12 +589,15 @@ void Painter::Copy(ShapeTexture& shape, std::uint8_t alpha, const SDL_Rect& dst,
             return;
         }
     }
-    if (alpha != shape.alphaMod) {
+    // A page of the atlas is shared; its copies carry their alpha (in the batch) instead.
+    if (shape.page < 0 && alpha != shape.alphaMod) {
         SDL_SetTextureAlphaMod(shape.texture, alpha);
         shape.alphaMod = alpha;
     }
+    SDL_Rect area;
+    const SDL_Rect* src = Area(shape, area);
     if (!turning) {
-        RenderCopy(shape.texture, nullptr, dst, alpha, tint);
+        RenderCopy(shape.texture, src, dst, alpha, tint);
     } else if (batching) {
         // Turned about its centre, counter-clockwise on the screen, in the batch.
         if (calls != nullptr) calls->push_back({PaintCall::Kind::Turned, dst, tint, alpha, shape.texture});
@@ -505,7 +611,7 @@ void Painter::Copy(ShapeTexture& shape, std::uint8_t alpha, const SDL_Rect& dst,
         for (int k = 0; k < 4; ++k)
             corners[k] = {cx + offsets[k].x * c + offsets[k].y * sn,
                           cy - offsets[k].x * sn + offsets[k].y * c};
-        AddQuad(shape.texture, nullptr, corners, Tint(tint, alpha));
+        AddQuad(shape.texture, src, corners, Tint(tint, alpha));
     } else {
         Note(PaintCall::Kind::Turned, dst, 0xFFFFFFu, alpha, shape.texture);
         SDL_RenderCopyEx(renderer, shape.texture, nullptr, &dst, -static_cast<double>(angle), nullptr,

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/Math.h"
@@ -92,9 +93,12 @@ public:
     const GlyphAtlas& Glyphs() const { return glyphs; }
     /// Picture pixels to output pixels.
     float OutputScale() const { return transform.scale; }
-    /// Shape pictures kept (nine-slice sources included) and their bytes, under kShapeBudget.
+    /// Shape pictures kept (nine-slice sources included) and their bytes (the atlas's pages
+    /// counted whole), under kShapeBudget.
     std::size_t ShapeTextureCount() const { return shapes.size(); }
     std::size_t ShapeTextureBytes() const { return shapeBytes; }
+    /// Pages of the shape atlas (every renderer that batches has one from its first frame).
+    std::size_t AtlasPageCount() const { return atlas.size(); }
     /// Whether turned shapes are turned once and kept (on by default with a software renderer,
     /// which turns slowly; other renderers turn at draw time regardless).
     void KeepTurnedCopies(bool on);
@@ -166,6 +170,22 @@ private:
         // A nine-slice source: the corners' size (margin and radius) on each side; 0 otherwise.
         int sliceX = 0;
         int sliceY = 0;
+        // In a page of the shape atlas: the page (its texture is `texture`) and the room the
+        // picture was given there, whose top-left `width` × `height` pixels hold it; -1 for a
+        // texture of its own.
+        int page = -1;
+        SDL_Rect room{0, 0, 0, 0};
+    };
+    /// A page of the shape atlas: shelves of rooms for small shapes, filled from the top.
+    struct AtlasPage {
+        SDL_Texture* texture = nullptr;
+        struct Shelf {
+            int y = 0;
+            int h = 0;
+            int x = 0;  // where the next room on the shelf starts
+        };
+        std::vector<Shelf> shelves;
+        int nextY = 0;  // where the next shelf starts
     };
 
     using ShapeMap = std::unordered_map<ShapeKey, ShapeTexture, ShapeKeyHash>;
@@ -182,8 +202,14 @@ private:
     /// when the shape is too small for slicing to gain.
     bool DrawSliced(const ShapeStyle& style, std::uint32_t rgb, std::uint8_t alpha, const SDL_Rect& dst,
                     float grow, ShapeMemo* memo);
-    /// Gives back what a shape's picture holds.
+    /// Gives back what a shape's picture holds (its room in the atlas, or its texture).
     void ReleaseShape(ShapeTexture& shape);
+    /// A room of at least `w` × `h` pixels in the shape atlas for `shape`; false when the atlas
+    /// has none (the shape then gets a texture of its own).
+    bool PlaceInAtlas(ShapeTexture& shape, int w, int h);
+    bool NewAtlasPage();
+    /// The part of its texture a shape's picture is in (null: the whole texture).
+    static const SDL_Rect* Area(const ShapeTexture& shape, SDL_Rect& area);
     /// Drops shapes not drawn in this frame, the longest undrawn first, until `room` more
     /// bytes fit the budget.
     void DropShapes(std::size_t room);
@@ -248,6 +274,12 @@ private:
     int pictureWidth = 0;
     int pictureHeight = 0;
     ShapeMap shapes;
+    // Where copies batch, small shapes share the pages of one atlas, so a power-up's outline,
+    // disk and icon are copies of one texture in one batch, and a new size takes a room in a
+    // page that is there rather than a texture of its own.
+    std::vector<AtlasPage> atlas;
+    int atlasSide = 0;                                // a page's side in pixels, for the output's size
+    std::vector<std::pair<int, SDL_Rect>> freeRooms;  // rooms given back: page and room
     std::size_t shapeBytes = 0;
     std::size_t shapeBudget = kShapeBudget;  // for the output's size
     std::vector<std::uint32_t> scratch;
