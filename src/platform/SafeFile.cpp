@@ -21,18 +21,6 @@ constexpr std::size_t kMaxTempSuffix = 16;
 // Backups of one second: `NAME.bad-STAMP`, then `-2` to `-999`.
 constexpr int kMaxBackupsPerSecond = 1000;
 
-bool WriteFully(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
 const char* KindOf(mode_t mode) {
     if (S_ISLNK(mode)) return "a symbolic link";
     if (S_ISDIR(mode)) return "a folder";
@@ -90,6 +78,18 @@ int CreateTemporary(const std::string& target, std::string& tempPath) {
 }  // namespace
 
 namespace SafeFile {
+bool WriteFully(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t n = ::write(fd, data.data(), data.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
 bool WriteAtomically(const fs::path& path, std::string_view data, std::string* error, WriteOptions options) {
     auto fail = [&](const std::string& what) {
         if (error) *error = what + ": " + std::strerror(errno);

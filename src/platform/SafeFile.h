@@ -37,6 +37,8 @@ struct WriteOptions {
 /// file is untouched and `error` says why in a few words.
 bool WriteAtomically(const std::filesystem::path& path, std::string_view data, std::string* error = nullptr,
                      WriteOptions options = {});
+/// Writes all of `data` to `fd`, again after an interrupted write; false on any other failure.
+bool WriteFully(int fd, std::string_view data);
 /// Reads a whole file of at most `maxBytes`; nullopt if it cannot be read or is larger.
 std::optional<std::string> ReadAll(const std::filesystem::path& path, std::uintmax_t maxBytes);
 /// Renames `path` aside as `path` + ".bad-YYYYMMDD-HHMMSS" (plus "-2" to "-999" if taken),

@@ -12,24 +12,14 @@
 #include <random>
 #include <vector>
 
+#include "platform/SafeFile.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 constexpr std::string_view kPrefix = "game-";
 constexpr std::string_view kFinished = ".cvr";
 constexpr std::string_view kUnfinished = ".part";
-
-bool WriteAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
 
 /// The game number of a file name of the ring, or nullopt for any other name.
 std::optional<std::uint64_t> GameNumber(std::string_view name, bool* finished) {
@@ -155,7 +145,7 @@ bool ReplayFolder::BeginGame(std::uint64_t& sequence, std::string* error) {
 
 bool ReplayFolder::Append(std::string_view bytes, std::string* error) {
     if (gameFd < 0 || gameFailed) return false;
-    if (WriteAll(gameFd, bytes)) return true;
+    if (SafeFile::WriteFully(gameFd, bytes)) return true;
     gameFailed = true;
     gameErrno = errno;
     if (error)
@@ -214,7 +204,7 @@ bool ReplayFolder::FinishGame(bool best, std::string* error) {
                 ok = false;
                 break;
             }
-            ok = WriteAll(to, std::string_view(chunk, static_cast<std::size_t>(n)));
+            ok = SafeFile::WriteFully(to, std::string_view(chunk, static_cast<std::size_t>(n)));
         }
         ok = ok && to >= 0 && ::fsync(to) == 0;
         if (to >= 0) ::close(to);
